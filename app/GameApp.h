@@ -1,0 +1,71 @@
+#pragma once
+// The one application object. Its framework half holds the engine device, a table of states and
+// the fixed-step main loop: each iteration pumps the engine, smooths the state clock, runs up to
+// three fixed steps of the current state, draws a frame only when a step asked for one, and
+// sleeps or yields. Input events arrive through OnEvent and go to the current state.
+// Everything else reaches the device, the scene manager and the game's resources through
+// GameApp::instance.
+#include <irrlicht.h>
+
+#include <vector>
+
+class GameState;
+
+class GameApp : public irr::IEventReceiver {
+public:
+    explicit GameApp(irr::IrrlichtDevice* device);
+    ~GameApp() override;
+
+    bool OnEvent(const irr::SEvent& event) override;
+    // Framework initialisation, then the game's start-up sequence. False ends the program.
+    virtual bool init(irr::IrrlichtDevice* device);
+    // The main loop; returns when the device closes or running becomes false.
+    virtual void run();
+    virtual void afterRender() {}
+    virtual void changeState(irr::s32 index);
+    virtual GameState* stateAt(irr::s32 index) const;  // none beyond the table
+    // Runs the due fixed steps of the current state (at most 3); true when one asked for a frame.
+    virtual bool stepClock();
+    virtual const char* title() const { return "Brimlok - Doded Tumblor (prototype game)"; }
+    // First step of destruction: unload and destroy every state, then empty the table.
+    virtual void shutdown();
+
+    // Loads the state and stores it at index (appended when index equals the table's length);
+    // a failed load destroys it and clears statesOk. Nothing happens once statesOk is false.
+    void registerState(GameState* state, irr::s32 index);
+    // Framework half of init: instance, device handles, clocks, rand seed, FPU precision.
+    bool initFramework(irr::IrrlichtDevice* device);
+    // The caption text composed by the main loop every 60 iterations.
+    irr::core::stringw composeCaption() const;
+    // One smoothing step of the state clock towards the real time nowMs.
+    void smoothClock(irr::u32 nowMs);
+
+    static GameApp* instance;
+
+    // --- framework fields ---
+    irr::s32 stateIndex = 0;
+    irr::IrrlichtDevice* device = nullptr;
+    irr::video::IVideoDriver* driver = nullptr;
+    irr::scene::ISceneManager* sceneManager = nullptr;
+    bool running = true;             // the loop ends when false (Q / Escape)
+    irr::u32 stateTime = 0;          // smoothed ms since the current state was entered
+    irr::u32 stateStart = 0;         // timer's real time (ms) when the state was entered
+    double simTime = 0.0;            // ms of state time covered by fixed steps
+    bool redraw = false;             // a step of this iteration asked for a frame
+    GameState* currentState = nullptr;
+    irr::core::position2di mouse{0, 0};        // latest mouse-move position
+    irr::core::position2di mouseAtFrame{0, 0}; // pointer position when the last frame was drawn
+    std::vector<GameState*> states;  // index 0 stays empty; 1 intro, 2 play
+    bool statesOk = true;
+
+    // --- game fields ---
+    irr::IrrlichtDevice* ownerDevice = nullptr; // the device passed at construction
+
+private:
+    // The game's start-up sequence after the framework initialisation.
+    bool initGame();
+    void releaseGame();
+};
+
+// Sets the x87 unit to 53-bit precision where there is one (no-op elsewhere).
+void setFpuDoublePrecision();

@@ -1,0 +1,168 @@
+#include "app/Startup.h"
+
+#include "app/GameApp.h"
+#include "common/MessageBox.h"
+
+#if !defined(_WIN32)
+#include <X11/Xlib.h>
+#include <cstdio>
+#endif
+
+using namespace irr;
+
+namespace {
+const c8* const kDriverNames[] = {"Null",      "UnSupported_Software_LowQuality",
+                                  "UnSupported_Software_BurningsVideo",
+                                  "Direct3D8", "Direct3D9", "OpenGL", nullptr};
+}
+
+const FallbackAttempt kFallbackAttempts[kFallbackAttemptCount] = {
+    {video::EDT_DIRECT3D9, 0, 0, 32, true, true},
+    {video::EDT_DIRECT3D8, 0, 0, 32, true, true},
+    {video::EDT_DIRECT3D9, 800, 600, 32, true, true},
+    {video::EDT_DIRECT3D8, 800, 600, 32, true, true},
+    {video::EDT_DIRECT3D9, 800, 600, 16, false, false},
+    {video::EDT_DIRECT3D8, 800, 600, 16, false, false},
+    {video::EDT_OPENGL, 800, 600, 32, true, true},
+    {video::EDT_OPENGL, 800, 600, 16, false, false},
+};
+
+io::IAttributes* loadStartupConfig(const char* path)
+{
+    IrrlichtDevice* nullDevice =
+        createDevice(video::EDT_NULL, core::dimension2du(0, 0), 0, false, false, false, nullptr);
+    if (!nullDevice)
+        return nullptr;
+    io::IFileSystem* fs = nullDevice->getFileSystem();
+    io::IXMLReader* reader = fs->existFile(path) ? fs->createXMLReader(path) : nullptr;
+    if (!reader) {
+        nullDevice->drop();
+        return nullptr;
+    }
+    io::IAttributes* attributes = fs->createEmptyAttributes(nullptr);
+    attributes->read(reader, false, nullptr);
+    reader->drop();
+    nullDevice->drop();
+    return attributes;
+}
+
+void applyStartupConfig(io::IAttributes* a)
+{
+    if (!a)
+        return;
+    StartupConfig& c = gStartupConfig;
+    if (a->existsAttribute("video_driver"))
+        c.video_driver = static_cast<video::E_DRIVER_TYPE>(
+            a->getAttributeAsEnumeration("video_driver", kDriverNames));
+    if (a->existsAttribute("resolution_width") && a->existsAttribute("resolution_height")) {
+        c.resolution_width = a->getAttributeAsInt("resolution_width");
+        c.resolution_height = a->getAttributeAsInt("resolution_height");
+    }
+    if (a->existsAttribute("resolution_bits"))
+        c.resolution_bits = a->getAttributeAsInt("resolution_bits");
+    struct { const char* key; bool* value; } flags[] = {
+        {"full_screen", &c.full_screen},
+        {"stencil_buffer", &c.stencil_buffer},
+        {"vertical_sync", &c.vertical_sync},
+        {"music_enabled", &c.music_enabled},
+        {"sfx_enabled", &c.sfx_enabled},
+        {"image_mouse_cursor", &c.image_mouse_cursor},
+        {"disable_steam_particles", &c.disable_steam_particles},
+    };
+    for (auto& f : flags)
+        if (a->existsAttribute(f.key))
+            *f.value = a->getAttributeAsBool(f.key);
+}
+
+IrrlichtDevice* createConfiguredDevice()
+{
+    const StartupConfig& c = gStartupConfig;
+    // Out-of-range enumeration values (an unknown name) become a driver that does not exist here.
+    if (c.video_driver < video::EDT_NULL || c.video_driver >= video::EDT_COUNT)
+        return nullptr;
+    if (c.resolution_width <= 0 || c.resolution_height <= 0)
+        return nullptr;
+    IrrlichtDevice* device = createDevice(
+        c.video_driver,
+        core::dimension2du(static_cast<u32>(c.resolution_width), static_cast<u32>(c.resolution_height)),
+        static_cast<u32>(c.resolution_bits), c.full_screen, c.stencil_buffer, c.vertical_sync, nullptr);
+    if (device)
+        device->getVideoDriver()->setTextureCreationFlag(video::ETCF_OPTIMIZED_FOR_QUALITY, true);
+    return device;
+}
+
+IrrlichtDevice* createDeviceWithFallbacks(bool configFileRead, DeviceCreator create)
+{
+    if (IrrlichtDevice* device = create())
+        return device;
+    if (configFileRead)
+        showMessageBox("Warning!", "Couldn't initialize using stored configuration.\nTrying default detection...");
+    StartupConfig& c = gStartupConfig;
+    for (const FallbackAttempt& attempt : kFallbackAttempts) {
+        c.video_driver = attempt.driver;
+        if (attempt.width > 0) {
+            c.resolution_width = attempt.width;
+            c.resolution_height = attempt.height;
+        }
+        c.resolution_bits = attempt.bits;
+        c.full_screen = false;
+        c.stencil_buffer = attempt.stencil;
+        c.vertical_sync = attempt.vsync;
+        if (IrrlichtDevice* device = create())
+            return device;
+    }
+    return nullptr;
+}
+
+#if !defined(_WIN32)
+namespace {
+int reportXError(Display* display, XErrorEvent* error)
+{
+    char text[256] = {0};
+    XGetErrorText(display, error->error_code, text, sizeof text - 1);
+    std::fprintf(stderr, "X error %d (%s), request %d.%d; continuing\n", error->error_code, text,
+                 error->request_code, error->minor_code);
+    return 0;
+}
+} // namespace
+#endif
+
+void installXErrorHandler()
+{
+#if !defined(_WIN32)
+    XSetErrorHandler(&reportXError);
+#endif
+}
+
+int runGame()
+{
+    installXErrorHandler();
+
+    io::IAttributes* attributes = loadStartupConfig();
+    if (attributes) {
+        applyStartupConfig(attributes);
+        attributes->drop();
+    }
+    IrrlichtDevice* device = createDeviceWithFallbacks(attributes != nullptr);
+    if (!device) {
+        showMessageBox("Error!", "Couldn't initialize game using default settings.");
+        return 1;
+    }
+    device->setWindowCaption(L"Loading...");
+
+    int exitCode = 0;
+    {
+        GameApp app(device);
+        if (app.init(device)) {
+            device->setEventReceiver(&app);
+            app.changeState(1);
+            app.run();
+            device->setEventReceiver(nullptr);
+        } else {
+            showMessageBox("Error!", "Couldn't initialize game app...");
+            exitCode = 1; // a failed start-up is not a success
+        }
+    }
+    device->drop();
+    return exitCode;
+}

@@ -1,0 +1,38 @@
+#pragma once
+// Start-up configuration and device creation: "config.xml" is read through a temporary null
+// device into the engine's attributes, copied into gStartupConfig, and the game device is created
+// from it, falling back through a fixed table of drivers and modes when that fails.
+#include "common/StartupConfig.h"
+
+#include <irrlicht.h>
+
+// The file's attributes (caller drops them), or none when the file is missing or unreadable.
+irr::io::IAttributes* loadStartupConfig(const char* path = "config.xml");
+// Copies each present key into gStartupConfig.
+void applyStartupConfig(irr::io::IAttributes* attributes);
+// The device for the current gStartupConfig, or none.
+irr::IrrlichtDevice* createConfiguredDevice();
+
+// One row of the fallback table; resolution 0 x 0 keeps the configured one.
+struct FallbackAttempt {
+    irr::video::E_DRIVER_TYPE driver;
+    irr::s32 width, height;
+    irr::s32 bits;
+    bool stencil;
+    bool vsync;
+};
+constexpr int kFallbackAttemptCount = 8;
+extern const FallbackAttempt kFallbackAttempts[kFallbackAttemptCount];
+
+using DeviceCreator = irr::IrrlichtDevice* (*)();
+// The first device of the configured attempt or the fallback chain; "Warning!" is shown once when
+// a file was read and the configured attempt failed. None when all eight fallbacks fail.
+irr::IrrlichtDevice* createDeviceWithFallbacks(bool configFileRead,
+                                               DeviceCreator create = &createConfiguredDevice);
+
+// The whole program: configuration, device, application, main loop. Returns the exit code.
+int runGame();
+
+// Reports X protocol errors instead of letting Xlib end the process (vertical sync on some
+// drivers raises one). Safe to call more than once; a no-op off X11.
+void installXErrorHandler();

@@ -1,0 +1,3 @@
+#include "common/StartupConfig.h"
+
+StartupConfig gStartupConfig;

@@ -1,0 +1,6 @@
+#include "tools/content/Content.h"
+
+bool writeContentAudio(const std::string&)
+{
+    return true;
+}
