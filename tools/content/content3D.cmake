@@ -1,0 +1,1 @@
+target_sources(tumblor-content PRIVATE ${CMAKE_CURRENT_SOURCE_DIR}/content3D.cpp)
