@@ -1,0 +1,108 @@
+// The collision callback: contact joints with the ground or box surface, and the burn of a
+// ragdoll part touching the hot stones (a box whose scene node is named "kivi").
+#include "audio/SoundSystem.h"
+#include "physics/PhysicsSystem.h"
+#include "physics/PhysicsWorld.h"
+#include "physics/RagdollModel.h"
+
+#include <irrlicht.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+
+namespace {
+constexpr uint32_t kHitIntervalMs = 500;
+constexpr dReal kMinHitSpeed = 0.02;
+constexpr dReal kMaxHitSpeed = 10;
+
+bool isHotStone(const PhysicsObject* obstacle)
+{
+    return obstacle->type == OBJ_BOX && obstacle->sceneNode &&
+           std::strcmp(obstacle->sceneNode->getName(), "kivi") == 0;
+}
+
+void setSurface(dContact& c)
+{
+    if (dGeomGetClass(c.geom.g1) == dPlaneClass || dGeomGetClass(c.geom.g2) == dPlaneClass) {
+        c.surface.mode = 0;
+        c.surface.mu = 1000;
+    } else {
+        c.surface.mode = dContactBounce;
+        c.surface.mu = 500;
+        c.surface.bounce = 0.1;
+        c.surface.bounce_vel = 8.0;
+    }
+}
+
+// Kick upwards on every contact; damage, glow and a hurt sound at most every 500 ms per part.
+void burn(PhysicsWorld* world, RagdollBody* part, dBodyID body, const dContact& first,
+          const dContact& current)
+{
+    if (!body)
+        return;
+    dVector3 v;
+    dBodyGetPointVel(body, first.geom.pos[0], first.geom.pos[1], first.geom.pos[2], v);
+    const dReal speed = std::sqrt(v[0] * v[0] + v[1] * v[1] + v[2] * v[2]);
+    const dReal k = std::min<dReal>(300 * speed + 100, 1500);
+    const dReal r1 = dRandReal();
+    const dReal r2 = dRandReal();
+    dBodyAddForceAtPos(body, r2 * 100 - 50, (2000 - k) * 0.8, r1 * 100 - 50,
+                       current.geom.pos[0], current.geom.pos[1], current.geom.pos[2]);
+
+    const uint32_t t = static_cast<uint32_t>(world->owner->clockMs);
+    if (t < part->lastHitTime + kHitIntervalMs || speed < kMinHitSpeed)
+        return;
+    part->lastHitTime = t;
+    const float w = static_cast<float>(std::min(speed, kMaxHitSpeed) - kMinHitSpeed);
+    part->damage += part->damageFactor * w;
+    const float inc = (w * 0.20080322f * part->damageFactor + 3) * 0.25f + 0.2f;
+    if (part->glow >= 1 && inc >= 1)
+        part->glow = (part->glow + inc) * 0.5f;
+    else
+        part->glow += inc;
+    SoundSystem::playRandomSample(SoundSystem::SC_HURT);
+}
+} // namespace
+
+void physicsNearCallback(void* data, dGeomID o1, dGeomID o2)
+{
+    PhysicsWorld* world = static_cast<PhysicsWorld*>(data);
+    const dBodyID b1 = dGeomGetBody(o1);
+    const dBodyID b2 = dGeomGetBody(o2);
+    if (b1 && b2 && dAreConnectedExcluding(b1, b2, dJointTypeContact))
+        return;
+    auto* d1 = static_cast<PhysicsObject*>(dGeomGetData(o1));
+    auto* d2 = static_cast<PhysicsObject*>(dGeomGetData(o2));
+    if (!d1 || !d2)
+        return;
+    if (d1->type == OBJ_RAGDOLL_BODY && world->partIdByGeom.count(o1) &&
+        world->partIdByGeom.count(o2) &&
+        static_cast<RagdollBody*>(d1)->noCollideIds.count(d2->id))
+        return;
+
+    dContact contacts[kMaxContactsPerPair];
+    int n = dCollide(o1, o2, kMaxContactsPerPair, &contacts[0].geom, sizeof(dContact));
+    if (n <= 0)
+        return;
+    n = std::min(n, kMaxContactsPerPair);
+
+    // Exactly one ragdoll part against a hot-stone box makes a burn.
+    RagdollBody* part = nullptr;
+    dBodyID partBody = nullptr;
+    if (d1->type == OBJ_RAGDOLL_BODY && d2->type != OBJ_RAGDOLL_BODY && isHotStone(d2)) {
+        part = static_cast<RagdollBody*>(d1);
+        partBody = b1;
+    } else if (d2->type == OBJ_RAGDOLL_BODY && d1->type != OBJ_RAGDOLL_BODY && isHotStone(d1)) {
+        part = static_cast<RagdollBody*>(d2);
+        partBody = b2;
+    }
+
+    for (int i = 0; i < n; ++i) {
+        setSurface(contacts[i]);
+        const dJointID j = dJointCreateContact(world->odeWorld, world->contactGroup, &contacts[i]);
+        dJointAttach(j, b1, b2);
+        if (part)
+            burn(world, part, partBody, contacts[0], contacts[i]);
+    }
+}

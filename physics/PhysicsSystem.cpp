@@ -1,0 +1,184 @@
+#include "physics/PhysicsSystem.h"
+
+#include "physics/PhysicsWorld.h"
+#include "physics/Ragdoll.h"
+#include "physics/RagdollModel.h"
+
+#include <algorithm>
+#include <cmath>
+
+using namespace irr;
+
+namespace {
+constexpr dReal kGravityY = -1.4;
+constexpr dReal kRadToDeg = 57.29578;
+
+// ODE's global state and this thread's collision data, once per process.
+void ensureOdeInitialised()
+{
+    static bool done = false;
+    if (done)
+        return;
+    dInitODE2(0);
+    dAllocateODEDataForThread(dAllocateMaskAll);
+    done = true;
+}
+} // namespace
+
+PhysicsSystem::~PhysicsSystem()
+{
+    shutdown();
+}
+
+bool PhysicsSystem::init()
+{
+    if (world || model)
+        return false;
+    ensureOdeInitialised();
+    // The world first: the model's records reach the space through this object.
+    return initWithModel(loadRagdollModel(this));
+}
+
+bool PhysicsSystem::initWithModel(RagdollModel* loaded)
+{
+    if (!loaded || world)
+        return false;
+    ensureOdeInitialised();
+    world = new (std::nothrow) PhysicsWorld(this);
+    if (!world) {
+        delete loaded;
+        return false;
+    }
+    world->odeWorld = dWorldCreate();
+    world->space = dHashSpaceCreate(nullptr);
+    world->contactGroup = dJointGroupCreate(0);
+    dWorldSetGravity(world->odeWorld, world->gravity[0], world->gravity[1], world->gravity[2]);
+    dWorldSetERP(world->odeWorld, world->erp);
+    dWorldSetCFM(world->odeWorld, world->cfm);
+    dWorldSetAutoDisableFlag(world->odeWorld, 1);
+    dWorldSetAutoDisableAverageSamplesCount(world->odeWorld, 1);
+    model = loaded;
+    setupPartTables(model);
+    return true;
+}
+
+void PhysicsSystem::reset(uint32_t nowMs)
+{
+    if (!world)
+        return;
+    clockMs = static_cast<double>(nowMs);
+    world->gravity[0] = 0;
+    world->gravity[1] = kGravityY;
+    world->gravity[2] = 0;
+    dWorldSetGravity(world->odeWorld, world->gravity[0], world->gravity[1], world->gravity[2]);
+    rebuildPhysics(world);
+}
+
+bool PhysicsSystem::step(uint32_t elapsedMs)
+{
+    if (!world || clockMs > static_cast<double>(elapsedMs))
+        return false;
+    fadeGlow(model);
+    dSpaceCollide(world->space, world, &physicsNearCallback);
+    dWorldStep(world->odeWorld, kStepSize);
+    dJointGroupEmpty(world->contactGroup);
+    for (auto& entry : world->sceneObjects)
+        if (entry.second->sceneNode)
+            copyPoseToNode(entry.second);
+    for (RagdollBody* part : world->partTable)
+        if (part && part->sceneNode)
+            copyPoseToNode(part);
+    clockMs += kTickMs;
+    return true;
+}
+
+void PhysicsSystem::shutdown()
+{
+    if (world) {
+        for (auto& entry : world->sceneObjects) {
+            entry.second->destroyPhysics();
+            delete entry.second;
+        }
+        world->sceneObjects.clear();
+        // The ragdoll's ODE objects go first so that deleting the records destroys nothing twice.
+        destroyRagdoll(world);
+    }
+    delete model;
+    model = nullptr;
+    if (world) {
+        dJointGroupDestroy(world->contactGroup);
+        dSpaceDestroy(world->space);
+        dWorldDestroy(world->odeWorld);
+        delete world;
+        world = nullptr;
+    }
+}
+
+void copyPoseToNode(PlacedObject* object)
+{
+    PhysicsHandle* h = object->handle();
+    if (!object->sceneNode || !h->geom)
+        return;
+    const dReal* p = dGeomGetPosition(h->geom);
+    const core::vector3d<dReal> e = orientationOf(h) * kRadToDeg;
+    object->sceneNode->setPosition(core::vector3df(static_cast<f32>(p[0]),
+                                                   static_cast<f32>(p[1]),
+                                                   static_cast<f32>(p[2])));
+    object->sceneNode->setRotation(core::vector3df(static_cast<f32>(e.X), static_cast<f32>(e.Y),
+                                                   static_cast<f32>(e.Z)));
+}
+
+bool castRay(const core::line3df& line, dGeomID target, core::vector3df& position,
+             core::vector3df& normal, float& distance)
+{
+    if (!target)
+        return false;
+    const core::vector3d<dReal> start(line.start.X, line.start.Y, line.start.Z);
+    core::vector3d<dReal> dir = core::vector3d<dReal>(line.end.X, line.end.Y, line.end.Z) - start;
+    const dReal length = dir.getLength();
+    if (dir.getLengthSQ() > 0)
+        dir /= length;
+    dGeomID ray = dCreateRay(nullptr, length);
+    dGeomRaySet(ray, start.X, start.Y, start.Z, dir.X, dir.Y, dir.Z);
+    dContactGeom contact;
+    const int n = dCollide(ray, target, 1, &contact, sizeof(dContactGeom));
+    dGeomDestroy(ray);
+    if (n <= 0)
+        return false;
+    position.set(static_cast<f32>(contact.pos[0]), static_cast<f32>(contact.pos[1]),
+                 static_cast<f32>(contact.pos[2]));
+    normal.set(static_cast<f32>(contact.normal[0]), static_cast<f32>(contact.normal[1]),
+               static_cast<f32>(contact.normal[2]));
+    distance = static_cast<float>(contact.depth);
+    return true;
+}
+
+void applyForceAt(PhysicsHandle* handle, dReal fx, dReal fy, dReal fz, dReal px, dReal py,
+                  dReal pz)
+{
+    if (!handle || !handle->body)
+        return;
+    dBodyEnable(handle->body);
+    dBodyAddForceAtPos(handle->body, fx, fy, fz, px, py, pz);
+}
+
+core::vector3d<dReal> orientationOf(PhysicsHandle* handle)
+{
+    dQuaternion q = {1, 0, 0, 0};
+    if (handle->geom)
+        dGeomGetQuaternion(handle->geom, q);
+    else if (handle->body) {
+        const dReal* b = dBodyGetQuaternion(handle->body);
+        std::copy(b, b + 4, q);
+    }
+    return quaternionToEuler(q[1], q[2], q[3], q[0]);
+}
+
+core::vector3d<dReal> quaternionToEuler(dReal x, dReal y, dReal z, dReal w)
+{
+    const dReal ww = w * w, xx = x * x, yy = y * y, zz = z * z;
+    const dReal ez = std::atan2(2 * (x * y + w * z), ww + xx - yy - zz);
+    const dReal ex = std::atan2(2 * (x * w + z * y), ww + zz - xx - yy);
+    const dReal s = std::clamp<dReal>(-2 * (z * x - y * w), -1, 1);
+    return {ex, std::asin(s), ez};
+}

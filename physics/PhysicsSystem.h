@@ -1,0 +1,56 @@
+#pragma once
+// Façade of the rigid-body simulation, owned by GameApp: init once (ODE world, space and
+// contact group, the ragdoll model), reset before every throw (gravity, room boxes, ragdoll at
+// the spawn point, fixed random seed), step once per game tick while a throw flies, shutdown
+// at exit. Each step advances the simulation by 0.034 s and the physics clock by 1000/60 ms.
+// Also the ray cast, force and orientation helpers the play state uses.
+#include "physics/PhysicsObject.h"
+
+#include <irrlicht.h>
+
+#include <string>
+
+struct PhysicsWorld;
+struct RagdollModel;
+
+class PhysicsSystem {
+public:
+    PhysicsSystem() = default;
+    PhysicsSystem(const PhysicsSystem&) = delete;
+    PhysicsSystem& operator=(const PhysicsSystem&) = delete;
+    virtual ~PhysicsSystem();
+
+    // Creates the world and loads "data/cursor.dat" (a bad file ends the program).
+    // False when the world cannot be allocated or the file has no model.
+    bool init();
+    // Same with a model read elsewhere (tests, tools, benchmarks); takes ownership.
+    bool initWithModel(RagdollModel* model);
+    // Clock = nowMs, gravity set, room boxes and ragdoll rebuilt.
+    void reset(uint32_t nowMs);
+    // One step when the clock is not ahead of elapsedMs; true when it stepped.
+    bool step(uint32_t elapsedMs);
+    // Deletes the room boxes, the model and the world. Safe to call twice.
+    void shutdown();
+
+    double clockMs = 0;                   // simulated time, ms on the play state's clock
+    dReal spawnOffset[3] = {0, 0, 0};     // added to every ragdoll position and anchor
+    RagdollModel* model = nullptr;        // owned
+    PhysicsWorld* world = nullptr;        // owned
+};
+
+constexpr dReal kStepSize = 0.034;            // seconds per dWorldStep
+constexpr double kTickMs = 1000.0 / 60.0;     // clock advance per step
+
+// Copies the pose of an object's geom (or body) to its scene node, degrees for the rotation.
+void copyPoseToNode(PlacedObject* object);
+
+// Segment ray against one geom. On a hit fills position, normal and the distance from start.
+bool castRay(const irr::core::line3df& line, dGeomID target, irr::core::vector3df& position,
+             irr::core::vector3df& normal, float& distance);
+// Wakes the handle's body and adds force (world frame) at point (world); nothing without body.
+void applyForceAt(PhysicsHandle* handle, dReal fx, dReal fy, dReal fz, dReal px, dReal py,
+                  dReal pz);
+// Euler angles (x, y, z) in radians of the geom's (else the body's) orientation.
+irr::core::vector3d<dReal> orientationOf(PhysicsHandle* handle);
+// Rotation read as Rz(ez) * Ry(ey) * Rx(ex), radians. ODE's (w, x, y, z) passed as (x, y, z, w).
+irr::core::vector3d<dReal> quaternionToEuler(dReal x, dReal y, dReal z, dReal w);

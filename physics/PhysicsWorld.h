@@ -1,0 +1,38 @@
+#pragma once
+// The ODE world of a throw: world, one hash space and the contact group of a step, plus the
+// registries of the ragdoll's ODE objects (for destruction and for the collision callback) and
+// the room boxes the scene loader registered. Owned by the PhysicsSystem.
+#include "physics/PhysicsObject.h"
+
+#include <map>
+#include <set>
+#include <vector>
+
+class RagdollBody;
+
+constexpr int kMaxContactsPerPair = 10;
+
+struct PhysicsWorld {
+    explicit PhysicsWorld(PhysicsSystem* owner) : owner(owner) {}
+    PhysicsWorld(const PhysicsWorld&) = delete;
+    PhysicsWorld& operator=(const PhysicsWorld&) = delete;
+
+    PhysicsSystem* owner;               // clock, spawn offset and model are read through it
+    dReal gravity[3] = {0, 0, 0};       // world units / s^2; (0, -1.4, 0) after every reset
+    dReal cfm = 0.001;                  // global CFM
+    dReal erp = 0.9;                    // global ERP
+    dWorldID odeWorld = nullptr;
+    dSpaceID space = nullptr;           // hash space holding every geom
+    dJointGroupID contactGroup = nullptr;  // contact joints of one step
+
+    std::map<uint32_t, RoomObject*> sceneObjects;  // room boxes by id; deleted at shutdown
+    std::map<dGeomID, uint32_t> partIdByGeom;      // every ragdoll geom -> part id
+    std::map<uint32_t, dBodyID> bodyByPartId;      // part id -> body, for attaching joints
+    std::vector<dJointID> joints;
+    std::set<dGeomID> geoms;
+    std::vector<dBodyID> bodies;
+    RagdollBody* partTable[21] = {};               // the parts in part-name order
+};
+
+// The collision callback given to dSpaceCollide; data is the PhysicsWorld.
+void physicsNearCallback(void* data, dGeomID o1, dGeomID o2);
