@@ -1,0 +1,215 @@
+#include "support/GameProcess.h"
+
+#include "common/DataFile.h"
+
+#include <X11/Xatom.h>
+#include <X11/Xlib.h>
+#include <X11/Xutil.h>
+
+#include <chrono>
+#include <csignal>
+#include <cstdlib>
+#include <cstring>
+#include <fcntl.h>
+#include <filesystem>
+#include <sys/wait.h>
+#include <thread>
+#include <unistd.h>
+
+namespace fs = std::filesystem;
+
+namespace {
+Display* openDisplay()
+{
+    // Rapid back-to-back connections occasionally fail under Xvfb: retry once.
+    Display* d = XOpenDisplay(nullptr);
+    if (!d) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(100));
+        d = XOpenDisplay(nullptr);
+    }
+    return d;
+}
+
+int ignoreXErrors(Display*, XErrorEvent*) { return 0; }
+} // namespace
+
+std::string GameProcess::makeGameFolder(const std::string& name, const std::string& configXml, bool linkData)
+{
+    const fs::path game = TUMBLOR_GAME_DIR;
+    const fs::path dir = fs::path(TUMBLOR_BINARY_DIR) / "test-games" / name;
+    std::error_code ec;
+    fs::remove_all(dir, ec);
+    fs::create_directories(dir);
+    fs::create_symlink(game / "tumblor", dir / "tumblor", ec);
+    if (linkData && fs::exists(game / "data"))
+        fs::create_directory_symlink(game / "data", dir / "data", ec);
+    if (!configXml.empty())
+        writeWholeFile((dir / "config.xml").string(), ByteBuffer(configXml.begin(), configXml.end()));
+    return dir.string();
+}
+
+GameProcess::~GameProcess()
+{
+    if (pid > 0 && running()) {
+        kill(pid, SIGKILL);
+        waitpid(pid, nullptr, 0);
+    }
+}
+
+bool GameProcess::start(const std::string& dir, const std::string& binary, const std::vector<std::string>& extraEnv)
+{
+    folder = dir;
+    const std::string out = dir + "/output.txt";
+    pid = fork();
+    if (pid < 0)
+        return false;
+    if (pid == 0) {
+        if (chdir(dir.c_str()) != 0)
+            _exit(127);
+        const int fd = open(out.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+        if (fd >= 0) {
+            dup2(fd, 1);
+            dup2(fd, 2);
+            close(fd);
+        }
+        for (const std::string& kv : extraEnv)
+            putenv(const_cast<char*>(kv.c_str()));
+        execl(binary.c_str(), binary.c_str(), static_cast<char*>(nullptr));
+        _exit(127);
+    }
+    return true;
+}
+
+std::vector<unsigned long> GameProcess::windows() const
+{
+    std::vector<unsigned long> result;
+    Display* d = openDisplay();
+    if (!d)
+        return result;
+    XSetErrorHandler(&ignoreXErrors);
+    Window root, parent, *children = nullptr;
+    unsigned int count = 0;
+    if (XQueryTree(d, DefaultRootWindow(d), &root, &parent, &children, &count)) {
+        for (unsigned int i = 0; i < count; ++i) {
+            XTextProperty prop;
+            if (XGetWMName(d, children[i], &prop) && prop.value) {
+                result.push_back(children[i]);
+                XFree(prop.value);
+            }
+        }
+        if (children)
+            XFree(children);
+    }
+    XCloseDisplay(d);
+    return result;
+}
+
+std::string GameProcess::windowName(unsigned long window)
+{
+    std::string result;
+    Display* d = openDisplay();
+    if (!d)
+        return result;
+    XSetErrorHandler(&ignoreXErrors);
+    // Prefer the UTF-8 _NET_WM_NAME, fall back to WM_NAME.
+    XTextProperty prop;
+    if (XGetWMName(d, window, &prop) && prop.value) {
+        result.assign(reinterpret_cast<char*>(prop.value), prop.nitems);
+        XFree(prop.value);
+    }
+    XCloseDisplay(d);
+    return result;
+}
+
+bool GameProcess::windowSize(unsigned long window, int& width, int& height)
+{
+    Display* d = openDisplay();
+    if (!d)
+        return false;
+    XSetErrorHandler(&ignoreXErrors);
+    XWindowAttributes attributes;
+    const bool ok = XGetWindowAttributes(d, window, &attributes) != 0;
+    if (ok) {
+        width = attributes.width;
+        height = attributes.height;
+    }
+    XCloseDisplay(d);
+    return ok;
+}
+
+unsigned long GameProcess::waitForWindow(const std::string& prefix, int timeoutMs) const
+{
+    const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
+    do {
+        for (unsigned long w : windows())
+            if (windowName(w).compare(0, prefix.size(), prefix) == 0)
+                return w;
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    } while (std::chrono::steady_clock::now() < end);
+    return 0;
+}
+
+void GameProcess::requestClose(unsigned long window)
+{
+    Display* d = openDisplay();
+    if (!d)
+        return;
+    XSetErrorHandler(&ignoreXErrors);
+    XEvent ev;
+    std::memset(&ev, 0, sizeof ev);
+    ev.xclient.type = ClientMessage;
+    ev.xclient.window = window;
+    ev.xclient.message_type = XInternAtom(d, "WM_PROTOCOLS", True);
+    ev.xclient.format = 32;
+    ev.xclient.data.l[0] = static_cast<long>(XInternAtom(d, "WM_DELETE_WINDOW", False));
+    ev.xclient.data.l[1] = CurrentTime;
+    XSendEvent(d, window, False, NoEventMask, &ev);
+    XFlush(d);
+    XCloseDisplay(d);
+}
+
+bool GameProcess::running()
+{
+    if (pid <= 0)
+        return false;
+    int status = 0;
+    const pid_t r = waitpid(pid, &status, WNOHANG);
+    if (r == pid) {
+        exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+        pid = -1;
+        return false;
+    }
+    return r == 0;
+}
+
+int GameProcess::waitExit(int timeoutMs)
+{
+    const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
+    while (running()) {
+        if (std::chrono::steady_clock::now() >= end) {
+            kill(pid, SIGKILL);
+            waitpid(pid, nullptr, 0);
+            pid = -1;
+            return -1;
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    }
+    return exitCode;
+}
+
+std::string GameProcess::output() const
+{
+    ByteBuffer bytes;
+    readWholeFile(folder + "/output.txt", bytes);
+    return std::string(bytes.begin(), bytes.end());
+}
+
+bool GameProcess::run(const std::string& command)
+{
+    return std::system(command.c_str()) == 0;
+}
+
+bool GameProcess::capture(unsigned long window, const std::string& pngPath)
+{
+    return run("import -window " + std::to_string(window) + " " + pngPath + " 2>/dev/null");
+}

@@ -1,0 +1,37 @@
+#pragma once
+// Drives the real game binary in a test: runs it in a game folder of its own, finds its X
+// windows by caption, sends input through xdotool, closes windows the way a window manager
+// would (WM_DELETE_WINDOW), captures frames with ImageMagick's import and reads the exit code.
+// Needs a DISPLAY (tests using it run under tests/support/with-xvfb.sh).
+#include <string>
+#include <vector>
+
+struct GameProcess {
+    // Makes a fresh folder under the build tree that links the built binary and data/ and has
+    // the given config.xml text (none when empty). Returns its path.
+    static std::string makeGameFolder(const std::string& name, const std::string& configXml,
+                                      bool linkData = true);
+
+    ~GameProcess();
+    // Starts "./tumblor" (or binary) in folder; output goes to folder/output.txt.
+    bool start(const std::string& folder, const std::string& binary = "./tumblor",
+               const std::vector<std::string>& extraEnv = {});
+    // The first top-level window whose caption starts with prefix, or 0 after timeoutMs.
+    unsigned long waitForWindow(const std::string& prefix, int timeoutMs) const;
+    std::vector<unsigned long> windows() const; // every named top-level window
+    static std::string windowName(unsigned long window);
+    static bool windowSize(unsigned long window, int& width, int& height);
+    // Asks the window to close as a window manager would.
+    static void requestClose(unsigned long window);
+    // Exit code, or -1 when the process is still running after timeoutMs (it is then killed).
+    int waitExit(int timeoutMs);
+    bool running();
+    std::string output() const; // standard output and error so far
+    static bool run(const std::string& command); // a shell command (xdotool, import ...)
+    // Captures the window into a PNG file; true on success.
+    static bool capture(unsigned long window, const std::string& pngPath);
+
+    int pid = -1;
+    std::string folder;
+    int exitCode = -1;
+};
