@@ -1,0 +1,69 @@
+#include "scene/LightingFile.h"
+
+#include "scene/LightAttachment.h"
+
+using namespace irr;
+
+namespace {
+
+// The dome is drawn first without depth writes, so its size only decides clipping: keep it
+// inside the play camera's far plane (25) or it vanishes.
+constexpr f32 kSkyDomeRadius = 10.f;
+
+void removeNodesOfType(scene::ISceneManager* smgr, scene::ESCENE_NODE_TYPE type) {
+  while (scene::ISceneNode* node = smgr->getSceneNodeFromType(type, smgr->getRootSceneNode()))
+    node->remove();
+}
+
+}  // namespace
+
+core::vector3df rotationTowards(const core::vector3df& position, const core::vector3df& target) {
+  core::matrix4 lookAt;
+  lookAt.buildCameraLookAtMatrixLH(position, target, core::vector3df(0, 1, 0));
+  core::matrix4 inverse;
+  if (lookAt.getInverse(inverse)) return inverse.getRotationDegrees();
+  // No look-at frame: the target is straight above or below, or equal to the position.
+  return target.Y < position.Y ? core::vector3df(90, 0, 0) : core::vector3df(-90, 0, 0);
+}
+
+void applyLighting(video::IVideoDriver* driver, scene::ISceneManager* smgr,
+                   const LightingSettings& settings) {
+  if (!smgr) return;
+  // The scene file's own lights and skies make way for ours.
+  removeNodesOfType(smgr, scene::ESNT_LIGHT);
+  removeNodesOfType(smgr, scene::ESNT_SKY_BOX);
+  removeNodesOfType(smgr, scene::ESNT_SKY_DOME);
+
+  if (driver && !settings.skyTexture.empty()) {
+    if (video::ITexture* texture = driver->getTexture(settings.skyTexture.c_str())) {
+      scene::ISceneNode* dome = smgr->addSkyDomeSceneNode(
+          texture, settings.skyHorizontalResolution, settings.skyVerticalResolution,
+          settings.skyTexturePercentage, settings.skySpherePercentage, kSkyDomeRadius, nullptr, -1);
+      if (dome) {
+        for (u32 layer = 0; layer < 4; ++layer)
+          dome->getMaterial(0).TextureLayer[layer].BilinearFilter = settings.skyBilinear;
+      }
+    }
+  }
+
+  smgr->setAmbientLight(settings.ambient);
+  smgr->setShadowColor(settings.shadowColor.toSColor());
+
+  for (const LightDesc& desc : settings.lights) {
+    scene::ILightSceneNode* node = smgr->addLightSceneNode(
+        nullptr, desc.position, desc.light.DiffuseColor, desc.light.Radius, -1);
+    if (!node) continue;
+    node->setName(desc.name.c_str());
+    node->setLightData(desc.light);
+    node->setRotation(rotationTowards(desc.position, desc.target));
+    if (desc.hasParentBody) {
+      // Position and rotation then count relative to the part.
+      if (scene::ISceneNode* part = ragdollPartNode(settings.physics, desc.parentBodyName))
+        node->setParent(part);
+    }
+  }
+
+  if (driver && settings.fogEnabled)
+    driver->setFog(settings.fogColor, video::EFT_FOG_LINEAR, settings.fogStart, settings.fogEnd,
+                   0.01f, false, false);
+}
