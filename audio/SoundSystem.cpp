@@ -214,10 +214,7 @@ void setMusicVolume(float volume)
 void shutdown()
 {
     gDevice.close();
-    withMixer([](Mixer& m) {
-        m.clearSamples();
-        m.setMusic(nullptr);
-    });
+    withMixer([](Mixer& m) { m = Mixer(); });
     g = State{};
 }
 

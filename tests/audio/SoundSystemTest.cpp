@@ -1,0 +1,339 @@
+// The sound system on a real SDL output: the disk driver (whose output is read back), the dummy
+// driver (real time, nothing written) and no device at all.
+#include "AudioFixtures.h"
+
+#include "audio/SoundSystem.h"
+#include "common/MessageBox.h"
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <cmath>
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+#include <thread>
+#include <unistd.h>
+#include <vector>
+
+using namespace audiotest;
+
+namespace {
+
+constexpr int kRate = 44100;
+
+struct Message {
+    std::string caption, text;
+};
+std::vector<Message> g_messages;
+void recordMessage(const char* caption, const char* text) { g_messages.push_back({caption, text}); }
+
+class SoundSystemTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        g_messages.clear();
+        oldPresenter_ = setMessageBoxPresenter(&recordMessage);
+        char cwd[4096];
+        ASSERT_NE(getcwd(cwd, sizeof cwd), nullptr);
+        oldDir_ = cwd;
+        ASSERT_FALSE(dir_.path().empty());
+        ASSERT_EQ(chdir(dir_.path().c_str()), 0);
+    }
+    void TearDown() override
+    {
+        SoundSystem::shutdown();
+        setMessageBoxPresenter(oldPresenter_);
+        EXPECT_EQ(chdir(oldDir_.c_str()), 0);
+        unsetenv("SDL_AUDIODRIVER");
+        unsetenv("SDL_DISKAUDIOFILE");
+        unsetenv("SDL_DISKAUDIODELAY");
+    }
+
+    void useDiskDriver()
+    {
+        setenv("SDL_AUDIODRIVER", "disk", 1);
+        setenv("SDL_DISKAUDIOFILE", outputFile().c_str(), 1);
+        setenv("SDL_DISKAUDIODELAY", "0", 1);
+    }
+    void useDummyDriver() { setenv("SDL_AUDIODRIVER", "dummy", 1); }
+    std::string outputFile() const { return dir_.file("out.raw"); }
+
+    // Waits until the device has mixed at least `frames` frames (bounded, so a stuck device fails).
+    static bool waitForFrames(unsigned long long frames)
+    {
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+        while (SoundSystem::mixedFrames() < frames) {
+            if (std::chrono::steady_clock::now() > deadline)
+                return false;
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        }
+        return true;
+    }
+
+    ScratchDir dir_;
+    std::string oldDir_;
+    MessageBoxPresenter oldPresenter_ = nullptr;
+};
+
+// Death-test children end in exit(1) without unwinding: remove their scratch folder at exit.
+std::string g_removeAtExit;
+void removeScratchAtExit()
+{
+    std::error_code ignored;
+    std::filesystem::remove_all(g_removeAtExit, ignored);
+}
+
+// Plays everything the game could ask for; none of it may sound or say anything.
+void callEverything()
+{
+    SoundSystem::setMusicEnabled(false);
+    SoundSystem::setMusicEnabled(true);
+    SoundSystem::stopMusic();
+    SoundSystem::playMusic(0);
+    SoundSystem::applyMusicVolume();
+    SoundSystem::setMusicVolume(0.5f);
+    for (int category = 0; category < 3; ++category)
+        SoundSystem::playRandomSample(category);
+}
+
+} // namespace
+
+TEST_F(SoundSystemTest, WithoutADeviceOneMessageThenSilence)
+{
+    // No data files at all: nothing may be loaded once the device is missing.
+    for (const char* driver : {"no-such-driver", ""}) {
+        SCOPED_TRACE(driver);
+        g_messages.clear();
+        if (*driver)
+            setenv("SDL_AUDIODRIVER", driver, 1);
+        else
+            unsetenv("SDL_AUDIODRIVER");  // the machine's default: no sound card here
+        if (!SoundSystem::init()) {
+            ASSERT_EQ(g_messages.size(), 1u);
+            EXPECT_EQ(g_messages[0].caption, "Sound Disabled");
+            EXPECT_TRUE(g_messages[0].text == "Unable to initialize sound! (1)" ||
+                        g_messages[0].text == "Unable to initialize sound! (2)")
+                << g_messages[0].text;
+            EXPECT_FALSE(SoundSystem::isAvailable());
+            EXPECT_FALSE(SoundSystem::isEffectsEnabled());
+            callEverything();
+            EXPECT_EQ(g_messages.size(), 1u);
+            EXPECT_FALSE(SoundSystem::isMusicPlaying());
+            EXPECT_EQ(SoundSystem::activePlaybacks(), 0);
+            EXPECT_EQ(SoundSystem::mixedFrames(), 0u);
+        } else {
+            EXPECT_STREQ(driver, "") << "a made-up driver must not open";
+        }
+        SoundSystem::shutdown();
+    }
+}
+
+TEST_F(SoundSystemTest, PlayedSampleIsAudibleAtItsTimeAndVolume)
+{
+    writeGameData(dir_, {});
+    useDiskDriver();
+    ASSERT_TRUE(SoundSystem::init());
+    ASSERT_EQ(g_messages.size(), 1u) << "only the missing music is reported";
+    ASSERT_TRUE(waitForFrames(4096));
+
+    const std::size_t toneFrames = static_cast<std::size_t>(kToneSeconds * kRate);
+    const unsigned long long selectFrom = SoundSystem::mixedFrames();
+    SoundSystem::playRandomSample(SoundSystem::SC_SELECT);
+    const unsigned long long selectTo = SoundSystem::mixedFrames();
+    ASSERT_TRUE(waitForFrames(selectTo + toneFrames + 8192));
+    const unsigned long long hitFrom = SoundSystem::mixedFrames();
+    SoundSystem::playRandomSample(SoundSystem::SC_HIT);
+    const unsigned long long hitTo = SoundSystem::mixedFrames();
+    ASSERT_TRUE(waitForFrames(hitTo + toneFrames + 8192));
+    SoundSystem::shutdown();
+
+    const std::vector<float> out = readFloatFile(outputFile());
+    ASSERT_GE(out.size() / 2, hitTo + toneFrames);
+    auto onsetFrom = [&out](std::size_t frame) {
+        while (frame < out.size() / 2 && std::fabs(out[frame * 2]) < 1e-3f)
+            ++frame;
+        return frame;
+    };
+    const std::size_t selectOnset = onsetFrom(0);
+    EXPECT_GE(selectOnset, selectFrom);
+    EXPECT_LE(selectOnset, selectTo + 64);  // a sine starts near zero
+    const std::size_t hitOnset = onsetFrom(selectOnset + toneFrames + 64);
+    EXPECT_GE(hitOnset, hitFrom);
+    EXPECT_LE(hitOnset, hitTo + 64);
+
+    const double full = kTonePeak / std::sqrt(2.0);
+    const double selectRms = rmsLeft(out, selectOnset + 2000, toneFrames - 4000);
+    const double hitRms = rmsLeft(out, hitOnset + 2000, toneFrames - 4000);
+    EXPECT_NEAR(hitRms, full, 0.05 * full);
+    EXPECT_NEAR(selectRms / hitRms, 64.0 / 255.0, 0.01) << "select plays at 64/255";
+    EXPECT_LT(rmsLeft(out, selectOnset + toneFrames + 64, hitFrom - selectOnset - toneFrames - 64),
+              1e-4) << "silence between the two";
+}
+
+TEST_F(SoundSystemTest, MusicLoopsPastTheModuleLength)
+{
+    writeGameData(dir_, buildTinyXm({true}));
+    useDiskDriver();
+    ASSERT_TRUE(SoundSystem::init());
+    EXPECT_TRUE(g_messages.empty());
+    const unsigned long long from = SoundSystem::mixedFrames();
+    SoundSystem::playMusic(0);
+    const unsigned long long to = SoundSystem::mixedFrames();
+    EXPECT_TRUE(SoundSystem::isMusicPlaying());
+    const std::size_t passFrames = static_cast<std::size_t>(8 * 3 * 2.5 / 250 * kRate);
+    ASSERT_TRUE(waitForFrames(to + 4 * passFrames + 8192));
+    SoundSystem::shutdown();
+
+    const std::vector<float> out = readFloatFile(outputFile());
+    ASSERT_GE(out.size() / 2, to + 4 * passFrames);
+    EXPECT_LT(rmsLeft(out, 0, static_cast<std::size_t>(from)), 1e-4) << "silent before playMusic";
+    const std::size_t window = 1024;
+    for (std::size_t at = to + window; at + window <= to + 4 * passFrames; at += window)
+        ASSERT_GT(rmsLeft(out, at, window), 0.02) << "music silent at frame " << at;
+}
+
+TEST_F(SoundSystemTest, EffectsOffPlaysNoEffectButMusic)
+{
+    writeGameData(dir_, buildTinyXm({true}));
+    useDummyDriver();
+    ASSERT_TRUE(SoundSystem::init());
+    SoundSystem::setMusicEnabled(true);
+    SoundSystem::setEffectsEnabled(false);
+    SoundSystem::stopMusic();
+    SoundSystem::playMusic(0);
+    for (int category = 0; category < 3; ++category)
+        SoundSystem::playRandomSample(category);
+    EXPECT_EQ(SoundSystem::activePlaybacks(), 0);
+    EXPECT_TRUE(SoundSystem::isMusicPlaying());
+    SoundSystem::setEffectsEnabled(true);
+    SoundSystem::playRandomSample(SoundSystem::SC_HURT);
+    EXPECT_EQ(SoundSystem::activePlaybacks(), 1);
+}
+
+TEST_F(SoundSystemTest, MusicOffAtStartIsLoadedAndStartsWhenSwitchedOn)
+{
+    writeGameData(dir_, buildTinyXm({true}));
+    useDummyDriver();
+    ASSERT_TRUE(SoundSystem::init());
+    SoundSystem::setMusicEnabled(false);
+    SoundSystem::setEffectsEnabled(true);
+    SoundSystem::stopMusic();
+    SoundSystem::playMusic(0);
+    EXPECT_FALSE(SoundSystem::isMusicPlaying());
+    EXPECT_EQ(SoundSystem::currentMusicRow(), 0);
+    SoundSystem::setMusicEnabled(true);
+    EXPECT_TRUE(SoundSystem::isMusicPlaying());
+    SoundSystem::setMusicEnabled(false);
+    EXPECT_FALSE(SoundSystem::isMusicPlaying());
+    EXPECT_FALSE(SoundSystem::isMusicEnabled());
+    EXPECT_TRUE(g_messages.empty());
+}
+
+TEST_F(SoundSystemTest, MusicVolumeIsClamped)
+{
+    writeGameData(dir_, buildTinyXm({true}));
+    useDummyDriver();
+    ASSERT_TRUE(SoundSystem::init());
+    EXPECT_FLOAT_EQ(SoundSystem::musicVolume(), 0.9f);
+    SoundSystem::setMusicVolume(1.5f);
+    EXPECT_FLOAT_EQ(SoundSystem::musicVolume(), 1.0f);
+    SoundSystem::setMusicVolume(-0.5f);
+    EXPECT_FLOAT_EQ(SoundSystem::musicVolume(), 0.0f);
+}
+
+TEST_F(SoundSystemTest, RandomSampleDrawsUntilTheCategoryMatchesAtMost9999Times)
+{
+    writeGameData(dir_, buildTinyXm({true}));
+    useDummyDriver();
+    ASSERT_TRUE(SoundSystem::init());
+    struct Case { int category; int expectedPlays; };
+    for (const Case c : {Case{SoundSystem::SC_SELECT, 1}, Case{SoundSystem::SC_HURT, 1},
+                         Case{3, 0}, Case{-1, 0}}) {
+        SCOPED_TRACE(c.category);
+        std::srand(7);
+        const int before = SoundSystem::activePlaybacks();
+        SoundSystem::playRandomSample(c.category);
+        EXPECT_EQ(SoundSystem::activePlaybacks() - before, c.expectedPlays);
+        const int next = std::rand();
+        // The same draws by hand: until the category matches, or 9999 of them.
+        std::srand(7);
+        for (int draw = 0; draw < SoundSystem::kMaxSampleDraws; ++draw)
+            if (SoundSystem::sampleCategory(std::rand() % SoundSystem::kSampleCount) == c.category)
+                break;
+        EXPECT_EQ(next, std::rand());
+    }
+}
+
+TEST_F(SoundSystemTest, BadMusicGivesOneMessageAndEffectsStillPlay)
+{
+    const Bytes xm = buildTinyXm({true});
+    struct Case { const char* name; Bytes bytes; bool present; int code; };
+    const Case cases[] = {
+        {"missing", {}, false, 4},
+        {"garbage", Bytes(500, 'x'), true, 5},
+        {"truncated", Bytes(xm.begin(), xm.begin() + 70), true, 5},
+    };
+    useDummyDriver();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        g_messages.clear();
+        writeGameData(dir_, {});
+        std::remove(SoundSystem::musicFile(0));
+        if (c.present) {
+            ASSERT_TRUE(writeFile(SoundSystem::musicFile(0), c.bytes));
+        }
+        ASSERT_TRUE(SoundSystem::init());
+        EXPECT_FALSE(SoundSystem::isMusicEnabled());
+        ASSERT_EQ(g_messages.size(), 1u);
+        EXPECT_EQ(g_messages[0].caption, "Music Load Error");
+        EXPECT_EQ(g_messages[0].text,
+                  "Error loading file data/music.mo3\nError code: " + std::to_string(c.code));
+        // The start-up sequence: music switched on by the configuration, then row 0 asked for.
+        SoundSystem::setMusicEnabled(true);
+        SoundSystem::stopMusic();
+        SoundSystem::playMusic(0);
+        EXPECT_FALSE(SoundSystem::isMusicPlaying());
+        SoundSystem::playRandomSample(SoundSystem::SC_HIT);
+        EXPECT_EQ(SoundSystem::activePlaybacks(), 1);
+        // Switching music on again neither reloads the bad file nor reports it twice.
+        SoundSystem::setMusicEnabled(false);
+        SoundSystem::setMusicEnabled(true);
+        EXPECT_FALSE(SoundSystem::isMusicPlaying());
+        EXPECT_EQ(g_messages.size(), 1u);
+        SoundSystem::shutdown();
+    }
+}
+
+using SoundSystemDeathTest = SoundSystemTest;
+
+TEST_F(SoundSystemDeathTest, BadSampleEndsTheProgramWithExitCode1)
+{
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    struct Case { int index; Bytes bytes; bool present; int code; };
+    const Bytes& tone = gameToneOgg();
+    const Case cases[] = {
+        {3, {}, false, 4},                                   // missing
+        {14, Bytes(400, 'x'), true, 5},                      // not Ogg at all
+        {0, Bytes(tone.begin(), tone.begin() + 100), true, 5},  // cut inside the headers
+    };
+    useDummyDriver();
+    for (const Case& c : cases) {
+        writeGameData(dir_, buildTinyXm({true}));
+        const char* file = SoundSystem::sampleFile(c.index);
+        std::remove(file);
+        if (c.present) {
+            ASSERT_TRUE(writeFile(file, c.bytes));
+        }
+        const std::string expected = std::string("Sample Load Error: Error loading sample ") + file +
+                                     ".Error: " + std::to_string(c.code);
+        EXPECT_EXIT(
+            {
+                g_removeAtExit = dir_.path();
+                std::atexit(removeScratchAtExit);
+                SoundSystem::init();
+            },
+            ::testing::ExitedWithCode(1), expected)
+            << file;
+    }
+}
