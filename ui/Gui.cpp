@@ -1,0 +1,80 @@
+#include "ui/Gui.h"
+
+using namespace irr;
+
+void GuiContext::begin(u32 scope, bool drawEnabled) {
+    idCounter_ = (scope & 0x7FFFu) << 16;
+    hot_ = -1;
+    drawEnabled_ = drawEnabled;
+}
+
+void GuiContext::end() {
+    if (!mouseDown_)
+        active_ = -1;
+    else if (active_ == -1)
+        active_ = -2;  // pressed over nothing: block every widget until the release
+}
+
+u32 GuiContext::updateWidget(s32 id, WidgetSkin* skin, const GuiRect& area) {
+    const bool hit = skin && skin->hitTest(*this, f32(mouseX_), f32(mouseY_), area);
+    if (hit) {
+        hot_ = id;
+        if (active_ == -1 && mouseDown_) {
+            active_ = id;
+            if (focus_ != -1) focus_ = id;  // a click moves focus only when some widget has it
+        }
+    }
+    u32 state = (hot_ == id ? WIDGET_HOT : 0) | (active_ == id ? WIDGET_ACTIVE : 0);
+    if ((focus_ == id || focus_ == -1) && key_.code == GUI_KEY_BACKTAB) {
+        focus_ = lastWidget_;
+        key_.code = GUI_KEY_NONE;
+    } else if ((lastWidget_ == focus_ || focus_ == -1) && key_.code == GUI_KEY_TAB) {
+        focus_ = id;
+        key_.code = GUI_KEY_NONE;
+    }
+    if (focus_ == id) state = (hot_ == id && active_ == id) ? WIDGET_HOT_ACTIVE : WIDGET_ACTIVE;
+    lastWidget_ = id;
+    return state;
+}
+
+bool GuiContext::button(float x, float y, s32 id, WidgetSkin* skin, float width, float height) {
+    if (id == -1) id = s32(++idCounter_);
+    const GuiRect area{x, y, width, height};
+    const u32 state = updateWidget(id, skin, area);
+    if (skin) skin->draw(*this, state, x, y, width, height);
+    bool clicked = !mouseDown_ && hot_ == id && active_ == id;
+    if (focus_ == id && key_.code == GUI_KEY_ENTER) {
+        key_.code = GUI_KEY_NONE;
+        clicked = true;
+    }
+    return clicked;
+}
+
+ButtonSkin::ButtonSkin(Sprite* normal, Sprite* hot, Sprite* active, Sprite* hotActive)
+    : images_{normal, hot, active, hotActive} {
+    for (Sprite* image : images_) {
+        if (image) {
+            width_ = image->getWidth();
+            height_ = image->getHeight();
+            break;
+        }
+    }
+}
+
+bool ButtonSkin::hitTest(const GuiContext&, float mouseX, float mouseY, const GuiRect& area) {
+    const f32 dx = mouseX - area.x, dy = mouseY - area.y;
+    f32 w = area.width, h = area.height;
+    if (width_ != 0 && height_ != 0) {
+        w = f32(width_) * scale;
+        h = f32(height_) * scale;
+    }
+    return dx >= 0.0f && dy >= 0.0f && dx < w && dy < h;
+}
+
+void ButtonSkin::draw(const GuiContext& context, u32 state, float x, float y, float, float) {
+    if (!context.drawEnabled() || state > WIDGET_HOT_ACTIVE) return;
+    Sprite* image = images_[state];
+    if (!image) return;
+    image->setScale(scale, scale);
+    image->draw(BLEND_ALPHA, SF_TINT | SF_TRANSFORM | SF_SCALE, x, y, tint);
+}

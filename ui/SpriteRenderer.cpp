@@ -1,0 +1,138 @@
+#include "ui/SpriteRenderer.h"
+
+#include "ui/SpriteTexture.h"
+
+#include <new>
+
+using namespace irr;
+
+f32 spriteBlendParam(video::E_BLEND_FACTOR source, video::E_BLEND_FACTOR destination) {
+    return video::pack_textureBlendFunc(source, destination, video::EMFN_MODULATE_1X,
+                                        video::EAS_TEXTURE | video::EAS_VERTEX_COLOR);
+}
+
+SpriteRenderer::SpriteRenderer(IrrlichtDevice* device) : device_(device) {
+    baseMaterial_.MaterialType = video::EMT_ONETEXTURE_BLEND;
+    baseMaterial_.MaterialTypeParam =
+        spriteBlendParam(video::EBF_SRC_ALPHA, video::EBF_ONE_MINUS_SRC_ALPHA);
+    baseMaterial_.Lighting = false;
+    baseMaterial_.ZBuffer = video::ECFN_NEVER;  // 0: no depth test
+    baseMaterial_.ZWriteEnable = false;
+    baseMaterial_.BackfaceCulling = false;
+    for (u32 i = 0; i < video::MATERIAL_MAX_TEXTURES; ++i) {
+        baseMaterial_.TextureLayer[i].BilinearFilter = false;
+        baseMaterial_.TextureLayer[i].TrilinearFilter = false;
+        baseMaterial_.TextureLayer[i].TextureWrapU = video::ETC_CLAMP_TO_EDGE;
+        baseMaterial_.TextureLayer[i].TextureWrapV = video::ETC_CLAMP_TO_EDGE;
+    }
+}
+
+video::IVideoDriver* SpriteRenderer::getDriver() const {
+    return device_ ? device_->getVideoDriver() : nullptr;
+}
+
+core::matrix4 SpriteRenderer::passProjection(video::E_DRIVER_TYPE type, u32 width, u32 height) {
+    const f32 w = f32(width ? width : 1), h = f32(height ? height : 1);
+    core::matrix4 m(core::matrix4::EM4CONST_NOTHING);
+    for (u32 i = 0; i < 16; ++i) m[i] = 0.0f;
+    m[0] = 2.0f / w;
+    m[5] = -2.0f / h;
+    m[10] = 1.0f;
+    m[15] = 1.0f;
+    switch (type) {
+    case video::EDT_DIRECT3D8:
+    case video::EDT_DIRECT3D9:
+        // Half a pixel, so that texels meet pixels exactly.
+        m[12] = -1.0f - 1.0f / w;
+        m[13] = 1.0f + 1.0f / h;
+        break;
+    case video::EDT_OPENGL:
+        // The engine's OpenGL driver negates element 12 when it applies a projection.
+        m[12] = 1.0f;
+        m[13] = 1.0f;
+        break;
+    default:
+        // Software renderers and the null driver.
+        m[12] = -1.0f;
+        m[13] = 1.0f;
+        break;
+    }
+    return m;
+}
+
+void SpriteRenderer::beginPass() {
+    video::IVideoDriver* driver = getDriver();
+    if (!driver) return;
+    const core::dimension2d<u32> size = driver->getCurrentRenderTargetSize();
+    driver->setTransform(video::ETS_WORLD, core::IdentityMatrix);
+    driver->setTransform(video::ETS_VIEW, core::IdentityMatrix);
+    driver->setTransform(video::ETS_PROJECTION,
+                         passProjection(driver->getDriverType(), size.Width, size.Height));
+}
+
+Sprite* SpriteRenderer::loadSprite(const char* fileName, u32 flags) {
+    video::IImage* image = createImageFromFile(fileName);
+    if (!image) return nullptr;
+    return createSprite(fileName, image, true, flags, nullptr);
+}
+
+Sprite* SpriteRenderer::loadSpriteFromFile(const char* name, io::IReadFile* file, u32 flags) {
+    video::IImage* image = createImageFromFile(file);
+    if (!image) return nullptr;
+    return createSprite(name, image, true, flags, nullptr);
+}
+
+video::IImage* SpriteRenderer::createImageFromFile(io::IReadFile* file) {
+    video::IVideoDriver* driver = getDriver();
+    if (!driver || !file) return nullptr;
+    return driver->createImageFromFile(file);
+}
+
+video::IImage* SpriteRenderer::createImageFromFile(const char* fileName) {
+    video::IVideoDriver* driver = getDriver();
+    if (!driver || !fileName) return nullptr;
+    return driver->createImageFromFile(io::path(fileName));
+}
+
+Sprite* SpriteRenderer::createSprite(const char* name, video::IImage* image, bool releaseImage,
+                                     u32 flags, const SpriteRegion* region) {
+    if (flags == SF_DEFAULT) flags = defaultFlags_;
+    if (!image) return nullptr;
+    u32 w = image->getDimension().Width, h = image->getDimension().Height;
+    if (region) {
+        w = region->width > 0 ? u32(region->width) : 0;
+        h = region->height > 0 ? u32(region->height) : 0;
+    }
+    SpriteTexCoords coords;
+    video::ITexture* texture = nullptr;
+    const bool made = w > 0 && h > 0 && makeTexture(name, texture, coords, image, flags, region);
+    if (releaseImage) image->drop();
+    if (!made) return nullptr;
+    return new (std::nothrow) TexturedSprite(this, flags, w, h, texture, coords);
+}
+
+bool SpriteRenderer::makeTexture(const char* name, video::ITexture*& texture,
+                                 SpriteTexCoords& coords, video::IImage* image, u32 flags,
+                                 const SpriteRegion* region) {
+    texture = nullptr;
+    video::IVideoDriver* driver = getDriver();
+    if (!driver || !image) return false;
+    const bool mipMaps = driver->getTextureCreationFlag(video::ETCF_CREATE_MIP_MAPS);
+    const bool quality = driver->getTextureCreationFlag(video::ETCF_OPTIMIZED_FOR_QUALITY);
+    const bool noAlpha = driver->getTextureCreationFlag(video::ETCF_NO_ALPHA_CHANNEL);
+    if (flags & SF_TRILINEAR) flags |= SF_MIPMAPS;
+    driver->setTextureCreationFlag(video::ETCF_CREATE_MIP_MAPS, (flags & SF_MIPMAPS) != 0);
+    driver->setTextureCreationFlag(video::ETCF_OPTIMIZED_FOR_QUALITY, true);
+    driver->setTextureCreationFlag(video::ETCF_NO_ALPHA_CHANNEL, false);
+
+    video::IImage* work = buildTextureImage(driver, image, flags, region, coords);
+    if (work) {
+        texture = driver->addTexture(io::path(name ? name : ""), work);
+        work->drop();
+    }
+
+    driver->setTextureCreationFlag(video::ETCF_CREATE_MIP_MAPS, mipMaps);
+    driver->setTextureCreationFlag(video::ETCF_OPTIMIZED_FOR_QUALITY, quality);
+    driver->setTextureCreationFlag(video::ETCF_NO_ALPHA_CHANNEL, noAlpha);
+    return texture != nullptr;
+}

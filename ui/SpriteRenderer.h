@@ -1,0 +1,65 @@
+#pragma once
+// The 2D renderer: opens a 2D pass (an orthographic projection in screen pixels, y downward) and
+// turns image files or regions of engine images into sprites. Making a texture pads the image to
+// power-of-two sizes, optionally surrounds it with a one-pixel border of replicated edge pixels,
+// and gives fully transparent pixels the colour of their opaque neighbours so that bilinear
+// filtering shows no dark fringes. Textures are registered with the driver under the sprite's
+// name and stay there after the sprite is gone.
+#include "ui/Sprite.h"
+#include "ui/SpriteFlags.h"
+
+#include <irrlicht.h>
+
+class Renderer2D {
+public:
+    virtual ~Renderer2D() = default;
+    // Prepares the driver for 2D drawing; call inside the frame, after the 3D scene.
+    virtual void beginPass() = 0;
+    virtual void endPass() = 0;
+    virtual void setDefaultFlags(irr::u32 flags) = 0;
+    // Reads an image file through the engine's file system; none when it cannot be read.
+    // flags SF_DEFAULT: the default flags.
+    virtual Sprite* loadSprite(const char* fileName, irr::u32 flags) = 0;
+};
+
+class SpriteRenderer : public Renderer2D {
+public:
+    explicit SpriteRenderer(irr::IrrlichtDevice* device);
+
+    void beginPass() override;
+    void endPass() override {}
+    void setDefaultFlags(irr::u32 flags) override { defaultFlags_ = flags; }
+    Sprite* loadSprite(const char* fileName, irr::u32 flags) override;
+
+    virtual Sprite* loadSpriteFromFile(const char* name, irr::io::IReadFile* file, irr::u32 flags);
+    // A sprite of the whole image or of region (may be null). releaseImage: drop the caller's
+    // reference to image on every path. None when no texture could be made.
+    virtual Sprite* createSprite(const char* name, irr::video::IImage* image, bool releaseImage,
+                                 irr::u32 flags, const SpriteRegion* region);
+    virtual irr::video::IImage* createImageFromFile(irr::io::IReadFile* file);
+    virtual irr::video::IImage* createImageFromFile(const char* fileName);
+    // The texture step of createSprite: pads, borders and bleeds a working copy, registers it
+    // with the driver as name. Restores the driver's texture creation flags.
+    virtual bool makeTexture(const char* name, irr::video::ITexture*& texture,
+                             SpriteTexCoords& coords, irr::video::IImage* image, irr::u32 flags,
+                             const SpriteRegion* region);
+
+    irr::IrrlichtDevice* getDevice() const { return device_; }
+    irr::video::IVideoDriver* getDriver() const;
+    const irr::video::SMaterial& getBaseMaterial() const { return baseMaterial_; }
+    irr::u32 getDefaultFlags() const { return defaultFlags_; }
+
+    // The projection beginPass sets for a W x H target on the given driver type.
+    static irr::core::matrix4 passProjection(irr::video::E_DRIVER_TYPE type, irr::u32 width,
+                                             irr::u32 height);
+
+private:
+    irr::IrrlichtDevice* device_;
+    irr::video::SMaterial baseMaterial_;
+    irr::u32 defaultFlags_ = SF_TINT | SF_ALPHA | SF_BILINEAR | SF_BORDER;
+};
+
+// The MaterialTypeParam of EMT_ONETEXTURE_BLEND for a source and destination factor, colour
+// modulated once, alpha from texture times vertex colour.
+irr::f32 spriteBlendParam(irr::video::E_BLEND_FACTOR source,
+                          irr::video::E_BLEND_FACTOR destination);

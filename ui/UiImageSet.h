@@ -1,0 +1,52 @@
+#pragma once
+// The fifteen interface images loaded once at start-up, at fixed indexes, together with the
+// renderer that made them. The set owns its sprites: clear() (or the destructor) destroys them.
+// The image files are looked up through the engine's file system (the application mounts
+// "data/ui.zip" before loading).
+#include "ui/Sprite.h"
+
+#include <vector>
+
+class SpriteRenderer;
+
+// Indexes into UiImageSet::sprites.
+enum UiImage : unsigned {
+    UI_SLIDER = 0,
+    UI_SLIDER_HOT = 1,
+    UI_SLIDER_ACTIVE = 2,
+    UI_SLIDER_HOT_ACTIVE = 3,
+    UI_SLIDER_THUMB = 4,
+    UI_SLIDER_THUMB_HOT = 5,
+    UI_SLIDER_THUMB_ACTIVE = 6,
+    UI_SLIDER_THUMB_HOT_ACTIVE = 7,
+    UI_BUTTON = 8,             // launch button, normal; its size places the button
+    UI_BUTTON_HOT = 9,         // launch button, hot and active
+    UI_BUTTON_HOT_ACTIVE = 10, // launch button, hot-active
+    UI_SMALL_LOGO = 11,
+    UI_BRIMLOK_LOGO = 12,
+    UI_QUORVANE_LOGO = 13,
+    UI_MOUSE_CURSOR = 14,
+    UI_IMAGE_COUNT = 15
+};
+
+// The file of each interface image, in index order.
+extern const char* const kUiImageFiles[UI_IMAGE_COUNT];
+
+struct UiImageSet {
+    UiImageSet() = default;
+    ~UiImageSet() { clear(); }
+    UiImageSet(const UiImageSet&) = delete;
+    UiImageSet& operator=(const UiImageSet&) = delete;
+
+    // The sprite at index, or none when it is missing or the index is out of range.
+    Sprite* at(unsigned index) const { return index < sprites.size() ? sprites[index] : nullptr; }
+    // Destroys every sprite and empties the list.
+    void clear();
+
+    SpriteRenderer* renderer = nullptr;
+    std::vector<Sprite*> sprites;  // null entries where a file failed to load
+};
+
+// Loads the fifteen images in index order with flags SF_TINT | SF_ALPHA | SF_BILINEAR |
+// SF_BORDER; a failed file leaves a null entry so indexes never shift. True only if all loaded.
+bool loadUiImages(SpriteRenderer* renderer, UiImageSet& set);
