@@ -6,6 +6,7 @@
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
 
+#include <algorithm>
 #include <chrono>
 #include <csignal>
 #include <cstdlib>
@@ -212,4 +213,61 @@ bool GameProcess::run(const std::string& command)
 bool GameProcess::capture(unsigned long window, const std::string& pngPath)
 {
     return run("import -window " + std::to_string(window) + " " + pngPath + " 2>/dev/null");
+}
+
+#include <irrlicht.h>
+
+bool Frame::load(const std::string& pngPath)
+{
+    using namespace irr;
+    IrrlichtDevice* device = createDevice(video::EDT_NULL);
+    if (!device)
+        return false;
+    video::IImage* image = device->getVideoDriver()->createImageFromFile(pngPath.c_str());
+    bool ok = false;
+    if (image) {
+        width = static_cast<int>(image->getDimension().Width);
+        height = static_cast<int>(image->getDimension().Height);
+        argb.resize(static_cast<size_t>(width) * height);
+        for (int y = 0; y < height; ++y)
+            for (int x = 0; x < width; ++x)
+                argb[static_cast<size_t>(y) * width + x] = image->getPixel(x, y).color;
+        image->drop();
+        ok = width > 0 && height > 0;
+    }
+    device->drop();
+    return ok;
+}
+
+void Frame::meanColor(int x0, int y0, int x1, int y1, double rgb[3]) const
+{
+    rgb[0] = rgb[1] = rgb[2] = 0.0;
+    long count = 0;
+    for (int y = std::max(0, y0); y < std::min(height, y1); ++y)
+        for (int x = std::max(0, x0); x < std::min(width, x1); ++x) {
+            const unsigned c = at(x, y);
+            rgb[0] += (c >> 16) & 0xff;
+            rgb[1] += (c >> 8) & 0xff;
+            rgb[2] += c & 0xff;
+            ++count;
+        }
+    if (count)
+        for (int i = 0; i < 3; ++i)
+            rgb[i] /= static_cast<double>(count);
+}
+
+double Frame::difference(const Frame& other, int x0, int y0, int x1, int y1) const
+{
+    if (other.width != width || other.height != height)
+        return 255.0;
+    double sum = 0.0;
+    long count = 0;
+    for (int y = std::max(0, y0); y < std::min(height, y1); ++y)
+        for (int x = std::max(0, x0); x < std::min(width, x1); ++x) {
+            const unsigned a = at(x, y), b = other.at(x, y);
+            for (int shift = 0; shift < 24; shift += 8)
+                sum += std::abs(static_cast<int>((a >> shift) & 0xff) - static_cast<int>((b >> shift) & 0xff));
+            count += 3;
+        }
+    return count ? sum / static_cast<double>(count) : 0.0;
 }

@@ -35,3 +35,17 @@ struct GameProcess {
     std::string folder;
     int exitCode = -1;
 };
+
+// A captured frame's pixels, read back from PNG (through the engine's null device).
+struct Frame {
+    int width = 0;
+    int height = 0;
+    std::vector<unsigned> argb; // rows top to bottom
+
+    bool load(const std::string& pngPath);
+    unsigned at(int x, int y) const { return argb[static_cast<size_t>(y) * width + x]; }
+    // Mean red, green, blue of a rectangle (clipped to the frame).
+    void meanColor(int x0, int y0, int x1, int y1, double rgb[3]) const;
+    // Mean absolute channel difference against another frame of the same size over a rectangle.
+    double difference(const Frame& other, int x0, int y0, int x1, int y1) const;
+};
