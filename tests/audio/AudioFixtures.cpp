@@ -103,9 +103,10 @@ Bytes encodeToneOgg(double frequencyHz, double seconds, int rate, int channels, 
     return out;
 }
 
-Bytes buildTinyXm(const std::vector<bool>& soundingPatterns, int rows, int speed, int bpm)
+Bytes buildTinyXm(const std::vector<bool>& soundingPatterns, int rows, int speed, int bpm,
+                  int voices)
 {
-    const unsigned channels = 2;
+    const unsigned channels = static_cast<unsigned>(std::max(2, (voices + 1) / 2 * 2));
     const unsigned patterns = static_cast<unsigned>(soundingPatterns.size());
     ByteWriter w;
     w.text("Extended Module: ", 17);
@@ -129,9 +130,9 @@ Bytes buildTinyXm(const std::vector<bool>& soundingPatterns, int rows, int speed
         ByteWriter cells;
         for (int row = 0; row < rows; ++row)
             for (unsigned c = 0; c < channels; ++c) {
-                if (sounding && row == 0 && c == 0) {
+                if (sounding && row == 0 && static_cast<int>(c) < voices) {
                     cells.u8(0x80 | 0x01 | 0x02);  // note and instrument follow
-                    cells.u8(49);                  // C-4
+                    cells.u8(49 + 7 * c);          // C-4, G-4, D-5 ...
                     cells.u8(1);
                 } else {
                     cells.u8(0x80);  // empty cell

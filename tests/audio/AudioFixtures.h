@@ -15,10 +15,10 @@ Bytes encodeToneOgg(double frequencyHz, double seconds, int rate, int channels, 
 
 // A tiny XM module: one instrument holding a looped square wave, `rows` rows per pattern,
 // `speed` ticks per row at `bpm`. Each entry of `soundingPatterns` is one pattern in the order
-// list; true patterns start the note on row 0, false ones stay silent.
+// list; true patterns start the note on row 0 in `voices` channels, false ones stay silent.
 // One pass lasts patterns × rows × speed × 2.5 / bpm seconds.
 Bytes buildTinyXm(const std::vector<bool>& soundingPatterns, int rows = 8, int speed = 3,
-                  int bpm = 250);
+                  int bpm = 250, int voices = 1);
 
 bool writeFile(const std::string& path, const Bytes& bytes);
 Bytes readFile(const std::string& path);
