@@ -132,7 +132,7 @@ Bytes buildTinyXm(const std::vector<bool>& soundingPatterns, int rows, int speed
             for (unsigned c = 0; c < channels; ++c) {
                 if (sounding && row == 0 && static_cast<int>(c) < voices) {
                     cells.u8(0x80 | 0x01 | 0x02);  // note and instrument follow
-                    cells.u8(49 + 7 * c);          // C-4, G-4, D-5 ...
+                    cells.u8(49 + 5 * (c % 4));    // C-4, F-4, A#-4, D#-5
                     cells.u8(1);
                 } else {
                     cells.u8(0x80);  // empty cell
