@@ -1,0 +1,15 @@
+#pragma once
+// The 2D and audio content written once per test process into the build tree, and readers that
+// decode it back (PNG through libpng).
+#include "tools/content/ContentIO.h"
+
+#include <string>
+
+// Folder holding a fresh run of the 2D and audio halves of the content tool.
+const std::string& generatedContentDir();
+// Whole file; fails the calling test when it cannot be read.
+ByteBuffer readGenerated(const std::string& name);
+// RGBA decoding of PNG bytes; an empty image when they do not decode.
+RgbaImage decodePng(const ByteBuffer& bytes);
+// Every entry of a zip archive's bytes, in archive order.
+std::vector<ZipEntry> readZipEntries(const std::string& path);
