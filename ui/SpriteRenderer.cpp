@@ -46,13 +46,9 @@ core::matrix4 SpriteRenderer::passProjection(video::E_DRIVER_TYPE type, u32 widt
         m[12] = -1.0f - 1.0f / w;
         m[13] = 1.0f + 1.0f / h;
         break;
-    case video::EDT_OPENGL:
-        // The engine's OpenGL driver negates element 12 when it applies a projection.
-        m[12] = 1.0f;
-        m[13] = 1.0f;
-        break;
     default:
-        // Software renderers and the null driver.
+        // OpenGL (this engine version applies the matrix as given: +1 there would push the whole
+        // pass off screen), the software renderers and the null driver.
         m[12] = -1.0f;
         m[13] = 1.0f;
         break;

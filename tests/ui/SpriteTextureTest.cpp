@@ -222,9 +222,7 @@ TEST_F(SpriteTextureTest, PassProjectionMapsPixelsToTheScreen) {
     EXPECT_NEAR(d3d.Y, 1.0f / 600, 1e-6);
     const core::matrix4 burning = SpriteRenderer::passProjection(video::EDT_BURNINGSVIDEO, 640, 480);
     EXPECT_FLOAT_EQ(toClip(burning, 640, 0).X, 1.0f);
-    // OpenGL: the driver negates element 12, which then gives the same mapping.
-    core::matrix4 gl = SpriteRenderer::passProjection(video::EDT_OPENGL, 800, 600);
-    gl[12] = -gl[12];
+    const core::matrix4 gl = SpriteRenderer::passProjection(video::EDT_OPENGL, 800, 600);
     EXPECT_FLOAT_EQ(toClip(gl, 0, 0).X, -1.0f);
     EXPECT_FLOAT_EQ(toClip(gl, 800, 600).Y, -1.0f);
 }
