@@ -1,4 +1,10 @@
 #include "scene/LightAttachment.h"
 
-// HOOK: the physics library (findPart) is not linked yet; lights stay at the scene root.
-irr::scene::ISceneNode* ragdollPartNode(PhysicsSystem*, const std::string&) { return nullptr; }
+#include "physics/PhysicsSystem.h"
+#include "physics/Ragdoll.h"
+
+irr::scene::ISceneNode* ragdollPartNode(PhysicsSystem* physics, const std::string& partName) {
+  if (!physics || !physics->model) return nullptr;
+  RagdollBody* part = findPart(physics->model, partName.c_str());
+  return part ? part->sceneNode : nullptr;
+}

@@ -2,6 +2,8 @@
 #include "scene/LightingFile.h"
 
 #include "NullDevice.h"
+#include "physics/PhysicsSystem.h"
+#include "physics/RagdollModel.h"
 
 using namespace irr;
 
@@ -133,4 +135,51 @@ TEST_F(ApplyLighting, DefaultsWhenTheFileIsMissing) {
   EXPECT_EQ(smgr->getSceneNodeFromType(scene::ESNT_SKY_DOME), nullptr);
   EXPECT_EQ(smgr->getAmbientLight().r, 0.f);
   EXPECT_EQ(smgr->getShadowColor(), video::SColor(0));
+}
+
+TEST_F(ApplyLighting, LightsAttachToRagdollPartsFoundIgnoringCase) {
+  PhysicsSystem physics;
+  physics.model = new RagdollModel();  // deleted by the physics system
+  scene::ISceneNode* headNode = smgr->addEmptySceneNode(nullptr, 5);
+  headNode->setPosition(core::vector3df(0, 1.7f, 0));
+  RagdollBody* head = new RagdollBody(&physics);
+  head->fileName = "Head";
+  head->sceneNode = headNode;
+  physics.model->bodies[0x80000001u] = head;
+  RagdollBody* hand = new RagdollBody(&physics);  // a part without a scene node
+  hand->fileName = "LeftHand";
+  physics.model->bodies[0x80000002u] = hand;
+
+  LightingSettings s(&physics);
+  const char* parents[] = {"hEAD", "Nose", "LeftHand", ""};
+  for (const char* parent : parents) {
+    LightDesc light;
+    light.name = std::string("on ") + parent;
+    light.position = core::vector3df(0, 0.5f, 0);
+    light.hasParentBody = true;
+    light.parentBodyName = parent;
+    s.lights.push_back(light);
+  }
+  s.lights.push_back(LightDesc());
+  s.lights.back().name = "free";
+  applyLighting(driver, smgr, s);
+
+  scene::ISceneNode* onHead = smgr->getSceneNodeFromName("on hEAD");
+  ASSERT_NE(onHead, nullptr);
+  EXPECT_EQ(onHead->getParent(), headNode);
+  headNode->updateAbsolutePosition();
+  onHead->updateAbsolutePosition();
+  // Its position counts relative to the part.
+  EXPECT_TRUE(onHead->getAbsolutePosition().equals({0, 2.2f, 0}));
+  for (const char* name : {"on Nose", "on LeftHand", "on ", "free"}) {
+    scene::ISceneNode* node = smgr->getSceneNodeFromName(name);
+    ASSERT_NE(node, nullptr) << name;
+    EXPECT_EQ(node->getParent(), smgr->getRootSceneNode()) << name;
+  }
+
+  // Without a model every light stays at the root.
+  delete physics.model;
+  physics.model = nullptr;
+  applyLighting(driver, smgr, s);
+  EXPECT_EQ(smgr->getSceneNodeFromName("on hEAD")->getParent(), smgr->getRootSceneNode());
 }
