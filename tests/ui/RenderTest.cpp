@@ -76,7 +76,12 @@ TEST_F(RenderTest, SpriteEdgesAndBlendModes) {
     Sprite* additive = solid("additive", 32, 32, red);
     Sprite* grey = solid("grey", 32, 32, SColor(255, 128, 128, 128));
     Sprite* white = solid("white", 32, 32, SColor(255, 255, 255, 255), SF_BILINEAR | SF_BORDER);
-    ASSERT_TRUE(box && glass && additive && grey && white);
+    // Red with its left eight columns green, to see which way a rotation turns.
+    IImage* markedImage = makeImage(driver, 64, 32, red);
+    for (u32 y = 0; y < 32; ++y)
+        for (u32 x = 0; x < 8; ++x) markedImage->setPixel(x, y, SColor(255, 0, 255, 0));
+    Sprite* marked = renderer->createSprite("marked", markedImage, true, 0, nullptr);
+    ASSERT_TRUE(box && glass && additive && grey && white && marked);
     const u8 green[4] = {0, 255, 0, 255};
     const u8 halfWhite[4] = {255, 255, 255, 64};
     capture([&] {
@@ -88,7 +93,19 @@ TEST_F(RenderTest, SpriteEdgesAndBlendModes) {
         grey->draw(BLEND_MULTIPLY, 0, 300, 100);
         white->draw(BLEND_ALPHA, SF_TINT, 350, 100, green);
         white->draw(BLEND_ALPHA, SF_ALPHA, 400, 100, halfWhite);
+        // A quarter turn about the centre: x 484..515, y 268..331, the left edge on top.
+        marked->setRotation(core::HALF_PI);
+        marked->draw(BLEND_ALPHA, SF_TRANSFORM | SF_ROTATE | SF_CENTER_X | SF_CENTER_Y, 500, 300);
     }, "ui_render_sprites.png");
+
+    expectPixel(500, 270, SColor(255, 0, 255, 0), 0);
+    expectPixel(500, 325, red, 0);
+    expectPixel(486, 300, red, 0);
+    expectPixel(513, 300, red, 0);
+    expectPixel(481, 300, kBackground, 0);
+    expectPixel(518, 300, kBackground, 0);
+    expectPixel(500, 265, kBackground, 0);
+    expectPixel(500, 334, kBackground, 0);
 
     expectPixel(68, 18, red, 0);
     expectPixel(131, 49, red, 0);
@@ -111,6 +128,7 @@ TEST_F(RenderTest, SpriteEdgesAndBlendModes) {
     delete additive;
     delete grey;
     delete white;
+    delete marked;
 }
 
 TEST_F(RenderTest, ButtonStatesAndText) {
