@@ -5,11 +5,16 @@
 // sleeps or yields. Input events arrive through OnEvent and go to the current state.
 // Everything else reaches the device, the scene manager and the game's resources through
 // GameApp::instance.
+#include "physics/PhysicsSystem.h"
+#include "ui/UiImageSet.h"
+
 #include <irrlicht.h>
 
 #include <vector>
 
 class GameState;
+class SpriteRenderer;
+class BitmapFont;
 
 class GameApp : public irr::IEventReceiver {
 public:
@@ -59,13 +64,31 @@ public:
     bool statesOk = true;
 
     // --- game fields ---
+    UiImageSet uiImages;                        // the fifteen interface images
+    PhysicsSystem physics;                      // a member, not a pointer
     irr::IrrlichtDevice* ownerDevice = nullptr; // the device passed at construction
+    SpriteRenderer* spriteRenderer = nullptr;   // owned
+    BitmapFont* textFont = nullptr;             // "data/font.png", owned
+    BitmapFont* numberFont = nullptr;           // "data/fontbignum.png", owned
 
-private:
     // The game's start-up sequence after the framework initialisation.
     bool initGame();
+    // Shows the splash frame; returns the timer's virtual time at which it was shown.
+    irr::u32 showSplash();
+    // Pumps the engine until three seconds after splashTime, or a skip press.
+    void waitSplash(irr::u32 splashTime);
+    // Releases the game's resources (fonts, renderer, physics, interface images).
     void releaseGame();
 };
+
+// Ends the splash wait on a left click or Space. Stays the device's receiver until the
+// application object takes over.
+class SplashSkipReceiver : public irr::IEventReceiver {
+public:
+    bool OnEvent(const irr::SEvent& event) override;
+    bool skip = false;
+};
+extern SplashSkipReceiver gSplashSkipReceiver;
 
 // Sets the x87 unit to 53-bit precision where there is one (no-op elsewhere).
 void setFpuDoublePrecision();

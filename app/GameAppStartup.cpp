@@ -1,12 +1,108 @@
-// The game half of GameApp: the start-up sequence that follows the framework initialisation and
-// the release of the game's resources.
+// The game half of GameApp: the start-up sequence that follows the framework initialisation —
+// physics, splash frame, interface images, fonts, states (the play state loads the scene here,
+// while the splash shows), the splash wait and the audio — and the release of those resources.
 #include "app/GameApp.h"
+
+#include "app/IntroState.h"
+#include "audio/SoundSystem.h"
+#include "common/StartupConfig.h"
+#include "game/PlayState.h"
+#include "ui/Font.h"
+#include "ui/SpriteRenderer.h"
+
+using namespace irr;
+
+SplashSkipReceiver gSplashSkipReceiver;
+
+bool SplashSkipReceiver::OnEvent(const SEvent& event)
+{
+    if (event.EventType == EET_MOUSE_INPUT_EVENT && event.MouseInput.Event == EMIE_LMOUSE_PRESSED_DOWN)
+        skip = true;
+    if (event.EventType == EET_KEY_INPUT_EVENT && event.KeyInput.PressedDown && event.KeyInput.Key == KEY_SPACE)
+        skip = true;
+    return skip;
+}
+
+u32 GameApp::showSplash()
+{
+    Sprite* splash = spriteRenderer->loadSprite("data/splash_qz.png", SF_DEFAULT);
+    const core::dimension2du screen = driver->getScreenSize();
+    driver->beginScene(true, true, video::SColor(0));
+    driver->draw2DRectangle(core::recti(0, 0, static_cast<s32>(screen.Width), static_cast<s32>(screen.Height)),
+                            video::SColor(0xff484848), video::SColor(0xff484848),
+                            video::SColor(0xff1c1c1c), video::SColor(0xff1c1c1c));
+    spriteRenderer->beginPass();
+    if (splash)
+        splash->draw(BLEND_ALPHA, SF_CENTER_X | SF_CENTER_Y, static_cast<s32>(screen.Width / 2),
+                     static_cast<s32>(screen.Height / 2));
+    spriteRenderer->endPass();
+    driver->endScene();
+    delete splash;
+    return ownerDevice->getTimer()->getTime();
+}
+
+void GameApp::waitSplash(u32 splashTime)
+{
+    ownerDevice->setEventReceiver(&gSplashSkipReceiver);
+    for (;;) {
+        const s32 remaining = static_cast<s32>(splashTime + 3000 - ownerDevice->getTimer()->getTime());
+        const bool skipped = gSplashSkipReceiver.skip;
+        ownerDevice->run();
+        if (skipped || remaining <= 0)
+            break;
+        ownerDevice->sleep(1, false); // a short rest instead of spinning a core
+    }
+}
 
 bool GameApp::initGame()
 {
+    if (!physics.init())
+        return false;
+
+    spriteRenderer = new SpriteRenderer(ownerDevice);
+    const u32 splashTime = showSplash();
+
+    if (!ownerDevice->getFileSystem()->addFileArchive("data/ui.zip", true, true, io::EFAT_ZIP))
+        return false;
+    if (!loadUiImages(spriteRenderer, uiImages))
+        return false;
+
+    textFont = new BitmapFont(spriteRenderer, "data/font.png");
+    if (!textFont->load())
+        return false;
+    textFont->setSpacing(-1);
+    numberFont = new BitmapFont(spriteRenderer, "data/fontbignum.png");
+    if (!numberFont->load())
+        return false;
+
+    if (gStartupConfig.image_mouse_cursor)
+        ownerDevice->getCursorControl()->setVisible(false);
+
+    states.push_back(nullptr);
+    registerState(new IntroState, 1);
+    registerState(new PlayState, 2);
+    if (!statesOk)
+        return false;
+
+    waitSplash(splashTime);
+
+    SoundSystem::init();
+    SoundSystem::setMusicEnabled(gStartupConfig.music_enabled);
+    if (SoundSystem::isAvailable())
+        SoundSystem::setEffectsEnabled(gStartupConfig.sfx_enabled);
+    SoundSystem::stopMusic();
+    SoundSystem::playMusic(0);
     return true;
 }
 
 void GameApp::releaseGame()
 {
+    delete textFont;
+    textFont = nullptr;
+    delete numberFont;
+    numberFont = nullptr;
+    delete spriteRenderer;
+    spriteRenderer = nullptr;
+    physics.shutdown();
+    uiImages.clear();
 }
