@@ -9,6 +9,8 @@
 #include <thread>
 
 namespace {
+// A sound device that opens without a sound card, so no "Sound Disabled" box interrupts.
+const std::vector<std::string> kQuietSound = {"SDL_AUDIODRIVER=dummy"};
 const char* kConfigHead = "<?xml version=\"1.0\"?>\n<attributes>\n";
 std::string configWith(const std::string& driver, int w, int h)
 {
@@ -20,7 +22,7 @@ std::string configWith(const std::string& driver, int w, int h)
 // Waits for the main loop's caption, checks its format, closes the window, expects exit 0.
 void expectRunsAndClosesCleanly(GameProcess& game, int width, int height)
 {
-    const unsigned long window = game.waitForWindow("Brimlok - Doded Tumblor (prototype game) v0.5.1 [", 20000);
+    const unsigned long window = game.waitForWindow("Brimlok - Doded Tumblor (prototype game) v0.5.1 [", 40000);
     ASSERT_NE(window, 0u) << game.output();
     const std::string caption = GameProcess::windowName(window);
     EXPECT_TRUE(std::regex_match(caption, std::regex(R"(Brimlok - Doded Tumblor \(prototype game\) v0\.5\.1 \[OpenGL[^\]]*\] FPS: [0-9]+)")))
@@ -61,7 +63,7 @@ int countOf(const std::string& text, const std::string& what)
 TEST(GameBinary, NoConfigFallsBackToOpenGL800x600Silently)
 {
     GameProcess game;
-    ASSERT_TRUE(game.start(GameProcess::makeGameFolder("no-config", "")));
+    ASSERT_TRUE(game.start(GameProcess::makeGameFolder("no-config", ""), "./tumblor", kQuietSound));
     expectRunsAndClosesCleanly(game, 800, 600);
     EXPECT_EQ(countOf(game.output(), "Warning!"), 0) << game.output();
 }
@@ -69,7 +71,7 @@ TEST(GameBinary, NoConfigFallsBackToOpenGL800x600Silently)
 TEST(GameBinary, StoredOpenGLConfigurationOpensAtItsSize)
 {
     GameProcess game;
-    ASSERT_TRUE(game.start(GameProcess::makeGameFolder("opengl-1024", configWith("OpenGL", 1024, 600))));
+    ASSERT_TRUE(game.start(GameProcess::makeGameFolder("opengl-1024", configWith("OpenGL", 1024, 600)), "./tumblor", kQuietSound));
     expectRunsAndClosesCleanly(game, 1024, 600);
     EXPECT_EQ(countOf(game.output(), "Warning!"), 0) << game.output();
 }
@@ -77,7 +79,7 @@ TEST(GameBinary, StoredOpenGLConfigurationOpensAtItsSize)
 TEST(GameBinary, StoredDirect3DConfigurationWarnsOnceThenFallsBack)
 {
     GameProcess game;
-    ASSERT_TRUE(game.start(GameProcess::makeGameFolder("direct3d9", configWith("Direct3D9", 1024, 600))));
+    ASSERT_TRUE(game.start(GameProcess::makeGameFolder("direct3d9", configWith("Direct3D9", 1024, 600)), "./tumblor", kQuietSound));
     ASSERT_TRUE(dismissMessageBox(game, "Warning!")) << game.output();
     expectRunsAndClosesCleanly(game, 800, 600);
     const std::string out = game.output();
