@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
-# An unattended session of the game in the current X display: starts it, waits through the
-# splash and intro, shoves the figure, waits out the throw, resets and quits, taking a
-# screenshot at each stage. Usage: demo-session.sh GAME_DIR SHOT_DIR
+# An unattended session of the game in the current X display: starts it, shows the splash and
+# the intro, shoves the figure towards the stove, waits out the throw, resets and quits, taking a
+# screenshot at each stage. Message boxes (no sound card here, for one) are captured and
+# dismissed as a player would. Usage: demo-session.sh GAME_DIR SHOT_DIR
 set -u
 game_dir="$1"; shots="$2"
 mkdir -p "$shots"
@@ -10,30 +11,67 @@ cd "$game_dir"
 ./tumblor > "$shots/game-output.txt" 2>&1 &
 pid=$!
 
+find_window() { xdotool search --name "$1" 2>/dev/null | head -1; }
+shot() { import -window "$1" "$shots/$2.png" 2>/dev/null && echo "  $shots/$2.png"; }
+# Captures and dismisses any message box that is open now.
+dismiss_boxes() {
+  local box name
+  for name in 'Sound Disabled' 'Music Load Error' 'Music Play Error' 'Warning!' 'Error!' \
+              'Sample Load Error' 'Loading Error' 'XML Parser Error' 'Disk Loading Error'; do
+    box=$(xdotool search --name "^$name\$" 2>/dev/null | head -1)
+    if [ -n "$box" ]; then
+      shot "$box" "box-$(echo "$name" | tr -dc 'A-Za-z')"
+      xdotool windowfocus "$box" key Return 2>/dev/null
+      sleep 0.5
+    fi
+  done
+}
+alive() { kill -0 "$pid" 2>/dev/null; }
+
 window=""
-for _ in $(seq 1 200); do
-  window=$(xdotool search --name '^(Loading|Brimlok)' 2>/dev/null | head -1)
+for _ in $(seq 1 300); do
+  window=$(find_window '^(Loading|Brimlok)')
   [ -n "$window" ] && break
+  dismiss_boxes
+  alive || break
   sleep 0.1
 done
 if [ -z "$window" ]; then
   echo "The game window did not appear; its output:"; cat "$shots/game-output.txt"
   kill "$pid" 2>/dev/null; exit 1
 fi
-shot() { import -window "$window" "$shots/$1.png" 2>/dev/null && echo "  $shots/$1.png"; }
 echo "Screenshots:"
-sleep 1;   shot 01-splash
-sleep 3;   shot 02-intro
-sleep 6;   shot 03-sauna
-xdotool mousemove --window "$window" 640 400; sleep 0.5; shot 04-aim
-xdotool click 1; sleep 2; shot 05-throw
-sleep 9;   shot 06-score
-xdotool key --window "$window" space; sleep 1; shot 07-reset
-xdotool key --window "$window" q
-for _ in $(seq 1 50); do kill -0 "$pid" 2>/dev/null || break; sleep 0.1; done
-if kill -0 "$pid" 2>/dev/null; then
+sleep 1; shot "$window" 01-splash
+# Wait for the main loop (its caption), dismissing message boxes on the way.
+for _ in $(seq 1 300); do
+  dismiss_boxes
+  xdotool getwindowname "$window" 2>/dev/null | grep -q '^Brimlok' && break
+  alive || break
+  sleep 0.1
+done
+sleep 1.5; shot "$window" 02-intro-first-logo
+sleep 4;   shot "$window" 03-intro-second-logo
+sleep 5;   shot "$window" 04-sauna
+xdotool windowfocus --sync "$window" 2>/dev/null
+# Sweep the pointer over the middle of the screen and press where the figure is: a press over a
+# body part shoves it towards the stove and starts the throw.
+read -r w h < <(xdotool getwindowgeometry "$window" | awk '/Geometry/ {split($2, a, "x"); print a[1], a[2]}')
+for fy in 50 40 60 30 70; do
+  for fx in 50 45 55 40 60; do
+    xdotool mousemove --window "$window" $((w * fx / 100)) $((h * fy / 100))
+    sleep 0.1
+  done
+done
+xdotool mousemove --window "$window" $((w / 2)) $((h / 2)); sleep 0.3; shot "$window" 05-aim
+xdotool click 1; sleep 1; shot "$window" 06-throw
+sleep 3; shot "$window" 07-throw-later
+sleep 6.3; shot "$window" 08-final-score
+xdotool key space; sleep 1.5; shot "$window" 09-reset
+xdotool key q
+for _ in $(seq 1 50); do alive || break; sleep 0.1; done
+if alive; then
   kill "$pid" 2>/dev/null
   echo "The game did not quit on Q; stopped it."
 fi
 wait "$pid"; code=$?
-echo "Game exit code: $code (output in $shots/game-output.txt)"
+echo "Game exit code: $code (its output: $shots/game-output.txt)"
