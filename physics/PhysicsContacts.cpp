@@ -22,7 +22,9 @@ bool isHotStone(const PhysicsObject* obstacle)
            std::strcmp(obstacle->sceneNode->getName(), "kivi") == 0;
 }
 
-void setSurface(dContact& c)
+} // namespace
+
+void setContactSurface(dContact& c)
 {
     if (dGeomGetClass(c.geom.g1) == dPlaneClass || dGeomGetClass(c.geom.g2) == dPlaneClass) {
         c.surface.mode = 0;
@@ -34,6 +36,8 @@ void setSurface(dContact& c)
         c.surface.bounce_vel = 8.0;
     }
 }
+
+namespace {
 
 // Kick upwards on every contact; damage, glow and a hurt sound at most every 500 ms per part.
 void burn(PhysicsWorld* world, RagdollBody* part, dBodyID body, const dContact& first,
@@ -99,7 +103,7 @@ void physicsNearCallback(void* data, dGeomID o1, dGeomID o2)
     }
 
     for (int i = 0; i < n; ++i) {
-        setSurface(contacts[i]);
+        setContactSurface(contacts[i]);
         const dJointID j = dJointCreateContact(world->odeWorld, world->contactGroup, &contacts[i]);
         dJointAttach(j, b1, b2);
         if (part)

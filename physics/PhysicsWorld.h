@@ -36,3 +36,6 @@ struct PhysicsWorld {
 
 // The collision callback given to dSpaceCollide; data is the PhysicsWorld.
 void physicsNearCallback(void* data, dGeomID o1, dGeomID o2);
+// Surface of one contact: on the ground plane no bounce and friction 1000, elsewhere friction
+// 500 and a bounce of 0.1 above 8 units/s.
+void setContactSurface(dContact& contact);
