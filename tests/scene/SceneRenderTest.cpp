@@ -1,0 +1,181 @@
+// Draws a small room of cuboid nodes on the ground with a lighting file (sky dome, fog, lights)
+// through OpenGL under Xvfb, saves the frame and checks what shows where.
+#include "scene/CuboidSceneNode.h"
+#include "scene/Ground.h"
+#include "scene/LightingFile.h"
+
+#include <gtest/gtest.h>
+#include <irrlicht.h>
+
+#include <GL/gl.h>
+
+#include <string>
+#include <vector>
+
+using namespace irr;
+
+namespace {
+
+constexpr u32 kWidth = 640, kHeight = 480;
+
+struct Frame {
+  std::vector<uint8_t> rgba;  // top row first
+  video::SColor at(u32 x, u32 y) const {
+    const uint8_t* p = &rgba[(y * kWidth + x) * 4];
+    return video::SColor(255, p[0], p[1], p[2]);
+  }
+};
+
+// The back buffer, read before it is shown (the front buffer reads black under Xvfb).
+Frame grabBackBuffer() {
+  Frame frame;
+  std::vector<uint8_t> flipped(kWidth * kHeight * 4);
+  glReadBuffer(GL_BACK);
+  glPixelStorei(GL_PACK_ALIGNMENT, 1);
+  glReadPixels(0, 0, kWidth, kHeight, GL_RGBA, GL_UNSIGNED_BYTE, flipped.data());
+  frame.rgba.resize(flipped.size());
+  for (u32 y = 0; y < kHeight; ++y)
+    std::copy_n(&flipped[(kHeight - 1 - y) * kWidth * 4], kWidth * 4, &frame.rgba[y * kWidth * 4]);
+  return frame;
+}
+
+void saveFrame(video::IVideoDriver* driver, const Frame& frame, const std::string& path) {
+  std::vector<uint8_t> argb(kWidth * kHeight * 4);
+  for (u32 i = 0; i < kWidth * kHeight; ++i) {
+    argb[i * 4 + 0] = frame.rgba[i * 4 + 2];
+    argb[i * 4 + 1] = frame.rgba[i * 4 + 1];
+    argb[i * 4 + 2] = frame.rgba[i * 4 + 0];
+    argb[i * 4 + 3] = 255;
+  }
+  video::IImage* image = driver->createImageFromData(
+      video::ECF_A8R8G8B8, core::dimension2du(kWidth, kHeight), argb.data(), false, false);
+  driver->writeImageToFile(image, path.c_str());
+  image->drop();
+}
+
+CuboidSceneNode* addBox(scene::ISceneManager* smgr, io::IAttributes* attrs, const char* name,
+                        core::vector3df position, core::vector3df size, video::SColor color) {
+  auto* node = static_cast<CuboidSceneNode*>(smgr->addSceneNode(kCuboidTypeName));
+  attrs->clear();
+  node->serializeAttributes(attrs);
+  attrs->setAttribute("Name", name);
+  attrs->setAttribute("Position", position);
+  attrs->setAttribute("Size", size);
+  attrs->setAttribute("SubdivisionValue", 0.25f);
+  attrs->setAttribute("VertexColors", color);
+  attrs->setAttribute("VertexAlpha", 255);
+  node->deserializeAttributes(attrs);
+  node->getMaterial(0).FogEnable = true;
+  return node;
+}
+
+// A vertical gradient from pale at the horizon to deep blue overhead.
+void addSkyTexture(video::IVideoDriver* driver) {
+  video::IImage* image = driver->createImage(video::ECF_A8R8G8B8, core::dimension2du(64, 64));
+  for (u32 y = 0; y < 64; ++y)
+    for (u32 x = 0; x < 64; ++x)
+      image->setPixel(x, y, video::SColor(255, 40 + y * 2, 80 + y * 2, 200 + y / 2));
+  driver->addTexture("sky.png", image);
+  image->drop();
+}
+
+bool redDominant(video::SColor c) {
+  return c.getRed() > 60 + c.getGreen() && c.getRed() > 60 + c.getBlue();
+}
+
+}  // namespace
+
+TEST(SceneRender, CuboidsGroundAndLightingFileDrawWithOpenGL) {
+  SIrrlichtCreationParameters params;
+  params.DriverType = video::EDT_OPENGL;
+  params.WindowSize = core::dimension2du(kWidth, kHeight);
+  params.Bits = 32;
+  params.Stencilbuffer = true;
+  params.Vsync = false;
+  params.LoggingLevel = ELL_ERROR;
+  IrrlichtDevice* device = createDeviceEx(params);
+  ASSERT_NE(device, nullptr) << "no OpenGL device (is DISPLAY set?)";
+  video::IVideoDriver* driver = device->getVideoDriver();
+  scene::ISceneManager* smgr = device->getSceneManager();
+
+  auto* factory = new CuboidSceneNodeFactory(smgr);
+  smgr->registerSceneNodeFactory(factory);
+  factory->drop();
+
+  io::IAttributes* attrs = device->getFileSystem()->createEmptyAttributes(driver);
+  addBox(smgr, attrs, "kiuas", {0, 0.5f, 1}, {1, 1, 1}, video::SColor(255, 230, 40, 30));
+  addBox(smgr, attrs, "laude", {-1.8f, 0.25f, 0.5f}, {1.2f, 0.5f, 2.5f},
+         video::SColor(255, 180, 140, 90));
+  addBox(smgr, attrs, "kaide", {1.6f, 0.9f, 0}, {0.2f, 1.8f, 0.2f},
+         video::SColor(255, 90, 200, 90));
+  attrs->drop();
+
+  video::SMaterial groundMaterial;
+  groundMaterial.FogEnable = true;
+  createGround(smgr, &groundMaterial, video::SColor(0xFF999999));
+
+  // The lighting as the content tool writes it (scrambled) and the game reads it.
+  addSkyTexture(driver);
+  LightingSettings written;
+  written.skyTexture = "sky.png";
+  written.skySpherePercentage = 2.0f;
+  written.fogEnabled = true;
+  written.fogColor = video::SColor(255, 120, 140, 170);
+  written.fogStart = 4;
+  written.fogEnd = 22;
+  written.ambient = video::SColorf(0.25f, 0.25f, 0.25f, 1);
+  LightDesc lamp;
+  lamp.name = "lamp";
+  lamp.light.Radius = 20;
+  lamp.position = core::vector3df(1, 4, -2);
+  written.lights.push_back(lamp);
+  const std::string datPath = std::string(TUMBLOR_BINARY_DIR) + "/scene_render.dat";
+  ASSERT_TRUE(writeLightingFile(datPath, written, true));
+  LightingSettings lighting;
+  ASSERT_TRUE(readLightingFile(std::fopen(datPath.c_str(), "rb"), lighting));
+  smgr->addLightSceneNode(nullptr, {0, 3, 0});  // a scene file's own light, to be replaced
+  applyLighting(driver, smgr, lighting);
+
+  scene::ICameraSceneNode* camera = smgr->addCameraSceneNode(nullptr, {0, 3, -6}, {0, 0.5f, 0});
+  camera->setNearValue(0.1f);
+  camera->setFarValue(25);
+
+  Frame frame;
+  for (int i = 0; i < 3; ++i) {  // a few frames so that everything is settled
+    device->run();
+    driver->beginScene(false, true, lighting.fogColor);
+    smgr->drawAll();
+    frame = grabBackBuffer();
+    driver->endScene();
+  }
+  const std::string pngPath = std::string(TUMBLOR_BINARY_DIR) + "/scene_render.png";
+  saveFrame(driver, frame, pngPath);
+  std::printf("frame saved to %s\n", pngPath.c_str());
+
+  // Where each thing lands on screen.
+  auto screenOf = [&](core::vector3df p) {
+    return smgr->getSceneCollisionManager()->getScreenCoordinatesFrom3DPosition(p, camera);
+  };
+  const core::position2di stove = screenOf({0, 0.6f, 0.5f});
+  EXPECT_TRUE(redDominant(frame.at(stove.X, stove.Y)))
+      << std::hex << frame.at(stove.X, stove.Y).color;
+  // The sky dome fills the top rows (bluish), the near ground the bottom (grey).
+  const video::SColor sky = frame.at(kWidth / 2, 5);
+  EXPECT_GT(sky.getBlue(), sky.getRed()) << std::hex << sky.color;
+  const video::SColor ground = frame.at(kWidth / 2, kHeight - 5);
+  EXPECT_NEAR(int(ground.getRed()), int(ground.getGreen()), 12) << std::hex << ground.color;
+  EXPECT_GT(ground.getRed(), 30u);
+  // Ground beyond the fog's end (23 units away) takes the fog colour.
+  const core::position2di far = screenOf({0, 0, 17});
+  const video::SColor fogged = frame.at(far.X, far.Y);
+  EXPECT_NEAR(int(fogged.getRed()), 120, 8) << std::hex << fogged.color;
+  EXPECT_NEAR(int(fogged.getBlue()), 170, 8) << std::hex << fogged.color;
+  // The scene file's own light is gone; only the file's lamp lights the room.
+  core::array<scene::ISceneNode*> lights;
+  smgr->getSceneNodesFromType(scene::ESNT_LIGHT, lights);
+  EXPECT_EQ(lights.size(), 1u);
+
+  device->closeDevice();
+  device->run();
+  device->drop();
+}
