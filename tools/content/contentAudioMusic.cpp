@@ -78,7 +78,7 @@ void writeMelodyBar(XmPattern& p, int bar, const Chord& chord, int seed, bool la
         index = 6;
     for (size_t k = 0; k < rhythm.size(); ++k) {
         const int row = bar * kRowsPerBar + rhythm[k];
-        const int volume = (rhythm[k] % 8 == 0) ? 46 : 38;
+        const int volume = (rhythm[k] % 8 == 0) ? 60 : 52;
         put(p, row, kMelody, static_cast<uint8_t>(scale[static_cast<size_t>(index)]), kPluck, volume);
         const float r = rng.uniform();
         const int step = r < 0.3f ? -1 : (r < 0.55f ? 1 : (r < 0.7f ? -2 : (r < 0.85f ? 2 : 0)));
@@ -96,11 +96,11 @@ XmPattern makePattern(const PatternPlan& plan)
         const int set = (bar % 2 == 0) ? kPadA : kPadB, other = (bar % 2 == 0) ? kPadB : kPadA;
         const int tones[3] = {ch.root, ch.third, ch.fifth};
         for (int v = 0; v < 3; ++v) {
-            put(p, r0, set + v, padNote(tones[v]), kPad, 26);
+            put(p, r0, set + v, padNote(tones[v]), kPad, 30);
             put(p, r0, other + v, kXmKeyOff, 0, 0);
         }
         // Bass: root on the one, root or fifth before the third beat.
-        put(p, r0, kBassCh, xmNote(ch.root, 2), kBass, 48);
+        put(p, r0, kBassCh, xmNote(ch.root, 2), kBass, 54);
         put(p, r0 + 10, kBassCh, xmNote(bar % 2 ? ch.fifth : ch.root, ch.fifth < ch.root && bar % 2 ? 3 : 2), kBass, 36);
         // Arpeggio on the pluck: root, fifth, third, octave.
         const uint8_t arp[4] = {xmNote(ch.root, 4), xmNote(ch.fifth, ch.fifth < ch.root ? 5 : 4),
@@ -108,7 +108,7 @@ XmPattern makePattern(const PatternPlan& plan)
         static const int order[8] = {0, 1, 2, 1, 3, 1, 2, 1};
         if (plan.arpeggio) {
             for (int e = 0; e < 8; ++e)
-                put(p, r0 + e * 2, kArp, arp[order[e]], kPluck, e % 4 == 0 ? 30 : 22);
+                put(p, r0 + e * 2, kArp, arp[order[e]], kPluck, e % 4 == 0 ? 34 : 26);
         } else if (bar >= 2) {
             for (int q = 0; q < 4; ++q)
                 put(p, r0 + q * 4, kArp, arp[order[q * 2]], kPluck, q == 0 ? 28 : 20);
