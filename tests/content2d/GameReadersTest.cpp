@@ -1,6 +1,11 @@
-// The game's own readers take the generated 2D content: both bitmap fonts cut into 95 glyphs,
-// and all fifteen interface images load from the mounted "ui.zip" (null device).
+// The game's own readers take the generated content: both bitmap fonts cut into 95 glyphs, all
+// fifteen interface images load from the mounted "ui.zip" (null device), the audio layer decodes
+// every sound and plays the music.
 #include "content2d/ContentFixture.h"
+
+#include "audio/ModuleMusic.h"
+#include "audio/SampleDecoder.h"
+#include "tools/content/contentAudioSounds.h"
 
 #include "ui/Font.h"
 #include "ui/SpriteRenderer.h"
@@ -9,10 +14,12 @@
 #include <gtest/gtest.h>
 #include <irrlicht.h>
 
+#include <cmath>
+
 using namespace irr;
 
 namespace {
-class NullDevice : public ::testing::Test {
+class GameReaders : public ::testing::Test {
 protected:
     void SetUp() override
     {
@@ -28,7 +35,7 @@ protected:
 };
 } // namespace
 
-TEST_F(NullDevice, BothFontsLoadWith95GlyphsAndANarrowSpace)
+TEST_F(GameReaders, BothFontsLoadWith95GlyphsAndANarrowSpace)
 {
     const struct {
         const char* file;
@@ -59,7 +66,7 @@ TEST_F(NullDevice, BothFontsLoadWith95GlyphsAndANarrowSpace)
     }
 }
 
-TEST_F(NullDevice, AllFifteenInterfaceImagesLoadFromTheArchive)
+TEST_F(GameReaders, AllFifteenInterfaceImagesLoadFromTheArchive)
 {
     const std::string zip = generatedContentDir() + "/ui.zip";
     ASSERT_TRUE(device->getFileSystem()->addFileArchive(zip.c_str(), true, true, io::EFAT_ZIP));
@@ -76,4 +83,34 @@ TEST_F(NullDevice, AllFifteenInterfaceImagesLoadFromTheArchive)
         EXPECT_EQ(set.at(i)->getHeight(), static_cast<u32>(png.height)) << kUiImageFiles[i];
     }
     set.clear();
+}
+
+TEST(GameAudioReaders, EverySoundDecodesShorterThanOneAndAHalfSeconds)
+{
+    std::vector<std::string> names = {"select.ogg"};
+    for (int i = 1; i <= kHitSounds; ++i)
+        names.push_back("hit" + std::to_string(i) + ".ogg");
+    for (int i = 1; i <= kHurtSounds; ++i)
+        names.push_back("hurt" + std::to_string(i) + ".ogg");
+    for (const std::string& name : names) {
+        audio::SampleData data;
+        const std::string path = generatedContentDir() + "/" + name;
+        ASSERT_EQ(audio::decodeOggFile(path.c_str(), 44100, data), audio::AUDIO_OK) << name;
+        EXPECT_GT(data.frameCount(), 4410u) << name;
+        EXPECT_LT(data.frameCount(), 44100u * 3 / 2) << name;
+    }
+}
+
+TEST(GameAudioReaders, MusicLoadsAndRendersAudibly)
+{
+    std::unique_ptr<audio::ModuleMusic> music;
+    const std::string path = generatedContentDir() + "/music.mo3";
+    ASSERT_EQ(audio::ModuleMusic::load(path.c_str(), 44100, music), audio::AUDIO_OK);
+    EXPECT_GE(music->durationSeconds(), 45.0);
+    std::vector<float> frames(2 * 44100 * 10);
+    ASSERT_EQ(music->render(frames.data(), 44100 * 10), 44100u * 10);
+    double sum = 0.0;
+    for (float f : frames)
+        sum += static_cast<double>(f) * f;
+    EXPECT_GT(std::sqrt(sum / frames.size()), 0.01);
 }
