@@ -179,8 +179,11 @@ void bareBuild(BareWorld& w, const RagdollModel& m)
         dJointID u = dJointCreateUniversal(w.world, nullptr);
         dJointAttach(u, bodyOf(j.body1), bodyOf(j.body2));
         dJointSetUniversalAnchor(u, j.position[0], j.position[1], j.position[2]);
-        dJointSetUniversalAxis1(u, 0, 0, -1);
-        dJointSetUniversalAxis2(u, 0, 1, 0);
+        // (0, 0, -1) and (0, 1, 0), computed as the game does, down to the last bit.
+        const Vec3 a1 = rotateByAngles(Vec3(1, 0, 0), Vec3(0, 0, 90));
+        const Vec3 a2 = rotateByAngles(Vec3(1, 0, 0), Vec3(90, 0, 90));
+        dJointSetUniversalAxis1(u, a1.X, a1.Y, a1.Z);
+        dJointSetUniversalAxis2(u, a2.X, a2.Y, a2.Z);
     }
 }
 
