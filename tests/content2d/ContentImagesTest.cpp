@@ -46,9 +46,11 @@ TEST(ContentImages, UiArchiveHoldsTheFifteenImagesInLoadOrder)
         }
         EXPECT_GT(clear, 0) << names[i];
         EXPECT_GT(partial, 0) << names[i];
-        // With the loader's one-pixel border the texture stays within 512 x 256.
-        EXPECT_LE(pow2(img.width + 2), 512) << names[i];
-        EXPECT_LE(pow2(img.height + 2), 256) << names[i];
+        // With the loader's one-pixel border the texture stays within 1024 x 512, and at the
+        // intro's largest scale (1.1) every image fits an 800 x 600 screen.
+        EXPECT_LE(pow2(img.width + 2), 1024) << names[i];
+        EXPECT_LE(pow2(img.height + 2), 512) << names[i];
+        EXPECT_LE(img.width * 1.1, 800.0) << names[i];
     }
 }
 

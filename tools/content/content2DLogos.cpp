@@ -78,23 +78,27 @@ RgbaImage makeBrandLogo()
 
 RgbaImage makeProductLogo()
 {
-    constexpr int W = 500, H = 220;
+    // 640 x 270 (a 1024 x 512 texture): about half the width of a 1280 screen,
+    // and still inside 800 at the intro's largest scale.
+    constexpr int W = 640, H = 270;
+    constexpr float seriesBaseline = 46.0f, line1 = 142.0f, line2 = 236.0f, capHeight = 66.0f;
     TextFace series, title;
-    if (!series.open("DejaVuSans-Bold.ttf", 22) || !title.open("DejaVuSans-Bold.ttf", 70))
+    if (!series.open("DejaVuSans-Bold.ttf", 26) || !title.open("DejaVuSans-Bold.ttf", 90))
         return RgbaImage();
     Mask top(W, H);
-    series.drawCentred(top, "B R I M L O K", W * 0.5f, 40, 2.0f);
+    series.drawCentred(top, "B R I M L O K", W * 0.5f, seriesBaseline, 2.0f);
     Mask words(W, H);
-    title.drawCentred(words, "DODED", W * 0.5f, 116, 4.0f);
-    title.drawCentred(words, "TUMBLOR", W * 0.5f, 190, 2.0f);
+    title.drawCentred(words, "DODED", W * 0.5f, line1, 5.0f);
+    title.drawCentred(words, "TUMBLOR", W * 0.5f, line2, 2.0f);
 
     Canvas c(W, H);
-    // Heat haze behind the title, then a dark rim and a fire gradient.
-    c.paint(scaledMask(blurred(dilated(words, 4.0f), 6), 0.8f), rgb(200, 60, 10));
-    c.paint(dilated(words, 3.0f), rgb(30, 10, 4));
-    c.paint(words, [](int x, int y) {
-        const float band = (y < 122) ? clamp01((y - 66.0f) / 52.0f) : clamp01((y - 140.0f) / 52.0f);
-        const float flicker = fractalNoise(x / 22.0f, y / 14.0f, 31, 3) * 0.25f;
+    // Heat haze behind the title, then a dark rim and a fire gradient down each line.
+    c.paint(scaledMask(blurred(dilated(words, 5.0f), 7), 0.8f), rgb(200, 60, 10));
+    c.paint(dilated(words, 3.5f), rgb(30, 10, 4));
+    c.paint(words, [=](int x, int y) {
+        const float baseline = y < (line1 + line2 - capHeight) * 0.5f ? line1 : line2;
+        const float band = clamp01((y - (baseline - capHeight)) / capHeight);
+        const float flicker = fractalNoise(x / 28.0f, y / 18.0f, 31, 3) * 0.25f;
         const float t = clamp01(band + flicker - 0.1f);
         return t < 0.5f ? mix(rgb(255, 244, 170), rgb(255, 156, 40), t * 2.0f)
                         : mix(rgb(255, 156, 40), rgb(200, 40, 16), (t - 0.5f) * 2.0f);
@@ -105,9 +109,9 @@ RgbaImage makeProductLogo()
     c.paint(top, rgb(200, 196, 188));
     // Thin rules on both sides of the series name.
     const TextInk ink = series.ink("B R I M L O K", 2.0f);
-    const float half = (ink.right - ink.left) * 0.5f + 14.0f;
-    c.paint(roundedRectMask(W, H, 90, 31, W * 0.5f - half, 33, 1), rgb(200, 120, 50));
-    c.paint(roundedRectMask(W, H, W * 0.5f + half, 31, W - 90, 33, 1), rgb(200, 120, 50));
+    const float half = (ink.right - ink.left) * 0.5f + 16.0f, ruleY = seriesBaseline - 10.0f;
+    c.paint(roundedRectMask(W, H, 120, ruleY - 1, W * 0.5f - half, ruleY + 1, 1), rgb(200, 120, 50));
+    c.paint(roundedRectMask(W, H, W * 0.5f + half, ruleY - 1, W - 120, ruleY + 1, 1), rgb(200, 120, 50));
     return c.toImage();
 }
 
