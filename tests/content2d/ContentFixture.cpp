@@ -6,21 +6,44 @@
 #include <png.h>
 #include <zip.h>
 
-#include <cstdlib>
 #include <filesystem>
+#include <unistd.h>
+
+namespace {
+// A folder of this test process, removed when the process ends (test processes may run in
+// parallel, so none shares its folder).
+struct ProcessFolder {
+    explicit ProcessFolder(const std::string& stem)
+        : path(std::string(TUMBLOR_BINARY_DIR) + "/" + stem + "_" + std::to_string(getpid()))
+    {
+        std::filesystem::create_directories(path);
+    }
+    ~ProcessFolder()
+    {
+        std::error_code ec;
+        std::filesystem::remove_all(path, ec);
+    }
+    std::string path;
+};
+} // namespace
 
 const std::string& generatedContentDir()
 {
-    static const std::string dir = [] {
-        const std::string d = std::string(TUMBLOR_BINARY_DIR) + "/content2d_test_data";
-        std::filesystem::create_directories(d);
-        const bool ok = writeContent2D(d) && writeContentAudio(d);
-        if (!ok) {
+    static const ProcessFolder folder("content2d_test_data");
+    static const bool written = [] {
+        const bool ok = writeContent2D(folder.path) && writeContentAudio(folder.path);
+        if (!ok)
             ADD_FAILURE() << "content generation failed";
-        }
-        return d;
+        return ok;
     }();
-    return dir;
+    (void)written;
+    return folder.path;
+}
+
+const std::string& scratchDir()
+{
+    static const ProcessFolder folder("content2d_scratch");
+    return folder.path;
 }
 
 ByteBuffer readGenerated(const std::string& name)

@@ -5,8 +5,11 @@
 
 #include <string>
 
-// Folder holding a fresh run of the 2D and audio halves of the content tool.
+// Folder holding a fresh run of the 2D and audio halves of the content tool, private to this
+// test process.
 const std::string& generatedContentDir();
+// An empty folder private to this test process.
+const std::string& scratchDir();
 // Whole file; fails the calling test when it cannot be read.
 ByteBuffer readGenerated(const std::string& name);
 // RGBA decoding of PNG bytes; an empty image when they do not decode.

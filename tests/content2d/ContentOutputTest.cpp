@@ -5,8 +5,6 @@
 
 #include <gtest/gtest.h>
 
-#include <filesystem>
-
 namespace {
 const char* const kFiles[] = {"ui.zip",     "splash_qz.png", "font.png",   "fontbignum.png", "select.ogg",
                               "hit1.ogg",   "hit2.ogg",      "hit3.ogg",   "hit4.ogg",       "hit5.ogg",
@@ -16,8 +14,7 @@ const char* const kFiles[] = {"ui.zip",     "splash_qz.png", "font.png",   "font
 
 TEST(ContentOutput, SecondRunGivesIdenticalBytes)
 {
-    const std::string second = std::string(TUMBLOR_BINARY_DIR) + "/content2d_test_data_again";
-    std::filesystem::create_directories(second);
+    const std::string second = scratchDir();
     ASSERT_TRUE(writeContent2D(second));
     ASSERT_TRUE(writeContentAudio(second));
     for (const char* name : kFiles) {
@@ -30,8 +27,7 @@ TEST(ContentOutput, SecondRunGivesIdenticalBytes)
 
 TEST(ContentOutput, MissingOutputFolderFailsCleanly)
 {
-    const std::string nowhere = std::string(TUMBLOR_BINARY_DIR) + "/content2d_no_such_dir/deeper";
-    std::filesystem::remove_all(std::string(TUMBLOR_BINARY_DIR) + "/content2d_no_such_dir");
+    const std::string nowhere = scratchDir() + "/no_such_dir/deeper";
     EXPECT_FALSE(writeContent2D(nowhere));
     EXPECT_FALSE(writeContentAudio(nowhere));
 }
