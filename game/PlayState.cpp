@@ -1,0 +1,126 @@
+#include "game/PlayState.h"
+
+#include "app/GameApp.h"
+#include "audio/SoundSystem.h"
+#include "game/GameSound.h"
+#include "game/SceneLoading.h"
+#include "scene/LightingFile.h"
+
+using namespace irr;
+
+PlayState::PlayState()
+{
+    updateRate = 60;
+}
+
+PlayState::~PlayState()
+{
+    delete lighting;
+    delete buttonSkin;
+}
+
+bool PlayState::load()
+{
+    app = GameApp::instance;
+    return loadPlayScene(*this);
+}
+
+bool PlayState::update(u32 timeMs)
+{
+    if (start == 0)
+        start = timeMs;
+    now = timeMs - start;
+    if (phase == ThrowPhase::Flying && app)
+        app->physics.step(now);
+    throwStep();
+    return true;
+}
+
+void PlayState::enter(u32)
+{
+    now = start = 0;
+    reset();
+    damageScore = shownScore = 0.0;
+    phase = ThrowPhase::Ready;
+}
+
+void PlayState::leave()
+{
+    delete lighting;
+    lighting = nullptr;
+}
+
+void PlayState::reset()
+{
+    if (app)
+        app->physics.reset(now);
+    if (pickMarker)
+        pickMarker->setVisible(false);
+    phase = ThrowPhase::Ready;
+}
+
+void PlayState::startThrow()
+{
+    phase = ThrowPhase::Flying;
+    GameSound::play(SoundSystem::SC_SELECT);
+    damageScore = shownScore = 0.0;
+    launchTime = now;
+}
+
+s32 guiKeyCode(EKEY_CODE key, bool shift)
+{
+    switch (key) {
+    case KEY_TAB: return shift ? GUI_KEY_BACKTAB : GUI_KEY_TAB;
+    case KEY_RETURN: return GUI_KEY_ENTER;
+    case KEY_LEFT: return GUI_KEY_LEFT;
+    case KEY_RIGHT: return GUI_KEY_RIGHT;
+    case KEY_UP: return GUI_KEY_UP;
+    case KEY_DOWN: return GUI_KEY_DOWN;
+    default: return GUI_KEY_NONE;
+    }
+}
+
+bool PlayState::onKeyDown(const SEvent::SKeyInput& key)
+{
+    GuiKey guiKey;
+    guiKey.code = guiKeyCode(key.Key, key.Shift);
+    guiKey.character = static_cast<u16>(key.Char);
+    guiKey.shift = key.Shift;
+    guiKey.control = key.Control;
+    gui.keyInput(guiKey);
+
+    if (key.Key == KEY_KEY_Q || key.Key == KEY_ESCAPE) {
+        // The state may be driven before it was loaded; the application is still the one.
+        if (GameApp* owner = app ? app : GameApp::instance)
+            owner->running = false;
+        return true;
+    }
+    if (key.Key == KEY_SPACE) {
+        if (phase == ThrowPhase::Ready)
+            startThrow();
+        else
+            reset();
+    }
+    return false;
+}
+
+bool PlayState::onMouseDown(const SEvent::SMouseInput&)
+{
+    push();
+    gui.mouseDown();
+    return gui.active() >= 0;
+}
+
+bool PlayState::onMouseUp(const SEvent::SMouseInput&)
+{
+    gui.mouseUp();
+    return false;
+}
+
+bool PlayState::onMouseMove(const SEvent::SMouseInput& mouseInput)
+{
+    mouse.X = mouseInput.X;
+    mouse.Y = mouseInput.Y;
+    gui.mouseMove(mouseInput.X, mouseInput.Y);
+    return gui.active() >= 0;
+}

@@ -1,0 +1,110 @@
+#pragma once
+// The play state: the sauna in which the player throws the figure. Loading builds the whole
+// scene (game/SceneLoading.h, with the figure's visible parts of game/RagdollVisuals.h). A throw
+// has three phases: Ready (the figure stands at the spawn point, physics frozen, the pointer
+// picks a part), Flying (ten seconds of physics while damage counts) and Finished (physics
+// frozen, the final score swells and fades). Each fixed step advances the state clock, steps the
+// physics while Flying and runs the throw step (picking, scoring, the end of the throw); each
+// frame draws the scene and the HUD: the small logo, the launch button with the countdown, the
+// score and the image cursor.
+//
+// Times are ms on the state's own clock (now), which starts at 0 on the first update after enter.
+#include "app/GameState.h"
+#include "ui/Gui.h"
+
+#include <irrlicht.h>
+
+#include <functional>
+#include <string>
+
+class GameApp;
+class RagdollBody;
+struct LightingSettings;
+
+enum class ThrowPhase : irr::s32 { Ready = 4, Flying = 1, Finished = 3 };
+
+constexpr irr::u32 kThrowDurationMs = 10000;
+constexpr double kPushForce = 3000.0;      // world force units, horizontal, towards the stove
+constexpr double kScoreScale = 1000.0;     // score = total damage x 1000
+constexpr irr::u32 kHudMargin = 8;         // pixels from the right and bottom edges
+
+// One text of the HUD as the frame draws it.
+struct HudText {
+    bool visible = false;
+    std::string text;
+    float x = 0, y = 0;    // anchor point, screen pixels
+    irr::u32 flags = 0;    // sprite alignment flags (SF_CENTER_X ...)
+    float scale = 1.0f;
+    irr::u8 alpha = 255;   // white text with this alpha
+};
+
+// Everything the HUD draws in one frame except the button itself, worked out from the state.
+struct HudFrame {
+    bool showLogo = false;          // small logo centred at the top edge
+    float logoX = 0, logoY = 0;
+    float buttonX = 0, buttonY = 0; // launch button's top-left corner
+    HudText countdown;              // textFont, across the button while Flying
+    HudText score;                  // numberFont, bottom centre
+    HudText swell;                  // numberFont, the final score growing and fading
+    bool showCursor = false;        // image cursor (UI image 14)
+    float cursorX = 0, cursorY = 0;
+};
+
+class PlayState : public GameState {
+public:
+    PlayState();
+    ~PlayState() override;
+
+    bool load() override;
+    void unload() override {}
+    bool update(irr::u32 timeMs) override;
+    void render(irr::IrrlichtDevice* device) override;
+    void enter(irr::u32 stateTime) override;
+    void leave() override;
+    bool onKeyDown(const irr::SEvent::SKeyInput& key) override;
+    bool onKeyUp(const irr::SEvent::SKeyInput&) override { return false; }
+    bool onMouseDown(const irr::SEvent::SMouseInput& mouseInput) override;
+    bool onMouseUp(const irr::SEvent::SMouseInput& mouseInput) override;
+    bool onMouseMove(const irr::SEvent::SMouseInput& mouseInput) override;
+    bool onMouseWheel(const irr::SEvent::SMouseInput&) override { return false; }
+
+    // Physics rebuilt at the spawn point with its clock at now; marker hidden; phase Ready.
+    // The scores are left to drain through the smoothing.
+    virtual void reset();
+    // Select sound, scores cleared, launchTime = now, phase Flying.
+    void startThrow();
+
+    // The throw step of one update (after the clock): scoring, the end of a throw, picking.
+    void throwStep();
+    // A mouse press: shoves the picked part when the marker shows. Any phase, any button.
+    void push();
+    // Shoves part at point (world) towards the stove with kPushForce, plays a hit sound, hides
+    // the marker and launches the throw when Ready. Nothing without the node "kiuas".
+    void pushPartAt(RagdollBody* part, const irr::core::vector3df& point);
+    // The HUD of this frame for a screen and a launch button of the given pixel sizes.
+    HudFrame composeHud(irr::u32 screenWidth, irr::u32 screenHeight, irr::u32 buttonWidth,
+                        irr::u32 buttonHeight) const;
+
+    GameApp* app = nullptr;
+    irr::u32 now = 0;                 // ms since the first update after enter
+    irr::u32 start = 0;               // update time of that first update (0: not yet seen)
+    GuiContext gui;
+    ThrowPhase phase = static_cast<ThrowPhase>(0);
+    LightingSettings* lighting = nullptr;      // owned; from "data/scene.dat", made at load
+    irr::scene::IMeshSceneNode* ground = nullptr;
+    irr::scene::IBillboardSceneNode* pickMarker = nullptr;
+    RagdollBody* pickedBody = nullptr;         // the part under the pointer at the last step
+    irr::core::position2di mouse{0, 0};        // latest mouse-move position, pixels
+    ButtonSkin* buttonSkin = nullptr;          // owned; the launch button's images
+    double damageScore = 0.0;                  // total damage x 1000 at the last update
+    double shownScore = 0.0;                   // the smoothed score on screen
+    irr::u32 launchTime = 0;                   // now at the launch
+    irr::u32 finishTime = 0;                   // now at the finish
+
+    // Called at the end of every drawn frame, just before endScene (screenshots, tests).
+    std::function<void()> beforeEndScene;
+};
+
+// The navigation code the GUI gets for an engine key (Tab 2 or 3 with Shift, Enter 8, arrows
+// 4 to 7, anything else 0).
+irr::s32 guiKeyCode(irr::EKEY_CODE key, bool shift);

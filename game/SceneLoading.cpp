@@ -1,0 +1,276 @@
+#include "game/SceneLoading.h"
+
+#include "app/GameApp.h"
+#include "common/StartupConfig.h"
+#include "game/PlayState.h"
+#include "game/RagdollVisuals.h"
+#include "game/ShadowDepthClamp.h"
+#include "physics/PhysicsObject.h"
+#include "physics/PhysicsSystem.h"
+#include "physics/PhysicsWorld.h"
+#include "scene/CuboidMesh.h"
+#include "scene/CuboidSceneNode.h"
+#include "scene/Ground.h"
+#include "scene/LightingFile.h"
+#include "scene/VertexColorFile.h"
+#include "ui/Gui.h"
+#include "ui/UiImageSet.h"
+
+#include <cmath>
+#include <cstdio>
+#include <vector>
+
+using namespace irr;
+
+const char* const kSceneArchives[kSceneArchiveCount] = {
+    "data/ragdoll.zip", "data/ragdoll_face.zip", "data/scene.zip", "data/ragdoll_shadow.zip",
+    "data/misc.zip"};
+
+namespace {
+constexpr float kShadowInfinity = 10000.0f;
+constexpr float kShadowMeshGrowth = 1.001f;   // shadow box a little larger than the room box
+constexpr float kUnitScaleTolerance = 0.0001f;
+const video::SColor kGroundColour(0xff999999);
+
+bool mountArchives(io::IFileSystem* files)
+{
+    for (const char* archive : kSceneArchives)
+        if (!files->addFileArchive(archive, true, true, io::EFAT_ZIP))
+            return false;
+    return true;
+}
+
+// The node's absolute transformation with its ancestors brought up to date first, so that a
+// node under a moved or scaled parent gets its true world transform before the first frame.
+core::matrix4 worldTransformOf(scene::ISceneNode* node)
+{
+    std::vector<scene::ISceneNode*> chain;
+    for (scene::ISceneNode* n = node; n; n = n->getParent())
+        chain.push_back(n);
+    for (auto it = chain.rbegin(); it != chain.rend(); ++it)
+        (*it)->updateAbsolutePosition();
+    return node->getAbsoluteTransformation();
+}
+
+void applyStoredColours(scene::IMesh* mesh, const VertexColorEntry& entry)
+{
+    if (!mesh)
+        return;
+    const u32 buffers = mesh->getMeshBufferCount();
+    for (u32 j = 0; j < buffers && j < entry.buffers.size(); ++j)
+        modulateVertexColors(mesh->getMeshBuffer(j), entry.buffers[j]);
+}
+
+// One cuboid node becomes a mesh node under the root with the same world transform, plus a
+// physics box. Returns the mesh node (null when no mesh could be made).
+scene::IAnimatedMeshSceneNode* convertCuboid(GameApp* app, CuboidSceneNode* cuboid)
+{
+    scene::ISceneManager* smgr = app->sceneManager;
+    const core::matrix4 m = worldTransformOf(cuboid);
+    const core::vector3df s(core::vector3df(m[0], m[1], m[2]).getLength(),
+                            core::vector3df(m[4], m[5], m[6]).getLength(),
+                            core::vector3df(m[8], m[9], m[10]).getLength());
+    const bool nonUnit = std::fabs(s.X - 1) > kUnitScaleTolerance ||
+                         std::fabs(s.Y - 1) > kUnitScaleTolerance ||
+                         std::fabs(s.Z - 1) > kUnitScaleTolerance;
+    core::matrix4 r = m;
+    const float lengths[3] = {s.X, s.Y, s.Z};
+    for (int row = 0; row < 3; ++row) {
+        const float length = lengths[row];
+        if (length != 0)
+            for (int col = 0; col < 3; ++col)
+                r[row * 4 + col] /= length;
+    }
+    const core::vector3df translation(m[12], m[13], m[14]);
+    const core::vector3df rotation = r.getRotationDegrees();
+
+    video::SMaterial material = cuboid->getMaterial(0);
+    if (nonUnit)
+        material.NormalizeNormals = true;
+    material.FogEnable = true;
+
+    scene::IAnimatedMesh* mesh =
+        generateCuboidMesh(cuboid->getSize(), cuboid->getSubdivisionValue(),
+                           cuboid->getSubdivIsCount(), &material, cuboid->faceMask());
+    if (!mesh)
+        return nullptr;
+    smgr->getMeshManipulator()->setVertexColors(mesh->getMesh(0), cuboid->getVertexColors());
+    scene::IAnimatedMeshSceneNode* meshNode = smgr->addAnimatedMeshSceneNode(
+        mesh, nullptr, cuboid->getID(), core::vector3df(0, 0, 0), core::vector3df(0, 0, 0),
+        core::vector3df(1, 1, 1));
+    mesh->drop();
+    if (!meshNode)
+        return nullptr;
+    meshNode->setPosition(translation);
+    meshNode->setRotation(rotation);
+    meshNode->setScale(s);
+    meshNode->setName(cuboid->getName());
+
+    if (castsRoomShadow(meshNode->getName())) {
+        meshNode->setAutomaticCulling(scene::EAC_OFF);
+        meshNode->addShadowVolumeSceneNode(
+            getCachedCuboidMesh(cuboid->getSize() * kShadowMeshGrowth, smgr), -1, true,
+            kShadowInfinity);
+    }
+
+    core::quaternion q(rotation * core::DEGTORAD);
+    q.normalize();
+    const core::vector3df& size = cuboid->getSize();
+    PhysicsBox* box = createBox(&app->physics, dReal(size.X) * s.X, dReal(size.Y) * s.Y,
+                                dReal(size.Z) * s.Z);
+    box->setPosition(translation.X, translation.Y, translation.Z);
+    box->quaternion[0] = q.X;
+    box->quaternion[1] = q.Y;
+    box->quaternion[2] = q.Z;
+    box->quaternion[3] = q.W;
+    box->useQuaternion = true;
+    box->setRotationQuaternion(q.W, q.X, q.Y, q.Z);
+    box->sceneNode = meshNode;
+    if (cuboid->getDynamicSimulation())
+        box->setDynamic(true);
+    if (app->physics.world)
+        app->physics.world->sceneObjects[box->id] = box;
+    return meshNode;
+}
+} // namespace
+
+bool castsRoomShadow(const core::stringc& name)
+{
+    return name == "kiuas" || name == "kaide" || name == "laude";
+}
+
+void convertCuboids(PlayState& state, io::IReadFile* vao)
+{
+    GameApp* app = state.app;
+    scene::ISceneManager* smgr = app->sceneManager;
+
+    std::vector<VertexColorEntry> entries;
+    bool haveColors = false;
+    if (vao)
+        haveColors = readVertexColorFile(vao, entries) && !entries.empty();
+
+    core::array<scene::ISceneNode*> cuboids;
+    smgr->getSceneNodesFromType(ESNT_CUBOID, cuboids, smgr->getRootSceneNode());
+    // Held until the end: a cuboid inside another one is converted before its parent's
+    // removal takes it away.
+    for (u32 i = 0; i < cuboids.size(); ++i)
+        cuboids[i]->grab();
+    for (u32 i = 0; i < cuboids.size(); ++i) {
+        if (cuboids[i]->getType() != ESNT_CUBOID)
+            continue;
+        auto* cuboid = static_cast<CuboidSceneNode*>(cuboids[i]);
+        scene::IAnimatedMeshSceneNode* meshNode = convertCuboid(app, cuboid);
+        if (meshNode && haveColors && !cuboid->getDynamicSimulation() && i < entries.size() &&
+            entries[i].nodeId == cuboid->getID())
+            applyStoredColours(meshNode->getMesh()->getMesh(0), entries[i]);
+    }
+    for (u32 i = 0; i < cuboids.size(); ++i) {
+        cuboids[i]->remove();
+        cuboids[i]->drop();
+    }
+
+    // Entries after the cuboids' belong to the scene's ordinary mesh nodes, in scene order.
+    if (!haveColors)
+        return;
+    const u32 n = cuboids.size();
+    core::array<scene::ISceneNode*> meshNodes;
+    smgr->getSceneNodesFromType(scene::ESNT_MESH, meshNodes, smgr->getRootSceneNode());
+    for (u32 k = 0; k < meshNodes.size() && n + k < entries.size(); ++k) {
+        if (entries[n + k].nodeId != meshNodes[k]->getID())
+            continue;
+        applyStoredColours(static_cast<scene::IMeshSceneNode*>(meshNodes[k])->getMesh(),
+                           entries[n + k]);
+    }
+}
+
+bool loadPlayScene(PlayState& state)
+{
+    // 1. The content archives.
+    GameApp* app = state.app;
+    if (!app || !app->device)
+        return false;
+    scene::ISceneManager* smgr = app->sceneManager;
+    video::IVideoDriver* driver = app->driver;
+    io::IFileSystem* files = app->device->getFileSystem();
+    if (!mountArchives(files))
+        return false;
+
+    // 2. The cuboid node type; the scene manager keeps the factory.
+    auto* factory = new CuboidSceneNodeFactory(smgr);
+    smgr->registerSceneNodeFactory(factory);
+    factory->drop();
+
+    // 3. The launch button's images.
+    delete state.buttonSkin;
+    state.buttonSkin = new ButtonSkin(app->uiImages.at(UI_BUTTON), app->uiImages.at(UI_BUTTON_HOT),
+                                      app->uiImages.at(UI_BUTTON_HOT),
+                                      app->uiImages.at(UI_BUTTON_HOT_ACTIVE));
+
+    // 4. The ragdoll exists from here on, at the spawn offset known so far.
+    app->physics.reset(0);
+
+    // 5. An empty scene with the play camera.
+    smgr->clear();
+    addShadowDepthClampHook(smgr);
+    scene::ICameraSceneNode* camera = smgr->addCameraSceneNodeMaya(nullptr, -300.0f, 10.0f, 15.0f, -1);
+    // The orbit animator would put the camera back on its own orbit at the first frame; the
+    // camera stays where the scene's markers put it.
+    camera->setInputReceiverEnabled(false);
+    camera->setNearValue(kCameraNear);
+    camera->setFarValue(kCameraFar);
+    camera->setPosition(core::vector3df(0, 3, -6));
+    camera->setTarget(core::vector3df(0, 0.5f, 0));
+    camera->setUpVector(core::vector3df(0, 1, 0));
+
+    // 6. The scene file; whatever it holds is used.
+    smgr->loadScene("data/scene.irr");
+
+    // 7. The steam, when switched off.
+    if (gStartupConfig.disable_steam_particles)
+        if (scene::ISceneNode* steam = smgr->getSceneNodeFromName("haze_PS"))
+            steam->remove();
+
+    // 8. The ground.
+    video::SMaterial groundMaterial;
+    groundMaterial.FogEnable = true;
+    state.ground = createGround(smgr, &groundMaterial, kGroundColour);
+
+    // 9-11. Cuboids into mesh nodes and physics boxes, with the stored colours.
+    io::IReadFile* vao = files->createAndOpenFile("data/scene.vao");
+    convertCuboids(state, vao);
+    if (vao)
+        vao->drop();
+
+    // 12. The figure's visible parts, the face and the pick marker.
+    buildRagdollVisuals(state);
+
+    // 13. The floor of the physics world (reclaimed with the space).
+    createGroundPlane(&app->physics);
+
+    // 14. Sky, fog, ambient light, shadow colour and lights.
+    delete state.lighting;
+    state.lighting = new LightingSettings(&app->physics);
+    if (std::FILE* file = std::fopen("data/scene.dat", "rb"))
+        readLightingFile(file, *state.lighting);
+    applyLighting(driver, smgr, *state.lighting);
+
+    // 15. The spawn point: the marker's position lowered by half its height.
+    if (scene::ISceneNode* spawn = smgr->getSceneNodeFromName("spawn")) {
+        const core::vector3df p = spawn->getPosition();
+        const core::aabbox3df& box = spawn->getBoundingBox();
+        app->physics.spawnOffset[0] = p.X;
+        app->physics.spawnOffset[1] = p.Y - (box.MaxEdge.Y - box.MinEdge.Y) * 0.5f;
+        app->physics.spawnOffset[2] = p.Z;
+    }
+
+    // 16. The camera placement.
+    if (scene::ISceneNode* position = smgr->getSceneNodeFromName("camera_pos")) {
+        camera->setPosition(position->getPosition());
+        position->remove();
+    }
+    if (scene::ISceneNode* target = smgr->getSceneNodeFromName("camera_target")) {
+        camera->setTarget(target->getPosition());
+        target->remove();
+    }
+    return true;
+}

@@ -1,0 +1,104 @@
+#include "game/ShadowDepthClamp.h"
+
+#include <GL/gl.h>
+
+#include <cstdio>
+#include <cstring>
+
+using namespace irr;
+
+#ifndef GL_DEPTH_CLAMP
+#define GL_DEPTH_CLAMP 0x864F
+#endif
+
+namespace {
+// Type id of the hook node: "SHDC".
+const scene::ESCENE_NODE_TYPE kHookType =
+    static_cast<scene::ESCENE_NODE_TYPE>(MAKE_IRR_ID('S', 'H', 'D', 'C'));
+
+bool gClampOn = false;
+
+// Depth clamping is core from OpenGL 3.2 and an extension before.
+bool contextHasDepthClamp()
+{
+    static int known = -1;
+    if (known < 0) {
+        const char* version = reinterpret_cast<const char*>(glGetString(GL_VERSION));
+        const char* extensions = reinterpret_cast<const char*>(glGetString(GL_EXTENSIONS));
+        int major = 0, minor = 0;
+        if (version)
+            std::sscanf(version, "%d.%d", &major, &minor);
+        const bool core = major > 3 || (major == 3 && minor >= 2);
+        const bool extension = extensions && (std::strstr(extensions, "GL_ARB_depth_clamp") ||
+                                              std::strstr(extensions, "GL_NV_depth_clamp"));
+        known = (core || extension) ? 1 : 0;
+    }
+    return known == 1;
+}
+
+class ShadowDepthClampHook : public scene::ISceneNode {
+public:
+    ShadowDepthClampHook(scene::ISceneNode* parent, scene::ISceneManager* smgr)
+        : ISceneNode(parent, smgr, -1)
+    {
+        setAutomaticCulling(scene::EAC_OFF);
+        setName("shadow_depth_clamp");
+    }
+    void OnRegisterSceneNode() override
+    {
+        if (IsVisible)
+            SceneManager->registerNodeForRendering(this, scene::ESNRP_SHADOW);
+        ISceneNode::OnRegisterSceneNode();
+    }
+    void render() override
+    {
+        video::IVideoDriver* driver = SceneManager->getVideoDriver();
+        if (!driver || driver->getDriverType() != video::EDT_OPENGL || !contextHasDepthClamp())
+            return;
+        glEnable(GL_DEPTH_CLAMP);
+        gClampOn = true;
+    }
+    const core::aabbox3df& getBoundingBox() const override { return box_; }
+    scene::ESCENE_NODE_TYPE getType() const override { return kHookType; }
+
+private:
+    core::aabbox3df box_{0, 0, 0, 0, 0, 0};
+};
+} // namespace
+
+scene::ISceneNode* addShadowDepthClampHook(scene::ISceneManager* smgr)
+{
+    if (!smgr)
+        return nullptr;
+    scene::ISceneNode* root = smgr->getRootSceneNode();
+    auto* hook = new ShadowDepthClampHook(root, smgr);
+    // The root keeps its children in order: move the hook to the front of the list.
+    core::list<scene::ISceneNode*> others;
+    const core::list<scene::ISceneNode*>& children = root->getChildren();
+    for (auto it = children.begin(); it != children.end(); ++it)
+        if (*it != hook)
+            others.push_back(*it);
+    for (auto it = others.begin(); it != others.end(); ++it) {
+        scene::ISceneNode* child = *it;
+        child->grab();
+        child->remove();
+        root->addChild(child);
+        child->drop();
+    }
+    hook->drop();
+    return hook;
+}
+
+void endShadowDepthClamp(video::IVideoDriver* driver)
+{
+    if (!gClampOn)
+        return;
+    if (driver && driver->getDriverType() == video::EDT_OPENGL)
+        glDisable(GL_DEPTH_CLAMP);
+    gClampOn = false;
+}
+
+bool shadowDepthClampActive()
+{
+    return gClampOn;
+}

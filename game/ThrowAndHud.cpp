@@ -1,0 +1,190 @@
+// The throw step of every update, the shove of a mouse press and the frame with its HUD.
+#include "game/PlayState.h"
+
+#include "app/GameApp.h"
+#include "audio/SoundSystem.h"
+#include "common/StartupConfig.h"
+#include "game/GameSound.h"
+#include "game/ShadowDepthClamp.h"
+#include "physics/PhysicsSystem.h"
+#include "physics/Ragdoll.h"
+#include "physics/RagdollModel.h"
+#include "scene/LightingFile.h"
+#include "ui/Font.h"
+#include "ui/SpriteRenderer.h"
+#include "ui/UiImageSet.h"
+
+#include <cmath>
+#include <cstdio>
+
+using namespace irr;
+
+namespace {
+std::string formatScore(double shownScore)
+{
+    char text[32];
+    std::snprintf(text, sizeof text, "%d", static_cast<int>(shownScore + 0.5));
+    return text;
+}
+} // namespace
+
+void PlayState::throwStep()
+{
+    const RagdollModel* model = app ? app->physics.model : nullptr;
+    damageScore = static_cast<double>(model ? totalDamage(model) : 0.0f) * kScoreScale;
+    shownScore = (shownScore * 3.0 + damageScore) * 0.25;
+
+    if (phase == ThrowPhase::Flying && now >= launchTime + kThrowDurationMs) {
+        phase = ThrowPhase::Finished;
+        if (pickMarker)
+            pickMarker->setVisible(false);
+        finishTime = now;
+    }
+    if (phase == ThrowPhase::Finished || !app || !model)
+        return;
+
+    scene::ISceneManager* smgr = app->sceneManager;
+    scene::ICameraSceneNode* camera = smgr ? smgr->getActiveCamera() : nullptr;
+    if (!camera)
+        return;
+    const core::line3df ray =
+        smgr->getSceneCollisionManager()->getRayFromScreenCoordinates(mouse, camera);
+    core::vector3df hit, normal;
+    float distance = 0;
+    if (RagdollBody* part = pickPart(model, ray, hit, normal, distance)) {
+        pickedBody = part;
+        if (pickMarker) {
+            pickMarker->setPosition(hit);
+            pickMarker->setVisible(true);
+        }
+    } else if (pickMarker) {
+        pickMarker->setVisible(false);
+    }
+}
+
+void PlayState::push()
+{
+    if (!pickMarker || !pickMarker->isVisible() || !pickedBody)
+        return;
+    pushPartAt(pickedBody, pickMarker->getPosition());
+}
+
+void PlayState::pushPartAt(RagdollBody* part, const core::vector3df& point)
+{
+    scene::ISceneManager* smgr = app ? app->sceneManager : nullptr;
+    scene::ISceneNode* stove = smgr ? smgr->getSceneNodeFromName("kiuas") : nullptr;
+    if (!stove || !part)
+        return;
+    const core::vector3df k = stove->getPosition();
+    core::vector3d<dReal> d(dReal(k.X) - dReal(point.X), 0, dReal(k.Z) - dReal(point.Z));
+    if (d.getLengthSQ() > 0)
+        d.normalize();
+    const core::vector3d<dReal> force = d * dReal(kPushForce);
+    applyForceAt(part->handle(), force.X, force.Y, force.Z, point.X, point.Y, point.Z);
+    GameSound::play(SoundSystem::SC_HIT);
+    if (pickMarker)
+        pickMarker->setVisible(false);
+    if (phase == ThrowPhase::Ready)
+        startThrow();
+}
+
+HudFrame PlayState::composeHud(u32 screenWidth, u32 screenHeight, u32 buttonWidth,
+                               u32 buttonHeight) const
+{
+    HudFrame hud;
+    hud.showLogo = pickMarker && pickMarker->isVisible();
+    hud.logoX = float(screenWidth / 2);
+    hud.logoY = 0;
+    hud.buttonX = float(screenWidth - buttonWidth - kHudMargin);
+    hud.buttonY = float(screenHeight - buttonHeight - kHudMargin);
+
+    const std::string score = formatScore(shownScore);
+    if (phase == ThrowPhase::Flying) {
+        const double remaining = 10.0 - double(now - launchTime) * 0.001;
+        char text[32];
+        std::snprintf(text, sizeof text, "%.1f", remaining);
+        hud.countdown.visible = true;
+        hud.countdown.text = text;
+        hud.countdown.x = hud.buttonX + float(buttonWidth >> 1);
+        hud.countdown.y = hud.buttonY + 0.7f * float(buttonHeight);
+        hud.countdown.flags = SF_CENTER_X | SF_CENTER_Y;
+    }
+    hud.score.visible = true;
+    hud.score.text = score;
+    hud.score.x = float(screenWidth) * 0.5f;
+    hud.score.y = float(screenHeight - kHudMargin);
+    hud.score.flags = SF_CENTER_X | SF_BOTTOM;
+    if (phase == ThrowPhase::Finished) {
+        const float from = float(finishTime) * 0.001f;
+        float r = (float(now) * 0.001f - from) / ((from + 1.0f) - from);
+        r = r < 0 ? 0 : (r > 1 ? 1 : r);
+        hud.swell = hud.score;
+        hud.swell.scale = 1.0f + 2.0f * r;
+        hud.swell.alpha = static_cast<u8>((1.0f - r) * 255.0f);
+    }
+    hud.showCursor = gStartupConfig.image_mouse_cursor && app && app->uiImages.at(UI_MOUSE_CURSOR);
+    hud.cursorX = float(mouse.X - 2);
+    hud.cursorY = float(mouse.Y - 4);
+    return hud;
+}
+
+namespace {
+void drawHudText(Font* font, const HudText& text)
+{
+    if (!font || !text.visible)
+        return;
+    const u8 colour[4] = {255, 255, 255, text.alpha};
+    font->drawText(text.x, text.y, text.text.c_str(), text.flags, text.scale, colour);
+}
+} // namespace
+
+void PlayState::render(IrrlichtDevice* device)
+{
+    // A state that was left has no lighting until it is loaded again: draw nothing.
+    if (!lighting || !app || !device)
+        return;
+    video::IVideoDriver* driver = device->getVideoDriver();
+    scene::ISceneManager* smgr = device->getSceneManager();
+    const video::SColor clearColour = lighting->fogEnabled ? lighting->fogColor : video::SColor(0);
+    driver->beginScene(lighting->skyTexture.empty(), true, clearColour);
+    smgr->drawAll();
+    endShadowDepthClamp(driver);
+
+    SpriteRenderer* sprites = app->spriteRenderer;
+    if (!sprites) {
+        if (beforeEndScene)
+            beforeEndScene();
+        driver->endScene();
+        return;
+    }
+    sprites->beginPass();
+    Sprite* button = app->uiImages.at(UI_BUTTON);
+    const u32 w8 = button ? button->getWidth() : 0;
+    const u32 h8 = button ? button->getHeight() : 0;
+    const core::dimension2du screen = driver->getScreenSize();
+
+    HudFrame hud = composeHud(screen.Width, screen.Height, w8, h8);
+    if (hud.showLogo)
+        if (Sprite* logo = app->uiImages.at(UI_SMALL_LOGO))
+            logo->draw(BLEND_ALPHA, SF_CENTER_X, hud.logoX, hud.logoY);
+
+    gui.begin(0, true);
+    if (gui.button(hud.buttonX, hud.buttonY, -1, buttonSkin, 0, 0)) {
+        if (phase == ThrowPhase::Ready)
+            startThrow();
+        else
+            reset();
+        hud = composeHud(screen.Width, screen.Height, w8, h8);
+    }
+    drawHudText(app->textFont, hud.countdown);
+    drawHudText(app->numberFont, hud.score);
+    drawHudText(app->numberFont, hud.swell);
+    gui.end();
+
+    if (hud.showCursor)
+        app->uiImages.at(UI_MOUSE_CURSOR)->draw(hud.cursorX, hud.cursorY);
+    sprites->endPass();
+    if (beforeEndScene)
+        beforeEndScene();
+    driver->endScene();
+}

@@ -1,0 +1,135 @@
+// The throw step, the shove and what the HUD shows.
+#include "tests/game/GameFixture.h"
+
+#include "audio/SoundSystem.h"
+#include "common/StartupConfig.h"
+
+using namespace irr;
+
+namespace {
+constexpr u32 kScreenW = 1280, kScreenH = 720, kButtonW = 120, kButtonH = 60;
+}
+
+using ThrowHudTest = GameFixture;
+
+TEST_F(ThrowHudTest, CountdownReadsTenAtLaunchAndVanishesOnTheFirstStepAtTenSeconds)
+{
+    ASSERT_TRUE(loaded);
+    enterAndStart();
+    runUpdates(20);
+    state->startThrow();
+    const u32 launch = state->launchTime;
+    HudFrame hud = state->composeHud(kScreenW, kScreenH, kButtonW, kButtonH);
+    ASSERT_TRUE(hud.countdown.visible);
+    EXPECT_EQ(hud.countdown.text, "10.0");
+    EXPECT_FLOAT_EQ(hud.countdown.x, float(kScreenW - kButtonW - 8 + kButtonW / 2));
+    EXPECT_FLOAT_EQ(hud.countdown.y, float(kScreenH - kButtonH - 8) + 0.7f * kButtonH);
+    EXPECT_EQ(hud.countdown.flags, SF_CENTER_X | SF_CENTER_Y);
+
+    std::string last = hud.countdown.text;
+    while (state->now < launch + 10000) {
+        ASSERT_EQ(state->phase, ThrowPhase::Flying) << "at " << state->now - launch;
+        hud = state->composeHud(kScreenW, kScreenH, kButtonW, kButtonH);
+        EXPECT_TRUE(hud.countdown.visible);
+        EXPECT_LE(std::stod(hud.countdown.text), std::stod(last));
+        last = hud.countdown.text;
+        runUpdates(1);
+    }
+    EXPECT_EQ(state->phase, ThrowPhase::Finished);
+    EXPECT_EQ(state->finishTime, state->now);
+    EXPECT_FALSE(state->composeHud(kScreenW, kScreenH, kButtonW, kButtonH).countdown.visible);
+    EXPECT_FALSE(state->pickMarker->isVisible());
+}
+
+TEST_F(ThrowHudTest, SecondShoveDuringAThrowPlaysHitOnlyAndKeepsTheCountdown)
+{
+    ASSERT_TRUE(loaded);
+    enterAndStart();
+    state->startThrow();
+    const u32 launch = state->launchTime;
+    runUpdates(20);
+    recordedSounds().clear();
+    pointAt(partPosition("Pelvis"));
+    runUpdates(1);
+    ASSERT_TRUE(state->pickMarker->isVisible());
+    SEvent::SMouseInput press{};
+    press.Event = EMIE_LMOUSE_PRESSED_DOWN;
+    state->onMouseDown(press);
+    EXPECT_EQ(recordedSounds(), std::vector<int>{SoundSystem::SC_HIT});
+    EXPECT_EQ(state->launchTime, launch);
+    EXPECT_EQ(state->phase, ThrowPhase::Flying);
+}
+
+TEST_F(ThrowHudTest, ScoreFollowsTheDamageThroughTheSmoothingAndRounds)
+{
+    ASSERT_TRUE(loaded);
+    enterAndStart();
+    EXPECT_EQ(state->composeHud(kScreenW, kScreenH, kButtonW, kButtonH).score.text, "0");
+
+    part("Thorax")->damage = 0.05f;
+    runUpdates(1);
+    EXPECT_NEAR(state->damageScore, 50.0, 1e-3);
+    EXPECT_NEAR(state->shownScore, 12.5, 1e-3) << "a quarter of the way per step";
+    runUpdates(100);
+    HudFrame hud = state->composeHud(kScreenW, kScreenH, kButtonW, kButtonH);
+    EXPECT_EQ(hud.score.text, "50");
+    EXPECT_FLOAT_EQ(hud.score.x, kScreenW * 0.5f);
+    EXPECT_FLOAT_EQ(hud.score.y, float(kScreenH - 8));
+    EXPECT_EQ(hud.score.flags, SF_CENTER_X | SF_BOTTOM);
+
+    struct Case { double shown; const char* text; };
+    for (const Case& c : {Case{12.5, "13"}, Case{12.49, "12"}, Case{0.0, "0"}, Case{0.49, "0"}}) {
+        state->shownScore = c.shown;
+        EXPECT_EQ(state->composeHud(kScreenW, kScreenH, kButtonW, kButtonH).score.text, c.text);
+    }
+
+    // After a reset the score drains with the rebuilt figure's zero damage.
+    state->shownScore = 50.0;
+    state->reset();
+    runUpdates(1);
+    EXPECT_NEAR(state->shownScore, 37.5, 1e-9);
+}
+
+TEST_F(ThrowHudTest, FinalScoreSwellsAndIsTransparentOneSecondAfterTheFinish)
+{
+    ASSERT_TRUE(loaded);
+    enterAndStart();
+    state->startThrow();
+    runUpdates(601);
+    ASSERT_EQ(state->phase, ThrowPhase::Finished);
+    const u32 finish = state->finishTime;
+    state->now = finish;
+    HudFrame hud = state->composeHud(kScreenW, kScreenH, kButtonW, kButtonH);
+    ASSERT_TRUE(hud.swell.visible);
+    EXPECT_FLOAT_EQ(hud.swell.scale, 1.0f);
+    EXPECT_EQ(hud.swell.alpha, 255);
+
+    state->now = finish + 500;
+    hud = state->composeHud(kScreenW, kScreenH, kButtonW, kButtonH);
+    EXPECT_NEAR(hud.swell.scale, 2.0f, 1e-3f);
+    EXPECT_NEAR(hud.swell.alpha, 127, 1);
+
+    state->now = finish + 1000;
+    hud = state->composeHud(kScreenW, kScreenH, kButtonW, kButtonH);
+    EXPECT_EQ(hud.swell.alpha, 0);
+    EXPECT_FLOAT_EQ(hud.swell.scale, 3.0f);
+    EXPECT_TRUE(hud.score.visible) << "the plain score stays underneath";
+    EXPECT_EQ(hud.score.alpha, 255);
+}
+
+TEST_F(ThrowHudTest, LogoShowsWhileAPartIsUnderThePointerAndCursorFollowsTheSetting)
+{
+    ASSERT_TRUE(loaded);
+    enterAndStart();
+    pointAt(partPosition("Head"));
+    runUpdates(1);
+    HudFrame hud = state->composeHud(kScreenW, kScreenH, kButtonW, kButtonH);
+    EXPECT_TRUE(hud.showLogo);
+    EXPECT_FLOAT_EQ(hud.logoX, kScreenW / 2.0f);
+    EXPECT_FLOAT_EQ(hud.cursorX, float(state->mouse.X - 2));
+    EXPECT_FLOAT_EQ(hud.cursorY, float(state->mouse.Y - 4));
+    // No interface images were loaded here, so there is no image cursor either way.
+    gStartupConfig.image_mouse_cursor = true;
+    EXPECT_FALSE(state->composeHud(kScreenW, kScreenH, kButtonW, kButtonH).showCursor);
+    gStartupConfig.image_mouse_cursor = false;
+}
