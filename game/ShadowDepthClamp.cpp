@@ -16,7 +16,12 @@ namespace {
 const scene::ESCENE_NODE_TYPE kHookType =
     static_cast<scene::ESCENE_NODE_TYPE>(MAKE_IRR_ID('S', 'H', 'D', 'C'));
 
+// World units: beyond the volumes' extrusion (10000) from anywhere in the room.
+constexpr float kShadowReach = 1.0e6f;
+
 bool gClampOn = false;
+scene::ICameraSceneNode* gCamera = nullptr;  // whose frustum was widened; one reference
+core::plane3df gSavedFarPlane;
 
 // Depth clamping is core from OpenGL 3.2 and an extension before.
 bool contextHasDepthClamp()
@@ -46,6 +51,8 @@ public:
     }
     void OnRegisterSceneNode() override
     {
+        // A frame drawn without endShadowDepthClamp must not take the clamp into the next one.
+        endShadowDepthClamp(SceneManager->getVideoDriver());
         if (IsVisible)
             SceneManager->registerNodeForRendering(this, scene::ESNRP_SHADOW);
         ISceneNode::OnRegisterSceneNode();
@@ -53,8 +60,25 @@ public:
     void render() override
     {
         video::IVideoDriver* driver = SceneManager->getVideoDriver();
-        if (!driver || driver->getDriverType() != video::EDT_OPENGL || !contextHasDepthClamp())
+        scene::ICameraSceneNode* camera = SceneManager->getActiveCamera();
+        if (!driver || !camera || driver->getDriverType() != video::EDT_OPENGL ||
+            !contextHasDepthClamp())
             return;
+        // The engine skips a z-fail volume whose far corner lies beyond the camera's far plane
+        // (checked against the camera's view frustum). Move that plane out for this pass only;
+        // the projection the volumes are drawn with keeps the camera's own far plane, and the
+        // clamp keeps their far caps on it.
+        auto* frustum = const_cast<scene::SViewFrustum*>(camera->getViewFrustum());
+        core::plane3df& far = frustum->planes[scene::SViewFrustum::VF_FAR_PLANE];
+        gSavedFarPlane = far;
+        core::vector3df view = camera->getTarget() - camera->getAbsolutePosition();
+        view.normalize();
+        const core::vector3df farPoint = camera->getAbsolutePosition() + view * kShadowReach;
+        far.D = -far.Normal.dotProduct(farPoint);
+        if (gCamera)
+            gCamera->drop();
+        gCamera = camera;
+        gCamera->grab();
         glEnable(GL_DEPTH_CLAMP);
         gClampOn = true;
     }
@@ -95,6 +119,12 @@ void endShadowDepthClamp(video::IVideoDriver* driver)
         return;
     if (driver && driver->getDriverType() == video::EDT_OPENGL)
         glDisable(GL_DEPTH_CLAMP);
+    if (gCamera) {
+        auto* frustum = const_cast<scene::SViewFrustum*>(gCamera->getViewFrustum());
+        frustum->planes[scene::SViewFrustum::VF_FAR_PLANE] = gSavedFarPlane;
+        gCamera->drop();
+        gCamera = nullptr;
+    }
     gClampOn = false;
 }
 

@@ -1,0 +1,198 @@
+// tumblor-playview: the play state on OpenGL without the intro or the splash, driven by a fixed
+// script of simulated input, writing frames as PNG files (read from the back buffer, which
+// works under a virtual X server). It builds the application's members itself: physics,
+// interface images, sprite renderer and fonts.
+//
+//   tumblor-playview [--game-dir DIR] [--out DIR] [--part NAME]
+//
+// Frames: ready (the figure at the spawn point), picked (marker and small logo), flight (a
+// shove in progress), burn (a part glowing on the stones, when one burns), finished (the final
+// score swelling).
+#include "app/GameApp.h"
+#include "common/StartupConfig.h"
+#include "game/GameSound.h"
+#include "game/PlayState.h"
+#include "physics/Ragdoll.h"
+#include "physics/RagdollModel.h"
+#include "ui/BackBuffer.h"
+#include "ui/Font.h"
+#include "ui/SpriteRenderer.h"
+#include "ui/UiImageSet.h"
+
+#include <irrlicht.h>
+
+#include <cstdio>
+#include <cstring>
+#include <filesystem>
+#include <string>
+
+using namespace irr;
+
+namespace {
+struct Viewer {
+    IrrlichtDevice* device;
+    GameApp* app;
+    PlayState* state;
+    std::string outDir;
+    double simTime = 0;
+    std::string pendingShot;
+
+    void updates(int count)
+    {
+        for (int i = 0; i < count; ++i) {
+            simTime += 1000.0 / 60.0;
+            state->update(static_cast<u32>(simTime));
+        }
+    }
+    void shot(const char* name)
+    {
+        device->run();
+        pendingShot = outDir + "/" + name + ".png";
+        std::printf("%s (now %u ms, phase %d, score %.0f)\n", pendingShot.c_str(), state->now,
+                    int(state->phase), state->shownScore);
+        state->render(device);
+    }
+    void capture()
+    {
+        if (pendingShot.empty())
+            return;
+        if (video::IImage* image = captureBackBuffer(device->getVideoDriver())) {
+            device->getVideoDriver()->writeImageToFile(image, pendingShot.c_str());
+            image->drop();
+        }
+        pendingShot.clear();
+    }
+    core::vector3df partPosition(const char* name)
+    {
+        RagdollBody* part = findPart(app->physics.model, name);
+        const dReal* p = dGeomGetPosition(part->physics.geom);
+        return core::vector3df(float(p[0]), float(p[1]), float(p[2]));
+    }
+    void pointAt(const core::vector3df& world)
+    {
+        const core::position2di at = device->getSceneManager()
+                                         ->getSceneCollisionManager()
+                                         ->getScreenCoordinatesFrom3DPosition(world);
+        SEvent::SMouseInput move{};
+        move.X = at.X;
+        move.Y = at.Y;
+        move.Event = EMIE_MOUSE_MOVED;
+        state->onMouseMove(move);
+    }
+    void press()
+    {
+        SEvent::SMouseInput m{};
+        m.Event = EMIE_LMOUSE_PRESSED_DOWN;
+        state->onMouseDown(m);
+        m.Event = EMIE_LMOUSE_LEFT_UP;
+        state->onMouseUp(m);
+    }
+    float hottestGlow()
+    {
+        float glow = 0;
+        for (auto& entry : app->physics.model->bodies)
+            glow = std::max(glow, entry.second->glow);
+        return glow;
+    }
+};
+
+bool loadInterface(IrrlichtDevice* device, GameApp& app)
+{
+    if (!device->getFileSystem()->addFileArchive("data/ui.zip", true, true, io::EFAT_ZIP))
+        return false;
+    app.spriteRenderer = new SpriteRenderer(device);
+    if (!loadUiImages(app.spriteRenderer, app.uiImages))
+        return false;
+    app.textFont = new BitmapFont(app.spriteRenderer, "data/font.png");
+    app.numberFont = new BitmapFont(app.spriteRenderer, "data/fontbignum.png");
+    if (!app.textFont->load() || !app.numberFont->load())
+        return false;
+    app.textFont->setSpacing(-1);
+    return true;
+}
+
+void releaseInterface(GameApp& app)
+{
+    delete app.textFont;
+    delete app.numberFont;
+    app.textFont = app.numberFont = nullptr;
+    app.uiImages.clear();
+    delete app.spriteRenderer;
+    app.spriteRenderer = nullptr;
+}
+} // namespace
+
+int main(int argc, char** argv)
+{
+    std::string gameDir = ".", outDir = ".", partName = "Thorax";
+    for (int i = 1; i < argc; ++i) {
+        const std::string arg = argv[i];
+        if (arg == "--game-dir" && i + 1 < argc)
+            gameDir = argv[++i];
+        else if (arg == "--out" && i + 1 < argc)
+            outDir = argv[++i];
+        else if (arg == "--part" && i + 1 < argc)
+            partName = argv[++i];
+        else {
+            std::printf("usage: tumblor-playview [--game-dir DIR] [--out DIR] [--part NAME]\n");
+            return arg == "--help" ? 0 : 2;
+        }
+    }
+    outDir = std::filesystem::absolute(outDir).string();
+    std::filesystem::current_path(gameDir);
+
+    IrrlichtDevice* device =
+        createDevice(video::EDT_OPENGL, core::dimension2du(1280, 720), 32, false, true, false);
+    if (!device) {
+        std::fprintf(stderr, "no OpenGL device\n");
+        return 1;
+    }
+    GameSound::setHook([](int) {});
+    gStartupConfig.image_mouse_cursor = true;
+    int result = 0;
+    {
+        GameApp app(device);
+        PlayState* state = new PlayState;
+        if (!app.initFramework(device) || !app.physics.init() || !loadInterface(device, app) ||
+            !state->load()) {
+            std::fprintf(stderr, "loading failed\n");
+            result = 1;
+        } else {
+            Viewer viewer{device, &app, state, outDir, 0.0, {}};
+            state->beforeEndScene = [&viewer] { viewer.capture(); };
+            state->enter(0);
+            viewer.updates(30);
+            viewer.shot("ready");
+            viewer.shot("ready");  // shadow volumes are built during the first frame
+
+            viewer.pointAt(viewer.partPosition(partName.c_str()));
+            viewer.updates(1);
+            viewer.shot("picked");
+            viewer.press();
+            viewer.updates(40);
+            viewer.shot("flight");
+
+            bool burnt = false;
+            while (state->phase == ThrowPhase::Flying) {
+                viewer.updates(1);
+                if (!burnt && viewer.hottestGlow() > 0.9f) {
+                    viewer.updates(2);  // the glow tints the mesh at the next steps
+                    viewer.shot("burn");
+                    burnt = true;
+                }
+                if (state->now % 1000 < 17 && !burnt) {  // shove again towards the stove
+                    viewer.shot("flight_again");
+                    viewer.pointAt(viewer.partPosition(partName.c_str()));
+                    viewer.updates(1);
+                    viewer.press();
+                }
+            }
+            viewer.updates(20);
+            viewer.shot("finished");
+        }
+        delete state;
+        releaseInterface(app);
+    }
+    device->drop();
+    return result;
+}
