@@ -7,29 +7,33 @@ namespace {
 // Sides: the figure's right is at -X.
 constexpr double R = -1, L = 1;
 
+// Masses follow human proportions (trunk about half, a leg a sixth, the hands a little heavier
+// than life so that a shove or a stone's kick does not fling them off their wrists), in units
+// where the whole figure weighs about 760: the shove of 3000 for one step then moves the figure
+// at a stumble, and the stones' upward kicks make a part hop rather than fly.
 const std::vector<PartSpec> kParts = {
     //  name            shape               centre (x, y, z)            box (x, y, z)          r      tube   mass
-    {"Head", PartShape::Sphere, {0, 1.70, 0}, {0, 0, 0}, 0.11, 0, 5.0, "Head"},
-    {"Neck", PartShape::Capsule, {0, 1.53, 0}, {0, 0, 0}, 0.05, 0.04, 1.0, "Neck"},
-    {"RightArm", PartShape::Capsule, {R * 0.25, 1.27, 0}, {0, 0, 0}, 0.045, 0.21, 2.0, "LeftArm"},
-    {"LeftArm", PartShape::Capsule, {L * 0.25, 1.27, 0}, {0, 0, 0}, 0.045, 0.21, 2.0, "RightArm"},
-    {"Thorax", PartShape::Box, {0, 1.33, 0}, {0.34, 0.22, 0.30}, 0, 0, 16.0, "Thorax"},
-    {"RightForearm", PartShape::Capsule, {R * 0.25, 1.01, 0}, {0, 0, 0}, 0.04, 0.18, 1.4, "LeftForearm"},
-    {"LeftForearm", PartShape::Capsule, {L * 0.25, 1.01, 0}, {0, 0, 0}, 0.04, 0.18, 1.4, "RightForearm"},
-    {"RightThigh", PartShape::Capsule, {R * 0.10, 0.705, 0}, {0, 0, 0}, 0.07, 0.29, 7.0, "LeftThigh"},
-    {"LeftThigh", PartShape::Capsule, {L * 0.10, 0.705, 0}, {0, 0, 0}, 0.07, 0.29, 7.0, "RightThigh"},
-    {"RightCalf", PartShape::Capsule, {R * 0.10, 0.395, 0}, {0, 0, 0}, 0.055, 0.14, 2.2, "LeftCalf"},
-    {"LeftCalf", PartShape::Capsule, {L * 0.10, 0.395, 0}, {0, 0, 0}, 0.055, 0.14, 2.2, "RightCalf"},
-    {"RightFoot", PartShape::Box, {R * 0.10, 0.035, -0.05}, {0.10, 0.26, 0.07}, 0, 0, 1.0, "LeftFoot"},
-    {"LeftFoot", PartShape::Box, {L * 0.10, 0.035, -0.05}, {0.10, 0.26, 0.07}, 0, 0, 1.0, "RightFoot"},
-    {"Abdomen", PartShape::Box, {0, 1.10, 0}, {0.28, 0.18, 0.16}, 0, 0, 8.0, "Abdomen"},
-    {"Pelvis", PartShape::Box, {0, 0.93, 0}, {0.32, 0.20, 0.18}, 0, 0, 10.0, "Pelvis"},
-    {"LeftShoulder", PartShape::Box, {L * 0.21, 1.42, 0}, {0.12, 0.12, 0.10}, 0, 0, 1.5, "RightShoulder"},
-    {"RightShoulder", PartShape::Box, {R * 0.21, 1.42, 0}, {0.12, 0.12, 0.10}, 0, 0, 1.5, "LeftShoulder"},
-    {"LeftLowCalf", PartShape::Capsule, {L * 0.10, 0.18, 0}, {0, 0, 0}, 0.05, 0.12, 1.2, "RightLowCalf"},
-    {"RightLowCalf", PartShape::Capsule, {R * 0.10, 0.18, 0}, {0, 0, 0}, 0.05, 0.12, 1.2, "LeftLowCalf"},
-    {"LeftHand", PartShape::Box, {L * 0.25, 0.80, 0}, {0.035, 0.09, 0.17}, 0, 0, 0.5, "RightHand"},
-    {"RightHand", PartShape::Box, {R * 0.25, 0.80, 0}, {0.035, 0.09, 0.17}, 0, 0, 0.5, "LeftHand"},
+    {"Head", PartShape::Sphere, {0, 1.70, 0}, {0, 0, 0}, 0.11, 0, 50.0, "Head"},
+    {"Neck", PartShape::Capsule, {0, 1.53, 0}, {0, 0, 0}, 0.05, 0.04, 10.0, "Neck"},
+    {"RightArm", PartShape::Capsule, {R * 0.25, 1.27, 0}, {0, 0, 0}, 0.045, 0.21, 22.0, "LeftArm"},
+    {"LeftArm", PartShape::Capsule, {L * 0.25, 1.27, 0}, {0, 0, 0}, 0.045, 0.21, 22.0, "RightArm"},
+    {"Thorax", PartShape::Box, {0, 1.33, 0}, {0.34, 0.22, 0.30}, 0, 0, 160.0, "Thorax"},
+    {"RightForearm", PartShape::Capsule, {R * 0.25, 1.01, 0}, {0, 0, 0}, 0.04, 0.18, 16.0, "LeftForearm"},
+    {"LeftForearm", PartShape::Capsule, {L * 0.25, 1.01, 0}, {0, 0, 0}, 0.04, 0.18, 16.0, "RightForearm"},
+    {"RightThigh", PartShape::Capsule, {R * 0.10, 0.705, 0}, {0, 0, 0}, 0.07, 0.29, 70.0, "LeftThigh"},
+    {"LeftThigh", PartShape::Capsule, {L * 0.10, 0.705, 0}, {0, 0, 0}, 0.07, 0.29, 70.0, "RightThigh"},
+    {"RightCalf", PartShape::Capsule, {R * 0.10, 0.395, 0}, {0, 0, 0}, 0.055, 0.14, 22.0, "LeftCalf"},
+    {"LeftCalf", PartShape::Capsule, {L * 0.10, 0.395, 0}, {0, 0, 0}, 0.055, 0.14, 22.0, "RightCalf"},
+    {"RightFoot", PartShape::Box, {R * 0.10, 0.035, -0.05}, {0.10, 0.26, 0.07}, 0, 0, 15.0, "LeftFoot"},
+    {"LeftFoot", PartShape::Box, {L * 0.10, 0.035, -0.05}, {0.10, 0.26, 0.07}, 0, 0, 15.0, "RightFoot"},
+    {"Abdomen", PartShape::Box, {0, 1.10, 0}, {0.28, 0.18, 0.16}, 0, 0, 80.0, "Abdomen"},
+    {"Pelvis", PartShape::Box, {0, 0.93, 0}, {0.32, 0.20, 0.18}, 0, 0, 100.0, "Pelvis"},
+    {"LeftShoulder", PartShape::Box, {L * 0.21, 1.42, 0}, {0.12, 0.12, 0.10}, 0, 0, 15.0, "RightShoulder"},
+    {"RightShoulder", PartShape::Box, {R * 0.21, 1.42, 0}, {0.12, 0.12, 0.10}, 0, 0, 15.0, "LeftShoulder"},
+    {"LeftLowCalf", PartShape::Capsule, {L * 0.10, 0.18, 0}, {0, 0, 0}, 0.05, 0.12, 12.0, "RightLowCalf"},
+    {"RightLowCalf", PartShape::Capsule, {R * 0.10, 0.18, 0}, {0, 0, 0}, 0.05, 0.12, 12.0, "LeftLowCalf"},
+    {"LeftHand", PartShape::Box, {L * 0.25, 0.80, 0}, {0.035, 0.09, 0.17}, 0, 0, 10.0, "RightHand"},
+    {"RightHand", PartShape::Box, {R * 0.25, 0.80, 0}, {0.035, 0.09, 0.17}, 0, 0, 10.0, "LeftHand"},
 };
 
 // Hinge angles: the rotation of body1 relative to body2 about the axis. With the X axis a

@@ -9,7 +9,8 @@ constexpr double kPi = 3.14159265358979323846;
 
 // Inside of the room.
 constexpr double kMinX = -2.4, kMaxX = 2.6, kMinZ = -2.0, kMaxZ = 2.2, kCeiling = 2.4;
-constexpr double kWall = 0.4;
+// Thick shell: a part kicked off the stones must not pass through a wall within one step.
+constexpr double kWall = 1.5;
 // The stove: footprint centre, size; stones on its top.
 constexpr double kStoveX = 1.3, kStoveZ = 0.45, kStoveW = 0.6, kStoveH = 0.74, kStoveD = 0.6;
 
@@ -35,12 +36,16 @@ SceneLayout buildLayout()
     const double midX = (kMinX + kMaxX) / 2, midZ = (kMinZ + kMaxZ) / 2;
     const double w = kMaxX - kMinX, d = kMaxZ - kMinZ, h = kCeiling - kFloorTop;
     // Shell. Gaps of a millimetre keep the static boxes from touching each other.
-    box("lattia", {midX, kFloorTop - kWall / 2, midZ}, {w + 2 * kWall, kWall, d + 2 * kWall}, "wood_floor.png", 0xFFE8E0D8, 0.25f);
-    box("katto", {midX, kCeiling + kWall / 2 + 0.001, midZ}, {w + 2 * kWall, kWall, d + 2 * kWall}, "wood_wall.png", 0xFFD8CCBC, 0.5f);
-    box("seina", {kMinX - kWall / 2, kFloorTop + h / 2, midZ}, {kWall, h - 0.002, d}, "wood_wall.png", kWhite, 0.25f);
-    box("seina", {kMaxX + kWall / 2, kFloorTop + h / 2, midZ}, {kWall, h - 0.002, d}, "wood_wall.png", kWhite, 0.25f);
-    box("seina", {midX, kFloorTop + h / 2, kMaxZ + kWall / 2 + 0.001}, {w + 2 * kWall, h - 0.002, kWall}, "wood_wall.png", kWhite, 0.25f);
-    box("seina", {midX, kFloorTop + h / 2, kMinZ - kWall / 2 - 0.001}, {w + 2 * kWall, h - 0.002, kWall}, "wood_wall.png", kWhite, 0.25f);
+    auto shell = [&](const char* name, Vec3d pos, Vec3d size, const char* texture, uint32_t colour, const char* faces) {
+        s.cuboids.push_back({name, id++, pos, {}, size, 0.25f, false, faces, colour, texture, 0});
+    };
+    // Only the face towards the room is tiled (the tiles carry the baked shading).
+    shell("lattia", {midX, kFloorTop - kWall / 2, midZ}, {w + 2 * kWall, kWall, d + 2 * kWall}, "wood_floor.png", 0xFFE8E0D8, "001000");
+    shell("katto", {midX, kCeiling + kWall / 2 + 0.001, midZ}, {w + 2 * kWall, kWall, d + 2 * kWall}, "wood_wall.png", 0xFFD8CCBC, "000100");
+    shell("seina", {kMinX - kWall / 2, kFloorTop + h / 2, midZ}, {kWall, h - 0.002, d}, "wood_wall.png", kWhite, "100000");
+    shell("seina", {kMaxX + kWall / 2, kFloorTop + h / 2, midZ}, {kWall, h - 0.002, d}, "wood_wall.png", kWhite, "010000");
+    shell("seina", {midX, kFloorTop + h / 2, kMaxZ + kWall / 2 + 0.001}, {w + 2 * kWall, h - 0.002, kWall}, "wood_wall.png", kWhite, "000001");
+    shell("seina", {midX, kFloorTop + h / 2, kMinZ - kWall / 2 - 0.001}, {w + 2 * kWall, h - 0.002, kWall}, "wood_wall.png", kWhite, "000010");
 
     // Two-tier benches along the back wall, left of the stove.
     const double benchMinX = kMinX + 0.001, benchMaxX = 0.55, benchW = benchMaxX - benchMinX;
@@ -96,7 +101,8 @@ SceneLayout buildLayout()
     s.meshes.push_back({"kiulu", 500, "bucket.obj", {0.25, 0.50, 1.36}, {0, 20, 0}});
     s.meshes.push_back({"kauha", 501, "ladle.obj", {0.25, 0.50, 1.36}, {0, 20, 0}});
 
-    s.spawn = {0.1, kFloorTop, 0.4};
+    // Measured with the physics soak: from here about a third of random shoves burn the figure.
+    s.spawn = {0.4, kFloorTop, 0.4};
     s.cameraPos = {-0.55, 1.55, -1.75};
     s.cameraTarget = {0.55, 0.8, 0.45};
     s.steam = {kStoveX, stoveTop + 0.3, kStoveZ};
