@@ -11,8 +11,10 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <filesystem>
 #include <memory>
+#include <thread>
 #include <vector>
 
 inline std::vector<int>& recordedSounds()
@@ -39,8 +41,13 @@ protected:
         if (!gameDataPresent())
             GTEST_SKIP() << "no game data in " << TUMBLOR_GAME_DIR << " (build the content)";
         std::filesystem::current_path(TUMBLOR_GAME_DIR);
-        device = irr::createDevice(driverType, irr::core::dimension2du(1280, 720), 32, false,
-                                   driverType != irr::video::EDT_NULL);
+        // Back-to-back X connections now and then fail here: try again after a moment.
+        for (int attempt = 0; attempt < 3 && !device; ++attempt) {
+            if (attempt > 0)
+                std::this_thread::sleep_for(std::chrono::milliseconds(200));
+            device = irr::createDevice(driverType, irr::core::dimension2du(1280, 720), 32, false,
+                                       driverType != irr::video::EDT_NULL);
+        }
         ASSERT_NE(device, nullptr);
         app = std::make_unique<GameApp>(device);
         ASSERT_TRUE(app->initFramework(device));
