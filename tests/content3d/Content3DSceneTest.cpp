@@ -3,6 +3,7 @@
 #include "tests/content3d/SaunaFixture.h"
 
 #include "scene/CuboidSceneNode.h"
+#include "tools/content/content3DScene.h"
 
 #include <gtest/gtest.h>
 
@@ -90,6 +91,15 @@ TEST(SaunaScene, HasEveryNamedNode)
         EXPECT_TRUE(c->isVisible());
         EXPECT_EQ(c->getScale(), core::vector3df(1, 1, 1));
         EXPECT_NE(c->getMaterial(0).getTexture(0), nullptr) << c->getName() << " texture loads";
+    }
+    // Colours survive the engine's attribute reader (vertex colour and material colours).
+    const auto& layout = saunaLayout();
+    const auto loaded = cuboidsNamed(scene.smgr(), nullptr);
+    ASSERT_EQ(loaded.size(), layout.cuboids.size());
+    for (size_t i = 0; i < loaded.size(); ++i) {
+        EXPECT_EQ(loaded[i]->getID(), layout.cuboids[i].id);
+        EXPECT_EQ(loaded[i]->getVertexColors().color, layout.cuboids[i].vertexColor) << loaded[i]->getName();
+        EXPECT_EQ(loaded[i]->getMaterial(0).DiffuseColor.color, 0xFFFFFFFFu) << loaded[i]->getName();
     }
 }
 

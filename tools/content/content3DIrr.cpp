@@ -5,7 +5,7 @@
 
 #include <irrlicht.h>
 
-#include <set>
+#include <cstdio>
 
 using namespace irr;
 
@@ -33,6 +33,13 @@ void writeAttributes(std::string& out, io::IAttributes* attributes, const std::s
         std::string value = attributes->getAttributeAsString(i).c_str();
         if (type == "texture" && value == "0")
             value.clear(); // an unused texture layer
+        if (type == "color") {
+            // The engine prints colours as decimal lists but reads them back as hex first (and
+            // then misreads "232, 224, ..." as 0x232): write the hex ARGB form it parses.
+            char hex[16];
+            std::snprintf(hex, sizeof hex, "%08x", attributes->getAttributeAsColor(i).color);
+            value = hex;
+        }
         out += indent + "  <" + type + " name=\"" + escapeXml(attributes->getAttributeName(i)) + "\" value=\"" +
                escapeXml(value) + "\" />\n";
     }

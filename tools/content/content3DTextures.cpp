@@ -313,7 +313,8 @@ RgbaImage steamTexture()
             const double d = std::sqrt(dx * dx + dy * dy) * 2;
             const double wisps = 0.75 + 0.5 * (fbm((x + 0.5) / size, (y + 0.5) / size, 4, 3, 91) - 0.5);
             const double a = std::max(0.0, 1 - d) * std::max(0.0, 1 - d) * wisps;
-            put(img, x, y, 255, 255, 255, 255 * a);
+            // Colour falls off with alpha too: the particles are drawn additively.
+            put(img, x, y, 255 * a, 255 * a, 255 * a, 255 * a);
         }
     return img;
 }

@@ -14,4 +14,4 @@ RgbaImage woodTexture(int variant);      // planks: 0 pale walls/floor, 1 benche
 RgbaImage stoneTexture();                // grey-brown mottled stone
 RgbaImage metalTexture();                // soot-dark stove steel
 RgbaImage vihtaTexture();                // birch whisk with leaves on transparent ground
-RgbaImage steamTexture();                // soft white puff, alpha falling off to the rim
+RgbaImage steamTexture();                // soft white puff fading to black and clear at the rim
