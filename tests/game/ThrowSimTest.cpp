@@ -1,0 +1,61 @@
+// The headless throw simulator over the real game folder.
+#include "tests/game/GameFixture.h"
+
+#include "tools/throwsim/ThrowSim.h"
+
+#include <sstream>
+
+namespace {
+std::string throwLines(const std::string& output)
+{
+    return output.substr(0, output.rfind("throws "));  // without the timing summary
+}
+} // namespace
+
+TEST(ThrowSim, SameOptionsGiveTheSameThrows)
+{
+    if (!gameDataPresent())
+        GTEST_SKIP() << "no game data";
+    ThrowSimOptions options;
+    options.gameDir = TUMBLOR_GAME_DIR;
+    options.random = true;
+    options.seed = 7;
+    options.throws = 3;
+    std::ostringstream first, second, err;
+    ThrowSimSummary summary;
+    ASSERT_TRUE(runThrowSim(options, first, err, &summary)) << err.str();
+    ASSERT_TRUE(runThrowSim(options, second, err));
+    EXPECT_EQ(throwLines(first.str()), throwLines(second.str()));
+    EXPECT_NE(first.str().find("throw 3: part "), std::string::npos);
+    EXPECT_EQ(summary.throws, 3);
+    EXPECT_EQ(summary.physicsSteps, 3 * 600) << "ten seconds of steps per throw";
+
+    // Another seed shoves elsewhere.
+    options.seed = 8;
+    std::ostringstream other;
+    ASSERT_TRUE(runThrowSim(options, other, err));
+    EXPECT_NE(throwLines(other.str()), throwLines(first.str()));
+}
+
+TEST(ThrowSim, NamedPartIsShovedAndUnknownNamesAndFoldersFail)
+{
+    if (!gameDataPresent())
+        GTEST_SKIP() << "no game data";
+    ThrowSimOptions options;
+    options.gameDir = TUMBLOR_GAME_DIR;
+    options.part = "Head";
+    std::ostringstream out, err;
+    ASSERT_TRUE(runThrowSim(options, out, err)) << err.str();
+    EXPECT_EQ(out.str().rfind("throw 1: part Head at", 0), 0u) << out.str();
+
+    options.part = "Tail";
+    std::ostringstream none, why;
+    EXPECT_FALSE(runThrowSim(options, none, why));
+    EXPECT_NE(why.str().find("no part named Tail"), std::string::npos);
+
+    options.part.clear();
+    options.gameDir = "/nonexistent/tumblor";
+    std::ostringstream nowhere, reason;
+    EXPECT_FALSE(runThrowSim(options, nowhere, reason));
+    EXPECT_FALSE(reason.str().empty());
+}

@@ -1,0 +1,31 @@
+#pragma once
+// Throws without a window: the play state loaded from a game folder on the null device with the
+// game's own scene loading, then run throw after throw exactly as the game runs them (fixed
+// steps of 1/60 s of state time, the push of a mouse press, ten seconds of flight). Every throw
+// starts from a reset, so throws are independent; the choice of part and point comes from a
+// seeded generator, so the same options give the same results.
+#include <cstdint>
+#include <ostream>
+#include <string>
+
+struct ThrowSimOptions {
+    std::string gameDir = ".";  // folder holding data/
+    int throws = 1;
+    std::string part;           // shove this part at its centre (empty: see random)
+    bool random = false;        // shove a random part at a random point of its surface
+    uint32_t seed = 1;
+};
+
+struct ThrowSimSummary {
+    int throws = 0;
+    int scored = 0;             // throws with a score above 0
+    double meanScore = 0;
+    int bestScore = 0;
+    long long physicsSteps = 0; // during the flights
+    double flightSeconds = 0;   // wall time of the flights
+};
+
+// Loads the folder and runs the throws, one line per throw to out, then the summary line.
+// False (with a message to err) when the folder cannot be loaded or a part name is unknown.
+bool runThrowSim(const ThrowSimOptions& options, std::ostream& out, std::ostream& err,
+                 ThrowSimSummary* summary = nullptr);

@@ -1,0 +1,65 @@
+// tumblor-throwsim: throws on the real scene without a window. See ThrowSim.h.
+#include "tools/throwsim/ThrowSim.h"
+
+#include <cstdlib>
+#include <cstring>
+#include <iostream>
+#include <string>
+
+namespace {
+const char* const kUsage =
+    "usage: tumblor-throwsim [options]\n"
+    "Loads the game folder on the null device and runs throws as the game does: each throw\n"
+    "resets the figure, shoves a part towards the stove (force 3000 at the point) and runs ten\n"
+    "seconds of physics. Prints one line per throw (score, damage of every part) and a summary\n"
+    "(mean and best score, share of throws that scored, physics steps per second of wall time).\n"
+    "  --game-dir DIR  the game folder holding data/ (default: the working directory)\n"
+    "  --throws N      number of throws (default 1)\n"
+    "  --part NAME     shove this part at its centre\n"
+    "  --random        shove a random part at a random point of its surface\n"
+    "  --seed N        seed of the random choices (default 1)\n"
+    "  --help          this text\n"
+    "Without --part or --random the throw starts without a shove (like Space).\n";
+
+bool parseCount(const char* text, long long low, long long& value)
+{
+    char* end = nullptr;
+    value = std::strtoll(text, &end, 10);
+    return end && *end == '\0' && end != text && value >= low && value <= 0xFFFFFFFFLL;
+}
+} // namespace
+
+int main(int argc, char** argv)
+{
+    ThrowSimOptions options;
+    for (int i = 1; i < argc; ++i) {
+        const std::string arg = argv[i];
+        const bool hasValue = i + 1 < argc;
+        long long value = 0;
+        if (arg == "--help") {
+            std::cout << kUsage;
+            return 0;
+        } else if (arg == "--game-dir" && hasValue) {
+            options.gameDir = argv[++i];
+        } else if (arg == "--throws" && hasValue && parseCount(argv[i + 1], 0, value) &&
+                   value <= 1000000) {
+            options.throws = static_cast<int>(value);
+            ++i;
+        } else if (arg == "--part" && hasValue) {
+            options.part = argv[++i];
+        } else if (arg == "--random") {
+            options.random = true;
+        } else if (arg == "--seed" && hasValue && parseCount(argv[i + 1], 0, value)) {
+            options.seed = static_cast<uint32_t>(value);
+            ++i;
+        } else {
+            std::cerr << "tumblor-throwsim: bad argument " << arg << "\n" << kUsage;
+            return 2;
+        }
+    }
+    if (options.random && !options.part.empty()) {
+        std::cerr << "tumblor-throwsim: --part and --random exclude each other\n";
+        return 2;
+    }
+    return runThrowSim(options, std::cout, std::cerr) ? 0 : 1;
+}
