@@ -336,3 +336,20 @@ TEST(SceneLoadFailure, MissingArchiveFailsTheLoadBeforeAnythingElse)
         fs::remove_all(dir);
     }
 }
+
+TEST_F(SceneLoadTest, RoomNodesKeepTheirTransformWhenThePhysicsCopiesPosesBack)
+{
+    ASSERT_TRUE(loaded);
+    std::vector<scene::ISceneNode*> nodes = roomMeshNodes(smgr);
+    std::vector<core::matrix4> before;
+    for (scene::ISceneNode* node : nodes)
+        before.push_back(node->getRelativeTransformation());
+    enterAndStart();
+    state->startThrow();
+    runUpdates(2);  // poses copied back from the (static) boxes
+    for (size_t i = 0; i < nodes.size(); ++i) {
+        const core::matrix4 after = nodes[i]->getRelativeTransformation();
+        for (int k = 0; k < 16; ++k)
+            ASSERT_NEAR(after[k], before[i][k], 1e-4f) << nodes[i]->getName() << " element " << k;
+    }
+}
