@@ -35,22 +35,6 @@ void expectRunsAndClosesCleanly(GameProcess& game, int width, int height)
     EXPECT_EQ(game.waitExit(10000), 0) << game.output();
 }
 
-// Dismisses a message box with the given caption by pressing Return in it.
-bool dismissMessageBox(const GameProcess& game, const std::string& caption)
-{
-    const unsigned long box = game.waitForWindow(caption, 20000);
-    if (!box)
-        return false;
-    std::this_thread::sleep_for(std::chrono::milliseconds(300));
-    const std::string id = std::to_string(box);
-    GameProcess::run("xdotool windowfocus --sync " + id + " key --clearmodifiers Return");
-    for (int i = 0; i < 50 && game.waitForWindow(caption, 100); ++i) {
-        std::this_thread::sleep_for(std::chrono::milliseconds(100));
-        GameProcess::run("xdotool windowfocus " + id + " key Return 2>/dev/null");
-    }
-    return true;
-}
-
 int countOf(const std::string& text, const std::string& what)
 {
     int n = 0;
@@ -80,7 +64,7 @@ TEST(GameBinary, StoredDirect3DConfigurationWarnsOnceThenFallsBack)
 {
     GameProcess game;
     ASSERT_TRUE(game.start(GameProcess::makeGameFolder("direct3d9", configWith("Direct3D9", 1024, 600)), "./tumblor", kQuietSound));
-    ASSERT_TRUE(dismissMessageBox(game, "Warning!")) << game.output();
+    ASSERT_TRUE(game.dismissBox("Warning!", 20000)) << game.output();
     expectRunsAndClosesCleanly(game, 800, 600);
     const std::string out = game.output();
     EXPECT_EQ(countOf(out, "Warning!: Couldn't initialize using stored configuration.\nTrying default detection..."), 1) << out;

@@ -210,6 +210,26 @@ bool GameProcess::run(const std::string& command)
     return std::system(command.c_str()) == 0;
 }
 
+bool GameProcess::dismissBox(const std::string& caption, int timeoutMs) const
+{
+    const unsigned long box = waitForWindow(caption, timeoutMs);
+    if (!box)
+        return false;
+    const std::string id = std::to_string(box);
+    for (int i = 0; i < 60 && waitForWindow(caption, 50); ++i) {
+        run("xdotool windowfocus " + id + " key Return >/dev/null 2>&1");
+        std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    }
+    return !waitForWindow(caption, 50);
+}
+
+std::string GameProcess::shippedConfig()
+{
+    ByteBuffer bytes;
+    readWholeFile(std::string(TUMBLOR_GAME_DIR) + "/config.xml", bytes);
+    return std::string(bytes.begin(), bytes.end());
+}
+
 bool GameProcess::capture(unsigned long window, const std::string& pngPath)
 {
     return run("import -window " + std::to_string(window) + " " + pngPath + " 2>/dev/null");

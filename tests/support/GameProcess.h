@@ -3,6 +3,8 @@
 // windows by caption, sends input through xdotool, closes windows the way a window manager
 // would (WM_DELETE_WINDOW), captures frames with ImageMagick's import and reads the exit code.
 // Needs a DISPLAY (tests using it run under tests/support/with-xvfb.sh).
+#include "common/DataFile.h"
+
 #include <string>
 #include <vector>
 
@@ -28,6 +30,11 @@ struct GameProcess {
     bool running();
     std::string output() const; // standard output and error so far
     static bool run(const std::string& command); // a shell command (xdotool, import ...)
+    // Presses Return in the message box with this caption until it is gone; false when no such
+    // box appeared within timeoutMs or it would not close.
+    bool dismissBox(const std::string& caption, int timeoutMs) const;
+    // The config.xml the built game folder ships with.
+    static std::string shippedConfig();
     // Captures the window into a PNG file; true on success.
     static bool capture(unsigned long window, const std::string& pngPath);
 

@@ -1,0 +1,121 @@
+// The real binary on copies of the game folder with one file damaged or missing: the message on
+// standard error, the modal box (dismissed here), and the exit code.
+#include "support/GameProcess.h"
+
+#include <gtest/gtest.h>
+#include <zip.h>
+
+#include <chrono>
+#include <filesystem>
+#include <functional>
+#include <string>
+#include <thread>
+
+namespace fs = std::filesystem;
+
+namespace {
+// A game folder with its own copy of data/, damaged by the given step.
+std::string damagedFolder(const std::string& name, const std::function<void(const fs::path& data)>& damage)
+{
+    const std::string folder = GameProcess::makeGameFolder(name, GameProcess::shippedConfig(), false);
+    const fs::path data = fs::path(folder) / "data";
+    fs::copy(fs::path(TUMBLOR_GAME_DIR) / "data", data, fs::copy_options::recursive);
+    damage(data);
+    return folder;
+}
+
+void removeFromZip(const fs::path& archive, const char* entry)
+{
+    int error = 0;
+    zip_t* z = zip_open(archive.c_str(), 0, &error);
+    ASSERT_NE(z, nullptr);
+    const zip_int64_t index = zip_name_locate(z, entry, ZIP_FL_NOCASE | ZIP_FL_NODIR);
+    ASSERT_GE(index, 0) << entry;
+    ASSERT_EQ(zip_delete(z, static_cast<zip_uint64_t>(index)), 0);
+    ASSERT_EQ(zip_close(z), 0);
+}
+
+int occurrences(const std::string& text, const std::string& what)
+{
+    int n = 0;
+    for (size_t at = text.find(what); at != std::string::npos; at = text.find(what, at + 1))
+        ++n;
+    return n;
+}
+
+struct FatalCase {
+    const char* name;
+    std::function<void(const fs::path&)> damage;
+    const char* caption;
+    const char* text; // expected start of the message
+};
+} // namespace
+
+class FatalStartup : public ::testing::TestWithParam<FatalCase> {};
+
+TEST_P(FatalStartup, ShowsItsMessageAndExitsWithCode1)
+{
+    const FatalCase& c = GetParam();
+    GameProcess game;
+    ASSERT_TRUE(game.start(damagedFolder(c.name, c.damage), "./tumblor", {"SDL_AUDIODRIVER=dummy"}));
+    EXPECT_TRUE(game.dismissBox(c.caption, 30000)) << game.output();
+    EXPECT_EQ(game.waitExit(20000), 1) << game.output();
+    const std::string out = game.output();
+    EXPECT_NE(out.find(std::string(c.caption) + ": " + c.text), std::string::npos) << out;
+    EXPECT_EQ(out.find("Brimlok - Doded Tumblor"), std::string::npos);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    DamagedGameFolder, FatalStartup,
+    ::testing::Values(
+        FatalCase{"no-ui-zip", [](const fs::path& d) { fs::remove(d / "ui.zip"); }, "Error!",
+                  "Couldn't initialize game app..."},
+        FatalCase{"ui-image-missing", [](const fs::path& d) { removeFromZip(d / "ui.zip", "button-tumblor-hot.png"); },
+                  "Error!", "Couldn't initialize game app..."},
+        FatalCase{"font-missing", [](const fs::path& d) { fs::remove(d / "fontbignum.png"); }, "Error!",
+                  "Couldn't initialize game app..."},
+        FatalCase{"model-broken",
+                  [](const fs::path& d) { writeWholeFile((d / "cursor.dat").string(), ByteBuffer{'<', 'J', 'u', 'i', 'c', 'e', 'F', 'i', 'l', 'e', '>', '<', 'M'}); },
+                  "Loading Error", "Parse error at line"},
+        FatalCase{"sample-missing", [](const fs::path& d) { fs::remove(d / "hit3.ogg"); }, "Sample Load Error",
+                  "Error loading sample data/hit3.ogg"}),
+    [](const ::testing::TestParamInfo<FatalCase>& info) {
+        std::string n = info.param.name;
+        for (char& ch : n)
+            if (ch == '-')
+                ch = '_';
+        return n;
+    });
+
+TEST(SoundFailures, MissingMusicGivesAMessageAndAGameWithoutMusic)
+{
+    GameProcess game;
+    ASSERT_TRUE(game.start(damagedFolder("music-missing", [](const fs::path& d) { fs::remove(d / "music.mo3"); }),
+                           "./tumblor", {"SDL_AUDIODRIVER=dummy"}));
+    EXPECT_TRUE(game.dismissBox("Music Load Error", 30000)) << game.output();
+    const unsigned long window = game.waitForWindow("Brimlok - Doded Tumblor", 20000);
+    ASSERT_NE(window, 0u) << game.output();
+    GameProcess::requestClose(window);
+    EXPECT_EQ(game.waitExit(10000), 0) << game.output();
+    EXPECT_EQ(occurrences(game.output(), "Music Load Error: Error loading file data/music.mo3"), 1) << game.output();
+}
+
+TEST(SoundFailures, NoSoundDeviceGivesOneMessageAndASilentGame)
+{
+    GameProcess game;
+    ASSERT_TRUE(game.start(GameProcess::makeGameFolder("no-sound", GameProcess::shippedConfig()), "./tumblor",
+                           {"SDL_AUDIODRIVER=no-such-driver"}));
+    EXPECT_TRUE(game.dismissBox("Sound Disabled", 30000)) << game.output();
+    const unsigned long window = game.waitForWindow("Brimlok - Doded Tumblor", 20000);
+    ASSERT_NE(window, 0u) << game.output();
+    // Play on: skip the intro and launch a throw with sounds due; no further message appears.
+    const std::string id = std::to_string(window);
+    GameProcess::run("xdotool windowfocus --sync " + id + " key space >/dev/null 2>&1");
+    std::this_thread::sleep_for(std::chrono::milliseconds(500));
+    GameProcess::run("xdotool key space >/dev/null 2>&1");
+    std::this_thread::sleep_for(std::chrono::milliseconds(1500));
+    EXPECT_EQ(game.waitForWindow("Sound Disabled", 100), 0u);
+    GameProcess::requestClose(window);
+    EXPECT_EQ(game.waitExit(10000), 0) << game.output();
+    EXPECT_EQ(occurrences(game.output(), "Sound Disabled: Unable to initialize sound!"), 1) << game.output();
+}

@@ -1,0 +1,214 @@
+// The whole game end to end: the real binary from the built game folder under Xvfb, driven with
+// xdotool and checked on captured frames, the caption and the exit code.
+#include "support/GameProcess.h"
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <cmath>
+#include <filesystem>
+#include <regex>
+#include <string>
+#include <thread>
+
+namespace fs = std::filesystem;
+
+namespace {
+using Clock = std::chrono::steady_clock;
+
+void sleepMs(int ms) { std::this_thread::sleep_for(std::chrono::milliseconds(ms)); }
+
+std::string shotDir()
+{
+    const std::string dir = std::string(TUMBLOR_BINARY_DIR) + "/test-shots";
+    fs::create_directories(dir);
+    return dir;
+}
+
+// Captures the window into build/test-shots/<name>.png and reads it back.
+Frame grab(unsigned long window, const std::string& name)
+{
+    Frame frame;
+    const std::string path = shotDir() + "/" + name + ".png";
+    for (int attempt = 0; attempt < 3; ++attempt) {
+        if (GameProcess::capture(window, path) && frame.load(path))
+            break;
+        sleepMs(100);
+    }
+    return frame;
+}
+
+bool isBlack(const Frame& f, int x, int y)
+{
+    return (f.at(x, y) & 0xffffff) == 0;
+}
+
+// The splash: a vertical grey gradient from 72 at the top to 28 at the bottom.
+bool looksLikeSplash(const Frame& f)
+{
+    if (f.width == 0)
+        return false;
+    double top[3], bottom[3];
+    f.meanColor(0, 0, 8, 8, top);
+    f.meanColor(0, f.height - 8, 8, f.height, bottom);
+    return std::abs(top[0] - 72) < 6 && std::abs(bottom[0] - 28) < 6 && std::abs(top[1] - 72) < 6;
+}
+
+// The intro: a black screen with a logo in the middle.
+bool looksLikeIntro(const Frame& f)
+{
+    if (f.width == 0)
+        return false;
+    double centre[3];
+    f.meanColor(f.width / 2 - 100, f.height / 2 - 40, f.width / 2 + 100, f.height / 2 + 40, centre);
+    return isBlack(f, 2, 2) && isBlack(f, f.width - 3, f.height - 3) && isBlack(f, 2, f.height - 3) &&
+           centre[0] + centre[1] + centre[2] > 30;
+}
+
+// The sauna: the room fills the frame, so the corners are not black.
+bool looksLikeSauna(const Frame& f)
+{
+    if (f.width == 0)
+        return false;
+    int lit = 0;
+    for (auto [x, y] : {std::pair{4, 4}, {f.width - 5, 4}, {4, f.height / 2}, {f.width - 5, f.height / 2}})
+        lit += isBlack(f, x, y) ? 0 : 1;
+    return lit >= 3;
+}
+
+template <typename Pred>
+Frame waitForFrame(unsigned long window, const std::string& name, int timeoutMs, Pred pred)
+{
+    const auto end = Clock::now() + std::chrono::milliseconds(timeoutMs);
+    Frame f;
+    do {
+        f = grab(window, name);
+        if (pred(f))
+            return f;
+        sleepMs(150);
+    } while (Clock::now() < end);
+    return Frame();
+}
+
+void xdo(unsigned long window, const std::string& args)
+{
+    GameProcess::run("xdotool " + args + " >/dev/null 2>&1");
+    (void)window;
+}
+
+struct RunningGame {
+    GameProcess process;
+    unsigned long window = 0;
+};
+
+// Starts the shipped game with a dummy sound device (no message box) and waits for its window.
+bool startGame(RunningGame& g, const std::string& name)
+{
+    const std::string folder = GameProcess::makeGameFolder(name, GameProcess::shippedConfig());
+    if (!g.process.start(folder, "./tumblor", {"SDL_AUDIODRIVER=dummy"}))
+        return false;
+    g.window = g.process.waitForWindow("Loading...", 20000);
+    if (!g.window)
+        g.window = g.process.waitForWindow("Brimlok", 1000);
+    return g.window != 0;
+}
+} // namespace
+
+TEST(GameFlow, SplashIntroSaunaThrowScoreResetQuit)
+{
+    RunningGame g;
+    ASSERT_TRUE(startGame(g, "flow")) << g.process.output();
+    xdo(g.window, "windowfocus --sync " + std::to_string(g.window));
+
+    const Frame splash = waitForFrame(g.window, "flow-01-splash", 5000, looksLikeSplash);
+    EXPECT_TRUE(looksLikeSplash(splash)) << "no splash frame";
+
+    const Frame intro = waitForFrame(g.window, "flow-02-intro", 20000, looksLikeIntro);
+    ASSERT_TRUE(looksLikeIntro(intro)) << g.process.output();
+    const auto introSeen = Clock::now();
+
+    // Not skipped: the sauna follows on its own after the two logos.
+    const Frame ready = waitForFrame(g.window, "flow-03-sauna", 15000, looksLikeSauna);
+    ASSERT_TRUE(looksLikeSauna(ready)) << g.process.output();
+    EXPECT_GT(Clock::now() - introSeen, std::chrono::milliseconds(7000));
+
+    const std::string caption = GameProcess::windowName(g.window);
+    EXPECT_TRUE(std::regex_match(caption, std::regex(R"(Brimlok - Doded Tumblor \(prototype game\) v0\.5\.1 \[[^\]]*\] FPS: [0-9]+)")))
+        << caption;
+
+    // Aim: search the middle of the screen for the figure; over it, the small logo appears at
+    // the top edge.
+    const int w = ready.width, h = ready.height;
+    const Frame before = grab(g.window, "flow-04-before-aim");
+    bool found = false;
+    int aimX = 0, aimY = 0;
+    for (int ring = 0; ring < 6 && !found; ++ring) {
+        for (int dy = -ring; dy <= ring && !found; ++dy) {
+            for (int dx = -ring; dx <= ring && !found; ++dx) {
+                if (std::max(std::abs(dx), std::abs(dy)) != ring)
+                    continue;
+                aimX = w / 2 + dx * w / 16;
+                aimY = h / 2 + dy * h / 12;
+                xdo(g.window, "mousemove --window " + std::to_string(g.window) + " " + std::to_string(aimX) + " " +
+                                  std::to_string(aimY));
+                sleepMs(120);
+                const Frame f = grab(g.window, "flow-05-aim");
+                found = f.difference(before, w / 2 - 40, 0, w / 2 + 40, 30) > 8.0;
+            }
+        }
+    }
+    ASSERT_TRUE(found) << "no part of the figure under the pointer anywhere near the middle";
+
+    // A click shoves the figure and starts the countdown on the launch button.
+    const Frame aimed = grab(g.window, "flow-05-aim");
+    xdo(g.window, "click 1");
+    const auto launched = Clock::now();
+    sleepMs(1500);
+    const Frame flying = grab(g.window, "flow-06-throw");
+    EXPECT_GT(flying.difference(aimed, w - 260, h - 160, w, h), 1.0) << "no countdown on the button";
+    EXPECT_GT(flying.difference(aimed, 0, 0, w, h), 2.0) << "the figure did not move";
+
+    // After ten seconds of game time the countdown vanishes from the button and the final score
+    // swells over the plain one, then fades. (Game time runs behind the wall clock when the
+    // machine is busy, so watch the button rather than a timer.)
+    std::this_thread::sleep_until(launched + std::chrono::milliseconds(9000));
+    Frame finished;
+    const auto deadline = Clock::now() + std::chrono::seconds(60);
+    do {
+        finished = grab(g.window, "flow-07-final-score");
+    } while (finished.difference(aimed, w - 260, h - 160, w, h) > 1.0 && Clock::now() < deadline);
+    EXPECT_LT(finished.difference(aimed, w - 260, h - 160, w, h), 1.0) << "the countdown never ended";
+    EXPECT_GT(Clock::now() - launched, std::chrono::milliseconds(9900));
+    sleepMs(2000);
+    const Frame settled = grab(g.window, "flow-08-score");
+    EXPECT_GT(finished.difference(settled, w / 2 - 300, h - 300, w / 2 + 300, h), 0.2)
+        << "no swelling final score";
+    EXPECT_LT(settled.difference(finished, w - 260, h - 160, w, h), 1.0);
+
+    // Space resets: the figure stands at the spawn point again.
+    xdo(g.window, "key --window " + std::to_string(g.window) + " space");
+    sleepMs(1500);
+    const Frame reset = grab(g.window, "flow-09-reset");
+    EXPECT_LT(reset.difference(before, 0, 0, w, h - 200), settled.difference(before, 0, 0, w, h - 200) + 0.01);
+
+    xdo(g.window, "key --window " + std::to_string(g.window) + " q");
+    EXPECT_EQ(g.process.waitExit(10000), 0) << g.process.output();
+}
+
+TEST(GameFlow, SplashAndIntroCanBeSkipped)
+{
+    RunningGame g;
+    ASSERT_TRUE(startGame(g, "skip")) << g.process.output();
+    const auto started = Clock::now();
+    // Space during the splash, then a click in the intro.
+    for (int i = 0; i < 100 && !looksLikeIntro(grab(g.window, "skip-01")); ++i)
+        xdo(g.window, "key --window " + std::to_string(g.window) + " space");
+    const auto introAt = Clock::now();
+    EXPECT_LT(introAt - started, std::chrono::seconds(15));
+    xdo(g.window, "mousemove --window " + std::to_string(g.window) + " 100 100 click 1");
+    const Frame sauna = waitForFrame(g.window, "skip-02-sauna", 3000, looksLikeSauna);
+    EXPECT_TRUE(looksLikeSauna(sauna));
+    EXPECT_LT(Clock::now() - introAt, std::chrono::seconds(4));
+    xdo(g.window, "key --window " + std::to_string(g.window) + " Escape");
+    EXPECT_EQ(g.process.waitExit(10000), 0) << g.process.output();
+}
