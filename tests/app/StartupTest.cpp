@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <unistd.h>
 #include <string>
 #include <vector>
 
@@ -12,7 +13,7 @@ using namespace irr;
 namespace {
 std::string tempPath(const char* name)
 {
-    return std::string(TUMBLOR_BINARY_DIR) + "/startup_test_" + name;
+    return std::string(TUMBLOR_BINARY_DIR) + "/startup_test_" + std::to_string(getpid()) + "_" + name;
 }
 
 void writeText(const std::string& path, const std::string& text)

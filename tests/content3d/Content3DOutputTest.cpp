@@ -15,6 +15,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <unistd.h>
 
 using namespace irr;
 
@@ -33,7 +34,7 @@ ByteBuffer fileBytes(const std::string& path)
 TEST(Content3DOutput, TwoRunsGiveIdenticalBytes)
 {
     ASSERT_FALSE(sauna::dataDir().empty());
-    const std::string second = std::string(TUMBLOR_BINARY_DIR) + "/content3d_test_data2";
+    const std::string second = std::string(TUMBLOR_BINARY_DIR) + "/content3d_test_data2_" + std::to_string(getpid());
     std::filesystem::remove_all(second);
     std::filesystem::create_directories(second);
     ASSERT_TRUE(writeContent3D(second));

@@ -7,20 +7,34 @@
 #include <irrlicht.h>
 
 #include <filesystem>
+#include <unistd.h>
 #include <string>
 
 namespace sauna {
 
-// The data folder written by writeContent3D (once per process).
-inline const std::string& dataDir()
-{
-    static const std::string dir = [] {
-        const std::string d = std::string(TUMBLOR_BINARY_DIR) + "/content3d_test_data";
+// The data folder written by writeContent3D, once per test process and in a folder of that
+// process's own (CTest runs the tests of this program in parallel processes); removed at exit.
+struct DataFolder {
+    std::string path;
+    DataFolder()
+    {
+        const std::string d = std::string(TUMBLOR_BINARY_DIR) + "/content3d_test_data_" + std::to_string(getpid());
         std::filesystem::remove_all(d);
         std::filesystem::create_directories(d);
-        return writeContent3D(d) ? d : std::string();
-    }();
-    return dir;
+        if (writeContent3D(d))
+            path = d;
+    }
+    ~DataFolder()
+    {
+        std::error_code ec;
+        std::filesystem::remove_all(std::string(TUMBLOR_BINARY_DIR) + "/content3d_test_data_" + std::to_string(getpid()), ec);
+    }
+};
+
+inline const std::string& dataDir()
+{
+    static const DataFolder folder;
+    return folder.path;
 }
 
 // A null device with the archives mounted and data/scene.irr loaded through the cuboid factory.

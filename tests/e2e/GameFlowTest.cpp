@@ -173,16 +173,24 @@ TEST(GameFlow, SplashIntroSaunaThrowScoreResetQuit)
     // machine is busy, so watch the button rather than a timer.)
     std::this_thread::sleep_until(launched + std::chrono::milliseconds(9000));
     Frame finished;
+    auto lastCountdownAt = Clock::now();
     const auto deadline = Clock::now() + std::chrono::seconds(60);
-    do {
+    for (;;) {
         finished = grab(g.window, "flow-07-final-score");
-    } while (finished.difference(aimed, w - 260, h - 160, w, h) > 1.0 && Clock::now() < deadline);
+        if (finished.difference(aimed, w - 260, h - 160, w, h) < 1.0 || Clock::now() > deadline)
+            break;
+        lastCountdownAt = Clock::now();
+    }
+    const auto finishSeenAfter = Clock::now() - lastCountdownAt;
     EXPECT_LT(finished.difference(aimed, w - 260, h - 160, w, h), 1.0) << "the countdown never ended";
     EXPECT_GT(Clock::now() - launched, std::chrono::milliseconds(9900));
     sleepMs(2000);
     const Frame settled = grab(g.window, "flow-08-score");
-    EXPECT_GT(finished.difference(settled, w / 2 - 300, h - 300, w / 2 + 300, h), 0.2)
-        << "no swelling final score";
+    // The swelling copy lasts one second; judge it only when the capture came soon enough.
+    if (finishSeenAfter < std::chrono::milliseconds(600)) {
+        EXPECT_GT(finished.difference(settled, w / 2 - 300, h - 300, w / 2 + 300, h), 0.2)
+            << "no swelling final score";
+    }
     EXPECT_LT(settled.difference(finished, w - 260, h - 160, w, h), 1.0);
 
     // Space resets: the figure stands at the spawn point again.

@@ -20,15 +20,19 @@
 namespace fs = std::filesystem;
 
 namespace {
+// One connection for the whole test process: opening a connection per query makes many rapid
+// connections, which Xvfb occasionally refuses — sometimes the game's own connection.
 Display* openDisplay()
 {
-    // Rapid back-to-back connections occasionally fail under Xvfb: retry once.
-    Display* d = XOpenDisplay(nullptr);
-    if (!d) {
-        std::this_thread::sleep_for(std::chrono::milliseconds(100));
-        d = XOpenDisplay(nullptr);
+    static Display* display = nullptr;
+    if (!display) {
+        display = XOpenDisplay(nullptr);
+        if (!display) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(100));
+            display = XOpenDisplay(nullptr);
+        }
     }
-    return d;
+    return display;
 }
 
 int ignoreXErrors(Display*, XErrorEvent*) { return 0; }
@@ -101,7 +105,7 @@ std::vector<unsigned long> GameProcess::windows() const
         if (children)
             XFree(children);
     }
-    XCloseDisplay(d);
+    XSync(d, False);
     return result;
 }
 
@@ -118,7 +122,7 @@ std::string GameProcess::windowName(unsigned long window)
         result.assign(reinterpret_cast<char*>(prop.value), prop.nitems);
         XFree(prop.value);
     }
-    XCloseDisplay(d);
+    XSync(d, False);
     return result;
 }
 
@@ -134,7 +138,7 @@ bool GameProcess::windowSize(unsigned long window, int& width, int& height)
         width = attributes.width;
         height = attributes.height;
     }
-    XCloseDisplay(d);
+    XSync(d, False);
     return ok;
 }
 
@@ -166,7 +170,7 @@ void GameProcess::requestClose(unsigned long window)
     ev.xclient.data.l[1] = CurrentTime;
     XSendEvent(d, window, False, NoEventMask, &ev);
     XFlush(d);
-    XCloseDisplay(d);
+    XSync(d, False);
 }
 
 bool GameProcess::running()
