@@ -4,6 +4,7 @@
 #include "audio/SoundSystem.h"
 #include "game/GameSound.h"
 #include "game/SceneLoading.h"
+#include "physics/PhysicsObject.h"
 #include "scene/LightingFile.h"
 
 using namespace irr;
@@ -17,6 +18,13 @@ PlayState::~PlayState()
 {
     delete lighting;
     delete buttonSkin;
+    if (groundPlane) {
+        // Once the physics has shut down, the space has already destroyed the plane's geom.
+        GameApp* owner = GameApp::instance;
+        if (!owner || !owner->physics.world)
+            groundPlane->physics.geom = nullptr;
+        delete groundPlane;
+    }
 }
 
 bool PlayState::load()

@@ -18,6 +18,7 @@
 #include <string>
 
 class GameApp;
+class GroundPlane;
 class RagdollBody;
 struct LightingSettings;
 
@@ -92,6 +93,7 @@ public:
     ThrowPhase phase = static_cast<ThrowPhase>(0);
     LightingSettings* lighting = nullptr;      // owned; from "data/scene.dat", made at load
     irr::scene::IMeshSceneNode* ground = nullptr;
+    GroundPlane* groundPlane = nullptr;        // owned; the physics floor made at load
     irr::scene::IBillboardSceneNode* pickMarker = nullptr;
     RagdollBody* pickedBody = nullptr;         // the part under the pointer at the last step
     irr::core::position2di mouse{0, 0};        // latest mouse-move position, pixels

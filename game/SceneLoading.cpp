@@ -244,8 +244,9 @@ bool loadPlayScene(PlayState& state)
     // 12. The figure's visible parts, the face and the pick marker.
     buildRagdollVisuals(state);
 
-    // 13. The floor of the physics world (reclaimed with the space).
-    createGroundPlane(&app->physics);
+    // 13. The floor of the physics world; the play state owns it.
+    delete state.groundPlane;
+    state.groundPlane = createGroundPlane(&app->physics);
 
     // 14. Sky, fog, ambient light, shadow colour and lights.
     delete state.lighting;
