@@ -4,6 +4,10 @@
 // interface images, sprite renderer and fonts.
 //
 //   tumblor-playview [--game-dir DIR] [--out DIR] [--part NAME]
+//   tumblor-playview [--game-dir DIR] --frames N [--hide NAME]...
+//
+// With --frames it measures instead: N frames of the ready scene, the mean time per frame and
+// the primitives drawn, optionally with named nodes hidden ("shadows" hides every shadow volume, "ground" the ground tiles).
 //
 // Frames: ready (the figure at the spawn point), picked (marker and small logo), flight (a
 // shove in progress), burn (a part glowing on the stones, when one burns), finished (the final
@@ -25,6 +29,8 @@
 #include <cstring>
 #include <filesystem>
 #include <string>
+#include <cstdlib>
+#include <vector>
 
 using namespace irr;
 
@@ -120,11 +126,45 @@ void releaseInterface(GameApp& app)
     delete app.spriteRenderer;
     app.spriteRenderer = nullptr;
 }
+// Hides nodes by name ("shadows": every shadow volume, "ground": the ground tiles).
+void hideNodes(scene::ISceneNode* node, const std::vector<std::string>& names)
+{
+    for (scene::ISceneNode* child : node->getChildren()) {
+        for (const std::string& name : names)
+            if (name == child->getName() || (name == "shadows" && child->getType() == scene::ESNT_SHADOW_VOLUME) ||
+                (name == "ground" && (child->getID() & ~0xff) == 0x444E4700))
+                child->setVisible(false);
+        hideNodes(child, names);
+    }
+}
+
+void measureFrames(IrrlichtDevice* device, PlayState& state, Viewer& viewer, int frames,
+                   const std::vector<std::string>& hidden)
+{
+    hideNodes(device->getSceneManager()->getRootSceneNode(), hidden);
+    state.enter(0);
+    viewer.updates(30);
+    for (int i = 0; i < 5; ++i)
+        state.render(device);  // shadow volumes and textures settle in the first frames
+    ITimer* timer = device->getTimer();
+    const u32 start = timer->getRealTime();
+    u32 primitives = 0;
+    for (int i = 0; i < frames; ++i) {
+        viewer.updates(1);
+        state.render(device);
+        primitives = device->getVideoDriver()->getPrimitiveCountDrawn();
+    }
+    const u32 elapsed = timer->getRealTime() - start;
+    std::printf("%d frames, %.2f ms per frame, %u primitives per frame\n", frames,
+                double(elapsed) / frames, primitives);
+}
 } // namespace
 
 int main(int argc, char** argv)
 {
     std::string gameDir = ".", outDir = ".", partName = "Thorax";
+    int frames = 0;
+    std::vector<std::string> hidden;
     for (int i = 1; i < argc; ++i) {
         const std::string arg = argv[i];
         if (arg == "--game-dir" && i + 1 < argc)
@@ -133,8 +173,13 @@ int main(int argc, char** argv)
             outDir = argv[++i];
         else if (arg == "--part" && i + 1 < argc)
             partName = argv[++i];
+        else if (arg == "--frames" && i + 1 < argc)
+            frames = std::atoi(argv[++i]);
+        else if (arg == "--hide" && i + 1 < argc)
+            hidden.push_back(argv[++i]);
         else {
-            std::printf("usage: tumblor-playview [--game-dir DIR] [--out DIR] [--part NAME]\n");
+            std::printf("usage: tumblor-playview [--game-dir DIR] [--out DIR] [--part NAME]\n"
+                        "       tumblor-playview [--game-dir DIR] --frames N [--hide NAME]...\n");
             return arg == "--help" ? 0 : 2;
         }
     }
@@ -158,6 +203,14 @@ int main(int argc, char** argv)
             std::fprintf(stderr, "loading failed\n");
             result = 1;
         } else {
+            Viewer viewer{device, &app, state, outDir, 0.0, {}};
+            if (frames > 0) {
+                measureFrames(device, *state, viewer, frames, hidden);
+                frames = -1;
+            }
+        }
+        if (frames < 0) {
+        } else if (result == 0) {
             Viewer viewer{device, &app, state, outDir, 0.0, {}};
             state->beforeEndScene = [&viewer] { viewer.capture(); };
             state->enter(0);
