@@ -249,9 +249,12 @@ RgbaImage metalTexture()
 
 RgbaImage vihtaTexture()
 {
-    // The whisk fills the middle of the image, handle down-left, leaves up-right, so the marker
-    // reads as a small bundle with a transparent margin.
-    const int size = 128;
+    // A small bundle in the middle of a clear image, handle down-left, leaves up-right: the
+    // marker's quad is two world units wide, so the whisk itself stays well under a body part.
+    // The design below is laid out on a 128-unit grid and drawn scaled by kScale about the
+    // image centre.
+    const int size = 256;
+    const double kScale = 0.9; // image pixels per design unit: the whisk covers about 45 %
     RgbaImage img(size, size);
     auto blend = [&](int x, int y, double r, double g, double b, double a) {
         if (x < 0 || y < 0 || x >= size || y >= size || a <= 0)
@@ -264,28 +267,37 @@ RgbaImage vihtaTexture()
         };
         put(img, x, y, mix(p[0], r), mix(p[1], g), mix(p[2], b), outA * 255);
     };
+    auto toImage = [&](double design) { return size / 2.0 + (design - 64.0) * kScale; };
+    // A disc of design radius r at a design point, with colour and a soft alpha edge.
+    auto plot = [&](double x, double y, double r, double cr, double cg, double cb) {
+        const double cx = toImage(x), cy = toImage(y), rr = std::max(0.5, r * kScale);
+        for (int py = static_cast<int>(cy - rr - 1); py <= static_cast<int>(cy + rr + 1); ++py)
+            for (int px = static_cast<int>(cx - rr - 1); px <= static_cast<int>(cx + rr + 1); ++px) {
+                const double d = std::hypot(px + 0.5 - cx, py + 0.5 - cy);
+                blend(px, py, cr, cg, cb, std::clamp(rr + 0.5 - d, 0.0, 1.0));
+            }
+    };
     // Twigs: lines from the grip to the fan.
-    const double gx = 34, gy = 98; // grip end
+    const double gx = 34, gy = 98; // grip end, design units
     for (int t = 0; t < 14; ++t) {
         const double ang = -kPi / 4 + (hashUnit(t, 0, 81) - 0.5) * 0.6;
         const double len = 55 + 20 * hashUnit(t, 1, 81);
-        for (double s = 0; s < len; s += 0.5) {
-            const double x = gx + std::cos(ang) * s, y = gy + std::sin(ang) * s;
-            blend(static_cast<int>(x), static_cast<int>(y), 92, 62, 38, 1);
-        }
+        for (double s = 0; s < len; s += 0.5)
+            plot(gx + std::cos(ang) * s, gy + std::sin(ang) * s, 0.5, 92, 62, 38);
         // Leaves along the outer two thirds of each twig.
         for (int l = 0; l < 9; ++l) {
             const double s = len * (0.35 + 0.65 * l / 8.0);
             const double side = (l % 2) ? 1 : -1;
             const double la = ang + side * (0.6 + 0.3 * hashUnit(t, l, 82));
-            const double cx = gx + std::cos(ang) * s + std::cos(la) * 5;
-            const double cy = gy + std::sin(ang) * s + std::sin(la) * 5;
+            const double cx = toImage(gx + std::cos(ang) * s + std::cos(la) * 5);
+            const double cy = toImage(gy + std::sin(ang) * s + std::sin(la) * 5);
             const double shade = 0.75 + 0.35 * hashUnit(t, l, 83);
-            for (int dy = -6; dy <= 6; ++dy)
-                for (int dx = -6; dx <= 6; ++dx) {
-                    // Leaf: an ellipse along la.
-                    const double px = dx * std::cos(la) + dy * std::sin(la);
-                    const double py = -dx * std::sin(la) + dy * std::cos(la);
+            const int reach = static_cast<int>(std::ceil(6 * kScale));
+            for (int dy = -reach; dy <= reach; ++dy)
+                for (int dx = -reach; dx <= reach; ++dx) {
+                    // Leaf: an ellipse along la, 6 by 3 design units.
+                    const double px = (dx * std::cos(la) + dy * std::sin(la)) / kScale;
+                    const double py = (-dx * std::sin(la) + dy * std::cos(la)) / kScale;
                     const double e = (px * px) / 36.0 + (py * py) / 9.0;
                     if (e < 1)
                         blend(static_cast<int>(cx + dx), static_cast<int>(cy + dy), 70 * shade, 140 * shade,
@@ -295,11 +307,9 @@ RgbaImage vihtaTexture()
     }
     // Grip binding.
     for (double s = -8; s < 10; s += 0.5)
-        for (int w = -3; w <= 3; ++w) {
-            const double x = gx + std::cos(-kPi / 4) * s - std::sin(-kPi / 4) * w;
-            const double y = gy + std::sin(-kPi / 4) * s + std::cos(-kPi / 4) * w;
-            blend(static_cast<int>(x), static_cast<int>(y), 150, 110, 70, 1);
-        }
+        for (int w = -3; w <= 3; ++w)
+            plot(gx + std::cos(-kPi / 4) * s - std::sin(-kPi / 4) * w,
+                 gy + std::sin(-kPi / 4) * s + std::cos(-kPi / 4) * w, 0.6, 150, 110, 70);
     return img;
 }
 
