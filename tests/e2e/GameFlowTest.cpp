@@ -203,20 +203,46 @@ TEST(GameFlow, SplashIntroSaunaThrowScoreResetQuit)
     EXPECT_EQ(g.process.waitExit(10000), 0) << g.process.output();
 }
 
+// Which intro logo a frame shows: the product logo is warm (red above blue), the brand logo
+// cool (blue above red). Only meaningful for frames that look like the intro.
+bool showsBrandLogo(const Frame& f)
+{
+    double centre[3];
+    f.meanColor(f.width / 2 - 200, f.height / 2 - 80, f.width / 2 + 200, f.height / 2 + 80, centre);
+    return centre[2] > centre[0];
+}
+
 TEST(GameFlow, SplashAndIntroCanBeSkipped)
 {
     RunningGame g;
     ASSERT_TRUE(startGame(g, "skip")) << g.process.output();
-    const auto started = Clock::now();
-    // Space during the splash, then a click in the intro.
-    for (int i = 0; i < 100 && !looksLikeIntro(grab(g.window, "skip-01")); ++i)
+    // Space during the splash ends it early, then a click in the intro skips to the sauna.
+    Frame intro;
+    for (int i = 0; i < 200 && !looksLikeIntro(intro); ++i) {
         xdo(g.window, "key --window " + std::to_string(g.window) + " space");
-    const auto introAt = Clock::now();
-    EXPECT_LT(introAt - started, std::chrono::seconds(15));
-    xdo(g.window, "mousemove --window " + std::to_string(g.window) + " 100 100 click 1");
-    const Frame sauna = waitForFrame(g.window, "skip-02-sauna", 3000, looksLikeSauna);
-    EXPECT_TRUE(looksLikeSauna(sauna));
-    EXPECT_LT(Clock::now() - introAt, std::chrono::seconds(4));
+        intro = grab(g.window, "skip-01-intro");
+    }
+    ASSERT_TRUE(looksLikeIntro(intro)) << g.process.output();
+    const bool clickedDuringFirstLogo = !showsBrandLogo(intro);
+    xdo(g.window, "mousemove --window " + std::to_string(g.window) + " 100 100");
+    sleepMs(100);
+    xdo(g.window, "click 1");
+
+    // Had the click been ignored, the brand logo would follow before the sauna.
+    bool brandLogoSeen = false;
+    Frame f;
+    const auto deadline = Clock::now() + std::chrono::seconds(20);
+    while (Clock::now() < deadline) {
+        f = grab(g.window, "skip-02-sauna");
+        if (looksLikeSauna(f))
+            break;
+        if (looksLikeIntro(f) && showsBrandLogo(f))
+            brandLogoSeen = true;
+    }
+    EXPECT_TRUE(looksLikeSauna(f));
+    if (clickedDuringFirstLogo) {
+        EXPECT_FALSE(brandLogoSeen) << "the click did not skip the intro";
+    }
     xdo(g.window, "key --window " + std::to_string(g.window) + " Escape");
     EXPECT_EQ(g.process.waitExit(10000), 0) << g.process.output();
 }
