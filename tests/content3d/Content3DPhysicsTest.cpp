@@ -1,4 +1,4 @@
-// The real physics on the generated model and room: random shoves at random parts for 200
+// The game loaded headless over the generated data: random shoves at random parts for 200
 // throws must keep every number finite, every part inside the room and every joint together;
 // shoves towards the stove must burn the figure on the stones in a good share of throws.
 #include "tests/content3d/SaunaPhysics.h"
@@ -29,9 +29,9 @@ TEST(SaunaPhysics, StandingFigureStartsAtRestOnTheFloor)
 {
     sauna::SaunaPhysics room;
     ASSERT_TRUE(room.ok);
-    for (dJointID j : room.physics.world->joints)
+    for (dJointID j : room.physics().world->joints)
         EXPECT_LT(jointGap(j), 1e-6);
-    const dReal* foot = dBodyGetPosition(room.physics.world->partTable[PART_LEFT_FOOT]->handle()->body);
+    const dReal* foot = dBodyGetPosition(room.physics().world->partTable[PART_LEFT_FOOT]->handle()->body);
     EXPECT_NEAR(foot[1], kFloorTop + 0.035, 1e-4);
 }
 
@@ -44,13 +44,14 @@ TEST(SaunaPhysics, RandomShovesStayFiniteInsideTheRoomAndJointed)
     std::uniform_int_distribution<int> anyPart(0, kPartCount - 1);
     std::uniform_real_distribution<double> jitter(-0.04, 0.04);
     int burnt = 0, throws = 200;
+    long steps = 0;
     double worstGap = 0, endGap = 0, highest = 0;
     bool finite = true, inside = true;
     for (int t = 0; t < throws; ++t) {
         const int partIndex = anyPart(random);
         const dReal offset[3] = {jitter(random), jitter(random), jitter(random)};
-        room.throwPart(partIndex, offset, [&] {
-            for (RagdollBody* part : room.physics.world->partTable) {
+        steps += room.throwPart(partIndex, offset, [&] {
+            for (RagdollBody* part : room.physics().world->partTable) {
                 const dReal* p = dBodyGetPosition(part->handle()->body);
                 const dReal* v = dBodyGetLinearVel(part->handle()->body);
                 for (int k = 0; k < 3; ++k)
@@ -60,17 +61,17 @@ TEST(SaunaPhysics, RandomShovesStayFiniteInsideTheRoomAndJointed)
                 highest = std::max(highest, double(p[1]));
 
             }
-            for (dJointID j : room.physics.world->joints)
+            for (dJointID j : room.physics().world->joints)
                 worstGap = std::max(worstGap, jointGap(j));
         });
-        burnt += totalDamage(room.physics.model) > 0;
-        for (dJointID j : room.physics.world->joints)
+        burnt += totalDamage(room.physics().model) > 0;
+        for (dJointID j : room.physics().world->joints)
             endGap = std::max(endGap, jointGap(j));
         ASSERT_TRUE(finite) << "throw " << t;
         ASSERT_TRUE(inside) << "throw " << t << " part " << kPartNames[partIndex];
     }
     std::printf("[ measure  ] %d of %d random shoves burnt the figure; joint gap worst %.4f, at throw ends %.4f; "
-                "highest part %.2f\n", burnt, throws, worstGap, endGap, highest);
+                "highest part %.2f; %ld physics steps\n", burnt, throws, worstGap, endGap, highest, steps);
     // The stones' kicks (up to 1520 per contact per step) stretch a joint for a step or two
     // under the world's CFM; it must never fly apart and must be whole again when the throw ends.
     EXPECT_LT(worstGap, 0.3);

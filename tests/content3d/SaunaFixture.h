@@ -12,29 +12,41 @@
 
 namespace sauna {
 
-// The data folder written by writeContent3D, once per test process and in a folder of that
-// process's own (CTest runs the tests of this program in parallel processes); removed at exit.
-struct DataFolder {
-    std::string path;
-    DataFolder()
+// A game folder whose data/ is written by writeContent3D, once per test process and in a folder
+// of that process's own (CTest runs the tests of this program in parallel processes); removed at
+// exit.
+struct GameFolder {
+    const std::string path = std::string(TUMBLOR_BINARY_DIR) + "/content3d_test_game_" + std::to_string(getpid());
+    bool ok = false;
+    GameFolder()
     {
-        const std::string d = std::string(TUMBLOR_BINARY_DIR) + "/content3d_test_data_" + std::to_string(getpid());
-        std::filesystem::remove_all(d);
-        std::filesystem::create_directories(d);
-        if (writeContent3D(d))
-            path = d;
+        std::filesystem::remove_all(path);
+        std::filesystem::create_directories(path + "/data");
+        ok = writeContent3D(path + "/data");
     }
-    ~DataFolder()
+    ~GameFolder()
     {
         std::error_code ec;
-        std::filesystem::remove_all(std::string(TUMBLOR_BINARY_DIR) + "/content3d_test_data_" + std::to_string(getpid()), ec);
+        std::filesystem::remove_all(path, ec);
     }
 };
 
-inline const std::string& dataDir()
+inline const GameFolder& gameFolder()
 {
-    static const DataFolder folder;
-    return folder.path;
+    static const GameFolder folder;
+    return folder;
+}
+
+// The game folder holding the written data/ (empty when writing failed).
+inline std::string gameDir()
+{
+    return gameFolder().ok ? gameFolder().path : std::string();
+}
+
+// The written data folder (empty when writing failed).
+inline std::string dataDir()
+{
+    return gameFolder().ok ? gameFolder().path + "/data" : std::string();
 }
 
 // A null device with the archives mounted and data/scene.irr loaded through the cuboid factory.

@@ -1,8 +1,7 @@
 #include "tools/throwsim/ThrowSim.h"
 
-#include "app/GameApp.h"
 #include "common/Mt19937.h"
-#include "game/GameSound.h"
+#include "game/HeadlessGame.h"
 #include "game/PlayState.h"
 #include "physics/PhysicsSystem.h"
 #include "physics/PhysicsWorld.h"
@@ -14,29 +13,12 @@
 #include <chrono>
 #include <cmath>
 #include <cstdio>
-#include <filesystem>
-#include <memory>
 
 using namespace irr;
 
 namespace {
 constexpr int kAimSteps = 60;           // one second in Ready before the shove, as a player aims
 constexpr float kProbeDistance = 3.0f;  // start of the ray that finds a random surface point
-
-// Steps of 1/60 s of state time, as the application's fixed-step clock hands them out.
-class StepClock {
-public:
-    explicit StepClock(PlayState& state) : state_(state) {}
-    void step()
-    {
-        simTime_ += 1000.0 / 60.0;
-        state_.update(static_cast<u32>(simTime_));
-    }
-
-private:
-    PlayState& state_;
-    double simTime_ = 0;
-};
 
 double unitDraw(Mt19937& rng)
 {
@@ -69,115 +51,78 @@ int displayedScore(double score)
 {
     return static_cast<int>(score + 0.5);
 }
-
-// Restores the working directory and the sound hook when the run ends.
-struct RunScope {
-    std::filesystem::path previousDir = std::filesystem::current_path();
-    GameSound::Hook previousHook = GameSound::setHook([](int) {});
-    ~RunScope()
-    {
-        GameSound::setHook(previousHook);
-        std::filesystem::current_path(previousDir);
-    }
-};
 } // namespace
 
 bool runThrowSim(const ThrowSimOptions& options, std::ostream& out, std::ostream& err,
                  ThrowSimSummary* summaryOut)
 {
-    std::error_code failed;
-    RunScope scope;
-    std::filesystem::current_path(options.gameDir, failed);
-    if (failed) {
-        err << "throwsim: no game folder at " << options.gameDir << "\n";
+    HeadlessGame game(options.gameDir);
+    if (!game.ok()) {
+        err << "throwsim: " << game.error() << "\n";
         return false;
     }
-    SIrrlichtCreationParameters params;
-    params.DriverType = video::EDT_NULL;
-    params.WindowSize = core::dimension2du(1280, 720);
-    params.LoggingLevel = ELL_NONE;
-    IrrlichtDevice* device = createDeviceEx(params);
-    if (!device) {
-        err << "throwsim: no null device\n";
+    PhysicsSystem& physics = game.physics();
+    PlayState& state = *game.state;
+    RagdollBody* chosen = nullptr;
+    if (!options.part.empty() && !(chosen = findPart(physics.model, options.part.c_str()))) {
+        err << "throwsim: no part named " << options.part << "\n";
         return false;
     }
-    bool ok = true;
     ThrowSimSummary summary;
-    {
-        GameApp app(device);
-        auto state = std::make_unique<PlayState>();
-        if (!app.initFramework(device) || !app.physics.init() || !state->load()) {
-            err << "throwsim: the game folder " << options.gameDir << " could not be loaded\n";
-            ok = false;
-        }
-        RagdollBody* chosen = nullptr;
-        if (ok && !options.part.empty() && !(chosen = findPart(app.physics.model, options.part.c_str()))) {
-            err << "throwsim: no part named " << options.part << "\n";
-            ok = false;
-        }
-        if (ok) {
-            Mt19937 rng(options.seed);
-            StepClock clock(*state);
-            state->enter(0);
-            clock.step();
-            double scoreSum = 0;
-            for (int t = 1; t <= options.throws; ++t) {
-                if (t > 1)
-                    state->reset();
-                for (int i = 0; i < kAimSteps; ++i)
-                    clock.step();
+    Mt19937 rng(options.seed);
+    game.start();
+    double scoreSum = 0;
+    for (int t = 1; t <= options.throws; ++t) {
+        if (t > 1)
+            state.reset();
+        for (int i = 0; i < kAimSteps; ++i)
+            game.step();
 
-                RagdollBody* part = chosen;
-                core::vector3df point;
-                if (options.random)
-                    part = app.physics.world->partTable[rng.next() % kPartCount];
-                if (part)
-                    point = options.random ? randomSurfacePoint(part, rng) : centreOf(part);
-                if (part)
-                    state->pushPartAt(part, point);
-                else
-                    state->startThrow();
+        RagdollBody* part = chosen;
+        core::vector3df point;
+        if (options.random)
+            part = physics.world->partTable[rng.next() % kPartCount];
+        if (part)
+            point = options.random ? randomSurfacePoint(part, rng) : centreOf(part);
+        if (part)
+            state.pushPartAt(part, point);
+        else
+            state.startThrow();
 
-                const double clockBefore = app.physics.clockMs;
-                const auto started = std::chrono::steady_clock::now();
-                while (state->phase == ThrowPhase::Flying)
-                    clock.step();
-                summary.flightSeconds +=
-                    std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
-                summary.physicsSteps += std::llround((app.physics.clockMs - clockBefore) / kTickMs);
+        const double clockBefore = physics.clockMs;
+        const auto started = std::chrono::steady_clock::now();
+        while (state.phase == ThrowPhase::Flying)
+            game.step();
+        summary.flightSeconds +=
+            std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
+        summary.physicsSteps += std::llround((physics.clockMs - clockBefore) / kTickMs);
 
-                const int score = displayedScore(state->damageScore);
-                scoreSum += state->damageScore;
-                summary.scored += score > 0;
-                summary.bestScore = std::max(summary.bestScore, score);
-                char line[160];
-                std::snprintf(line, sizeof line, "throw %d: part %s at (%.3f, %.3f, %.3f) score %d",
-                              t, part ? part->fileName.c_str() : "none", point.X, point.Y, point.Z,
-                              score);
-                out << line << "; damage";
-                for (RagdollBody* p : app.physics.world->partTable) {
-                    std::snprintf(line, sizeof line, " %s=%.4f", p->fileName.c_str(), p->damage);
-                    out << line;
-                }
-                out << "\n";
-            }
-            summary.throws = options.throws;
-            summary.meanScore = options.throws > 0 ? scoreSum / options.throws : 0.0;
-            char line[200];
-            std::snprintf(line, sizeof line,
-                          "throws %d, mean score %.1f, best %d, scored %d of %d (%.0f %%), "
-                          "%lld physics steps in %.2f s: %.0f steps/s",
-                          summary.throws, summary.meanScore, summary.bestScore, summary.scored,
-                          summary.throws,
-                          summary.throws ? 100.0 * summary.scored / summary.throws : 0.0,
-                          summary.physicsSteps, summary.flightSeconds,
-                          summary.flightSeconds > 0 ? summary.physicsSteps / summary.flightSeconds
-                                                    : 0.0);
-            out << line << "\n";
+        const int score = displayedScore(state.damageScore);
+        scoreSum += state.damageScore;
+        summary.scored += score > 0;
+        summary.bestScore = std::max(summary.bestScore, score);
+        char line[160];
+        std::snprintf(line, sizeof line, "throw %d: part %s at (%.3f, %.3f, %.3f) score %d", t,
+                      part ? part->fileName.c_str() : "none", point.X, point.Y, point.Z, score);
+        out << line << "; damage";
+        for (RagdollBody* p : physics.world->partTable) {
+            std::snprintf(line, sizeof line, " %s=%.4f", p->fileName.c_str(), p->damage);
+            out << line;
         }
+        out << "\n";
     }
-    device->drop();
+    summary.throws = options.throws;
+    summary.meanScore = options.throws > 0 ? scoreSum / options.throws : 0.0;
+    char line[200];
+    std::snprintf(line, sizeof line,
+                  "throws %d, mean score %.1f, best %d, scored %d of %d (%.0f %%), "
+                  "%lld physics steps in %.2f s: %.0f steps/s",
+                  summary.throws, summary.meanScore, summary.bestScore, summary.scored,
+                  summary.throws, summary.throws ? 100.0 * summary.scored / summary.throws : 0.0,
+                  summary.physicsSteps, summary.flightSeconds,
+                  summary.flightSeconds > 0 ? summary.physicsSteps / summary.flightSeconds : 0.0);
+    out << line << "\n";
     if (summaryOut)
         *summaryOut = summary;
-    return ok;
+    return true;
 }
