@@ -216,12 +216,12 @@ TEST(GameFlow, SplashAndIntroCanBeSkipped)
 {
     RunningGame g;
     ASSERT_TRUE(startGame(g, "skip")) << g.process.output();
-    // Space during the splash ends it early, then a click in the intro skips to the sauna.
-    Frame intro;
-    for (int i = 0; i < 200 && !looksLikeIntro(intro); ++i) {
-        xdo(g.window, "key --window " + std::to_string(g.window) + " space");
-        intro = grab(g.window, "skip-01-intro");
-    }
+    // One Space during the splash ends its wait early (any further key would skip the intro
+    // too); then a click in the intro skips to the sauna.
+    const Frame splash = waitForFrame(g.window, "skip-00-splash", 10000, looksLikeSplash);
+    EXPECT_TRUE(looksLikeSplash(splash));
+    xdo(g.window, "key --window " + std::to_string(g.window) + " space");
+    const Frame intro = waitForFrame(g.window, "skip-01-intro", 30000, looksLikeIntro);
     ASSERT_TRUE(looksLikeIntro(intro)) << g.process.output();
     const bool clickedDuringFirstLogo = !showsBrandLogo(intro);
     xdo(g.window, "mousemove --window " + std::to_string(g.window) + " 100 100");
