@@ -33,14 +33,22 @@ PlacedObject::PlacedObject(PhysicsSystem* owner, ObjectType type) : PhysicsObjec
     physics.object = this;
 }
 
+namespace {
+// Destroys the handle's ODE body and geom, if any, and clears it.
+void destroyHandle(PhysicsHandle& handle)
+{
+    if (handle.body)
+        dBodyDestroy(handle.body);
+    if (handle.geom)
+        dGeomDestroy(handle.geom);
+    handle.body = nullptr;
+    handle.geom = nullptr;
+}
+} // namespace
+
 PlacedObject::~PlacedObject()
 {
-    if (physics.body)
-        dBodyDestroy(physics.body);
-    if (physics.geom)
-        dGeomDestroy(physics.geom);
-    physics.body = nullptr;
-    physics.geom = nullptr;
+    destroyHandle(physics);
 }
 
 void PlacedObject::setPosition(dReal x, dReal y, dReal z)
@@ -79,12 +87,7 @@ void PlacedObject::applyTransform()
 
 void RoomObject::destroyPhysics()
 {
-    if (physics.body)
-        dBodyDestroy(physics.body);
-    if (physics.geom)
-        dGeomDestroy(physics.geom);
-    physics.body = nullptr;
-    physics.geom = nullptr;
+    destroyHandle(physics);
 }
 
 // --- PhysicsBox ---

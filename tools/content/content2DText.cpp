@@ -53,7 +53,7 @@ int TextFace::descender() const { return static_cast<int>(-(face(face_)->size->m
 // Calls perGlyph(bitmap, x, y) for each rendered glyph, x/y the bitmap's top-left relative to
 // pen start and baseline (y down).
 template <typename F>
-void TextFace::layout(const std::string& text, float letterSpacing, F&& perGlyph) const
+float TextFace::layout(const std::string& text, float letterSpacing, F&& perGlyph) const
 {
     FT_Face f = face(face_);
     float pen = 0.0f;
@@ -73,25 +73,12 @@ void TextFace::layout(const std::string& text, float letterSpacing, F&& perGlyph
         }
         previous = index;
     }
+    return pen;
 }
 
 float TextFace::advance(const std::string& text, float letterSpacing) const
 {
-    FT_Face f = face(face_);
-    float pen = 0.0f;
-    FT_UInt previous = 0;
-    for (unsigned char c : text) {
-        const FT_UInt index = FT_Get_Char_Index(f, c);
-        if (previous && index && FT_HAS_KERNING(f)) {
-            FT_Vector k;
-            if (FT_Get_Kerning(f, previous, index, FT_KERNING_DEFAULT, &k) == 0)
-                pen += k.x / 64.0f;
-        }
-        if (FT_Load_Glyph(f, index, FT_LOAD_DEFAULT | FT_LOAD_TARGET_LIGHT) == 0)
-            pen += f->glyph->advance.x / 64.0f + letterSpacing;
-        previous = index;
-    }
-    return pen;
+    return layout(text, letterSpacing, [](const FT_Bitmap&, int, int) {});
 }
 
 TextInk TextFace::ink(const std::string& text, float letterSpacing) const

@@ -39,8 +39,9 @@ public:
                      float letterSpacing = 0.0f) const;
 
 private:
+    // Renders each glyph in turn for perGlyph; returns the pen advance of the whole text.
     template <typename F>
-    void layout(const std::string& text, float letterSpacing, F&& perGlyph) const;
+    float layout(const std::string& text, float letterSpacing, F&& perGlyph) const;
 
     void* library_ = nullptr; // FT_Library
     void* face_ = nullptr;    // FT_Face
