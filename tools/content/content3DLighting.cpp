@@ -35,9 +35,13 @@ LightingSettings saunaLighting()
     s.fogEnd = 25.0f; // the play camera's far plane
     s.ambient = video::SColorf(0.34f, 0.27f, 0.21f, 1.0f);
     s.shadowColor = video::SColorf(0.0f, 0.0f, 0.0f, 0.5f);
-    // The lamp sits under the ceiling between the spawn point and the stove; its radius (and
-    // twice that, where the engine still builds shadow volumes) covers the whole room.
-    const core::vector3df lamp(f32(layout.spawn.x * 0.4 + layout.steam.x * 0.6), 2.15f, f32(layout.spawn.z - 0.5));
+    // The lamp sits under the ceiling above the camera's side of the room, level with the gap
+    // between the spawn point and the stove; its radius (and twice that, where the engine still
+    // builds shadow volumes) covers the whole room. Near the viewer the shadow volumes reach away
+    // from the camera and cover little of the screen (each covered pixel costs stencil fill, the
+    // largest single cost of a frame on a software rasteriser), while the figure's shadow still
+    // falls visibly on the benches beside it.
+    const core::vector3df lamp(f32(layout.spawn.x * 0.4 + layout.steam.x * 0.6), 2.3f, f32(layout.cameraPos.z + 0.35));
     s.lights.push_back(pointLight("lamppu", lamp, video::SColorf(1.0f, 0.86f, 0.66f, 1.0f), 8.0f, true,
                                   core::vector3df(0.55f, 0.1f, 0.02f)));
     s.lights.push_back(pointLight("hehku",

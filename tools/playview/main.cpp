@@ -3,11 +3,13 @@
 // works under a virtual X server). It builds the application's members itself: physics,
 // interface images, sprite renderer and fonts.
 //
-//   tumblor-playview [--game-dir DIR] [--out DIR] [--part NAME]
+//   tumblor-playview [--game-dir DIR] [--out DIR] [--part NAME] [--hide NAME]...
 //   tumblor-playview [--game-dir DIR] --frames N [--hide NAME]...
 //
 // With --frames it measures instead: N frames of the ready scene, the mean time per frame and
-// the primitives drawn, optionally with named nodes hidden ("shadows" hides every shadow volume, "ground" the ground tiles).
+// the CPU time per frame (all threads, the software rasteriser's included) and the primitives
+// drawn, optionally with named nodes hidden ("shadows" hides every shadow volume,
+// "shadows:NAME" the volumes of the nodes NAME or of the figure, "ground" the ground tiles).
 //
 // Frames: ready (the figure at the spawn point), picked (marker and small logo), flight (a
 // shove in progress), burn (a part glowing on the stones, when one burns), finished (the final
@@ -27,6 +29,7 @@
 
 #include <cstdio>
 #include <cstring>
+#include <ctime>
 #include <filesystem>
 #include <string>
 #include <cstdlib>
@@ -126,13 +129,23 @@ void releaseInterface(GameApp& app)
     delete app.spriteRenderer;
     app.spriteRenderer = nullptr;
 }
-// Hides nodes by name ("shadows": every shadow volume, "ground": the ground tiles).
+// "shadows:NAME" names the shadow volumes of the nodes called NAME; the figure's parts have no
+// names, so "shadows:figure" stands for theirs.
+bool castsHiddenShadow(scene::ISceneNode* node, const std::string& name)
+{
+    if (node->getType() != scene::ESNT_SHADOW_VOLUME || name.rfind("shadows:", 0) != 0)
+        return false;
+    const std::string caster = node->getParent()->getName();
+    return name == "shadows:" + (caster.empty() ? std::string("figure") : caster);
+}
+// Hides nodes by name ("shadows": every shadow volume, "shadows:NAME" those of one caster,
+// "ground": the ground tiles).
 void hideNodes(scene::ISceneNode* node, const std::vector<std::string>& names)
 {
     for (scene::ISceneNode* child : node->getChildren()) {
         for (const std::string& name : names)
             if (name == child->getName() || (name == "shadows" && child->getType() == scene::ESNT_SHADOW_VOLUME) ||
-                (name == "ground" && (child->getID() & ~0xff) == 0x444E4700))
+                (name == "ground" && (child->getID() & ~0xff) == 0x444E4700) || castsHiddenShadow(child, name))
                 child->setVisible(false);
         hideNodes(child, names);
     }
@@ -148,15 +161,21 @@ void measureFrames(IrrlichtDevice* device, PlayState& state, Viewer& viewer, int
         state.render(device);  // shadow volumes and textures settle in the first frames
     ITimer* timer = device->getTimer();
     const u32 start = timer->getRealTime();
+    timespec cpu0{};
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &cpu0);
     u32 primitives = 0;
     for (int i = 0; i < frames; ++i) {
+        device->run();  // the engine's clock drives the animators and the steam
         viewer.updates(1);
         state.render(device);
         primitives = device->getVideoDriver()->getPrimitiveCountDrawn();
     }
     const u32 elapsed = timer->getRealTime() - start;
-    std::printf("%d frames, %.2f ms per frame, %u primitives per frame\n", frames,
-                double(elapsed) / frames, primitives);
+    timespec cpu1{};
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &cpu1);
+    const double cpuMs = (cpu1.tv_sec - cpu0.tv_sec) * 1e3 + (cpu1.tv_nsec - cpu0.tv_nsec) / 1e6;
+    std::printf("%d frames, %.2f ms per frame, %.2f ms CPU per frame, %u primitives per frame\n",
+                frames, double(elapsed) / frames, cpuMs / frames, primitives);
 }
 } // namespace
 
@@ -213,6 +232,7 @@ int main(int argc, char** argv)
         } else if (result == 0) {
             Viewer viewer{device, &app, state, outDir, 0.0, {}};
             state->beforeEndScene = [&viewer] { viewer.capture(); };
+            hideNodes(device->getSceneManager()->getRootSceneNode(), hidden);
             state->enter(0);
             viewer.updates(30);
             viewer.shot("ready");
