@@ -1,5 +1,7 @@
 #include "common/MessageBox.h"
 
+#include "common/QuitSignal.h"
+
 #include <cstdarg>
 #include <cstdio>
 #include <cstdlib>
@@ -41,7 +43,10 @@ void defaultMessageBoxPresenter(const char* caption, const char* text)
     const char* display = std::getenv("DISPLAY");
     if (!display || !*display)
         return;
-    SDL_ShowSimpleMessageBox(SDL_MESSAGEBOX_WARNING, caption, text, nullptr);
+    if (SDL_ShowSimpleMessageBox(SDL_MESSAGEBOX_WARNING, caption, text, nullptr) != 0) {
+        std::fprintf(stderr, "%s%s)\n", kMessageBoxNotShown, SDL_GetError());
+        std::fflush(stderr);
+    }
 #endif
 }
 
@@ -64,6 +69,8 @@ void showMessageBox(const char* caption, const char* format, ...)
 
     std::fprintf(stderr, "%s: %s\n", caption, text);
     std::fflush(stderr);
-    if (g_presenter)
+    if (g_presenter) {
+        const DefaultQuitSignals modal; // nothing polls for a quit request while the box waits
         g_presenter(caption, text);
+    }
 }

@@ -1,6 +1,7 @@
 #include "common/MessageBox.h"
 
 #include <gtest/gtest.h>
+#include <cstdlib>
 #include <string>
 
 namespace {
@@ -37,4 +38,23 @@ TEST(MessageBox, LongTextIsCutNotOverflowed)
     char buffer[kMessageBoxBufferSize];
     EXPECT_EQ(formatMessageText(buffer, "%s", longText.c_str()), kMessageBoxBufferSize - 1);
     EXPECT_EQ(buffer[kMessageBoxBufferSize - 1], '\0');
+}
+
+TEST(MessageBox, BoxThatCannotBeShownSaysWhyOnStandardError)
+{
+    // A display that does not exist: SDL's box call fails, and the reason follows the message.
+    const char* old = std::getenv("DISPLAY");
+    const std::string saved = old ? old : "";
+    setenv("DISPLAY", ":9999", 1);
+    testing::internal::CaptureStderr();
+    showMessageBox("Error!", "Something failed.");
+    const std::string err = testing::internal::GetCapturedStderr();
+    if (old)
+        setenv("DISPLAY", saved.c_str(), 1);
+    else
+        unsetenv("DISPLAY");
+    EXPECT_EQ(err.find("Error!: Something failed.\n"), 0u) << err;
+    const size_t reason = err.find(kMessageBoxNotShown);
+    ASSERT_NE(reason, std::string::npos) << err;
+    EXPECT_GT(err.size(), reason + std::string(kMessageBoxNotShown).size() + 2) << "no reason given: " << err;
 }

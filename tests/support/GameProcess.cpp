@@ -1,6 +1,7 @@
 #include "support/GameProcess.h"
 
 #include "common/DataFile.h"
+#include "common/MessageBox.h"
 
 #include <X11/Xatom.h>
 #include <X11/Xlib.h>
@@ -9,6 +10,7 @@
 #include <algorithm>
 #include <chrono>
 #include <csignal>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <fcntl.h>
@@ -216,7 +218,20 @@ bool GameProcess::run(const std::string& command)
 
 bool GameProcess::dismissBox(const std::string& caption, int timeoutMs) const
 {
-    const unsigned long box = waitForWindow(caption, timeoutMs);
+    // The game says on standard error when its box call failed: no box will come, so fail now
+    // and name the cause instead of waiting out the time-out.
+    unsigned long box = 0;
+    const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
+    while (!box && std::chrono::steady_clock::now() < end) {
+        const std::string out = output();
+        const size_t failed = out.find(kMessageBoxNotShown);
+        if (failed != std::string::npos) {
+            std::fprintf(stderr, "message box \"%s\" did not appear: the box call returned an error: %s\n",
+                         caption.c_str(), out.substr(failed, out.find('\n', failed) - failed).c_str());
+            return false;
+        }
+        box = waitForWindow(caption, 200);
+    }
     if (!box)
         return false;
     const std::string id = std::to_string(box);

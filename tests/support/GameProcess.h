@@ -31,7 +31,8 @@ struct GameProcess {
     std::string output() const; // standard output and error so far
     static bool run(const std::string& command); // a shell command (xdotool, import ...)
     // Presses Return in the message box with this caption until it is gone; false when no such
-    // box appeared within timeoutMs or it would not close.
+    // box appeared within timeoutMs or it would not close, and at once (with the reason on
+    // standard error) when the game reported that its box call failed.
     bool dismissBox(const std::string& caption, int timeoutMs) const;
     // The config.xml the built game folder ships with.
     static std::string shippedConfig();
