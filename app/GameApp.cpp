@@ -1,6 +1,7 @@
 #include "app/GameApp.h"
 
 #include "app/GameState.h"
+#include "common/QuitSignal.h"
 
 #include <cstdlib>
 #include <ctime>
@@ -152,7 +153,7 @@ void GameApp::run()
     int captionCountdown = 1;
 
     ITimer* timer = device->getTimer();
-    while (device->run() && running) {
+    while (device->run() && running && !quitSignal()) {
         setFpuDoublePrecision();
         const u32 now = timer->getRealTime();
         smoothClock(now);

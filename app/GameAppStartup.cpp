@@ -5,6 +5,7 @@
 
 #include "app/IntroState.h"
 #include "audio/SoundSystem.h"
+#include "common/QuitSignal.h"
 #include "common/StartupConfig.h"
 #include "game/PlayState.h"
 #include "ui/Font.h"
@@ -48,7 +49,7 @@ void GameApp::waitSplash(u32 splashTime)
         const s32 remaining = static_cast<s32>(splashTime + 3000 - ownerDevice->getTimer()->getTime());
         const bool skipped = gSplashSkipReceiver.skip;
         ownerDevice->run();
-        if (skipped || remaining <= 0)
+        if (skipped || remaining <= 0 || quitSignal())
             break;
         ownerDevice->sleep(1, false); // a short rest instead of spinning a core
     }

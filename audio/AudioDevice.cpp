@@ -19,6 +19,9 @@ AudioError AudioDevice::open()
 {
     if (isOpen())
         return AUDIO_OK;
+    // SDL would catch SIGINT and SIGTERM and turn them into a quit event; the program using this
+    // layer handles its own signals.
+    SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
     if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0)
         return AUDIO_ERR_DRIVER;
 
