@@ -3,14 +3,25 @@
 #include "app/GameApp.h"
 #include "common/MessageBox.h"
 
-#if !defined(_WIN32)
+#if defined(_WIN32)
+#include <windows.h>
+#else
 #include <X11/Xlib.h>
 #include <cstdio>
+#include <cstring>
 #endif
 
 using namespace irr;
 
 namespace {
+// The largest window side we ask any driver for: Mesa's largest viewport is 16384, and X11 keeps
+// window sizes in 16 bits, so a larger request wraps to another size and the first frame crashes
+// inside the driver.
+constexpr s32 kMaxWindowSide = 16384;
+
+// The engine reports every texture and mesh it loads; a player needs only its warnings and errors.
+constexpr ELOG_LEVEL kEngineLogLevel = ELL_WARNING;
+
 const c8* const kDriverNames[] = {"Null",      "UnSupported_Software_LowQuality",
                                   "UnSupported_Software_BurningsVideo",
                                   "Direct3D8", "Direct3D9", "OpenGL", nullptr};
@@ -29,8 +40,16 @@ const FallbackAttempt kFallbackAttempts[kFallbackAttemptCount] = {
 
 io::IAttributes* loadStartupConfig(const char* path)
 {
-    IrrlichtDevice* nullDevice =
-        createDevice(video::EDT_NULL, core::dimension2du(0, 0), 0, false, false, false, nullptr);
+    SIrrlichtCreationParameters params;
+    params.DriverType = video::EDT_NULL;
+    params.WindowSize = core::dimension2du(0, 0);
+    params.Bits = 0;
+    params.Fullscreen = false;
+    params.Stencilbuffer = false;
+    params.Vsync = false;
+    params.EventReceiver = nullptr;
+    params.LoggingLevel = kEngineLogLevel;
+    IrrlichtDevice* nullDevice = createDeviceEx(params);
     if (!nullDevice)
         return nullptr;
     io::IFileSystem* fs = nullDevice->getFileSystem();
@@ -74,18 +93,54 @@ void applyStartupConfig(io::IAttributes* a)
             *f.value = a->getAttributeAsBool(f.key);
 }
 
+bool screenSize(s32& width, s32& height)
+{
+#if !defined(_WIN32)
+    Display* display = XOpenDisplay(nullptr);
+    if (!display)
+        return false;
+    width = DisplayWidth(display, DefaultScreen(display));
+    height = DisplayHeight(display, DefaultScreen(display));
+    XCloseDisplay(display);
+    return width > 0 && height > 0;
+#else
+    width = GetSystemMetrics(SM_CXSCREEN);
+    height = GetSystemMetrics(SM_CYSCREEN);
+    return width > 0 && height > 0;
+#endif
+}
+
+bool windowSizeDrawable(s32 width, s32 height, video::E_DRIVER_TYPE driver)
+{
+    if (width <= 0 || height <= 0 || width > kMaxWindowSide || height > kMaxWindowSide)
+        return false;
+    // The null device has no window; a real one must fit the screen (a full-screen mode larger
+    // than the screen does not exist, and a larger window cannot be seen whole).
+    s32 screenWidth = 0, screenHeight = 0;
+    if (driver != video::EDT_NULL && screenSize(screenWidth, screenHeight))
+        return width <= screenWidth && height <= screenHeight;
+    return true;
+}
+
 IrrlichtDevice* createConfiguredDevice()
 {
     const StartupConfig& c = gStartupConfig;
     // Out-of-range enumeration values (an unknown name) become a driver that does not exist here.
     if (c.video_driver < video::EDT_NULL || c.video_driver >= video::EDT_COUNT)
         return nullptr;
-    if (c.resolution_width <= 0 || c.resolution_height <= 0)
+    if (!windowSizeDrawable(c.resolution_width, c.resolution_height, c.video_driver))
         return nullptr;
-    IrrlichtDevice* device = createDevice(
-        c.video_driver,
-        core::dimension2du(static_cast<u32>(c.resolution_width), static_cast<u32>(c.resolution_height)),
-        static_cast<u32>(c.resolution_bits), c.full_screen, c.stencil_buffer, c.vertical_sync, nullptr);
+    SIrrlichtCreationParameters params;
+    params.DriverType = c.video_driver;
+    params.WindowSize =
+        core::dimension2du(static_cast<u32>(c.resolution_width), static_cast<u32>(c.resolution_height));
+    params.Bits = static_cast<u8>(c.resolution_bits);
+    params.Fullscreen = c.full_screen;
+    params.Stencilbuffer = c.stencil_buffer;
+    params.Vsync = c.vertical_sync;
+    params.EventReceiver = nullptr;
+    params.LoggingLevel = kEngineLogLevel;
+    IrrlichtDevice* device = createDeviceEx(params);
     if (device)
         device->getVideoDriver()->setTextureCreationFlag(video::ETCF_OPTIMIZED_FOR_QUALITY, true);
     return device;
@@ -116,16 +171,32 @@ IrrlichtDevice* createDeviceWithFallbacks(bool configFileRead, DeviceCreator cre
 
 #if !defined(_WIN32)
 namespace {
+int g_silencedXErrors = 0;
+
 int reportXError(Display* display, XErrorEvent* error)
 {
     char text[256] = {0};
     XGetErrorText(display, error->error_code, text, sizeof text - 1);
+    // Mesa raises this one for vertical sync under Xvfb at every start; it is harmless.
+    if (std::strstr(text, "GLXBadContextTag")) {
+        ++g_silencedXErrors;
+        return 0;
+    }
     std::fprintf(stderr, "X error %d (%s), request %d.%d; continuing\n", error->error_code, text,
                  error->request_code, error->minor_code);
     return 0;
 }
 } // namespace
 #endif
+
+int silencedXErrorCount()
+{
+#if !defined(_WIN32)
+    return g_silencedXErrors;
+#else
+    return 0;
+#endif
+}
 
 void installXErrorHandler()
 {

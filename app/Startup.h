@@ -10,7 +10,10 @@
 irr::io::IAttributes* loadStartupConfig(const char* path = "config.xml");
 // Copies each present key into gStartupConfig.
 void applyStartupConfig(irr::io::IAttributes* attributes);
-// The device for the current gStartupConfig, or none.
+// True when a window of this size can be drawn by the driver on this screen: both sides positive,
+// at most 16384, and within the screen's size when there is a screen to ask.
+bool windowSizeDrawable(irr::s32 width, irr::s32 height, irr::video::E_DRIVER_TYPE driver);
+// The device for the current gStartupConfig, or none (also for a size windowSizeDrawable refuses).
 irr::IrrlichtDevice* createConfiguredDevice();
 
 // One row of the fallback table; resolution 0 x 0 keeps the configured one.
@@ -33,6 +36,9 @@ irr::IrrlichtDevice* createDeviceWithFallbacks(bool configFileRead,
 // The whole program: configuration, device, application, main loop. Returns the exit code.
 int runGame();
 
-// Reports X protocol errors instead of letting Xlib end the process (vertical sync on some
-// drivers raises one). Safe to call more than once; a no-op off X11.
+// Reports X protocol errors on standard error instead of letting Xlib end the process. The one
+// Mesa raises for vertical sync under Xvfb (GLXBadContextTag) is harmless and only counted.
+// Safe to call more than once; a no-op off X11.
 void installXErrorHandler();
+// How many of those harmless X errors were counted without a word.
+int silencedXErrorCount();

@@ -4,6 +4,8 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <csignal>
+#include <cstdio>
 #include <regex>
 #include <string>
 #include <thread>
@@ -68,4 +70,55 @@ TEST(GameBinary, StoredDirect3DConfigurationWarnsOnceThenFallsBack)
     expectRunsAndClosesCleanly(game, 800, 600);
     const std::string out = game.output();
     EXPECT_EQ(countOf(out, "Warning!: Couldn't initialize using stored configuration.\nTrying default detection..."), 1) << out;
+}
+
+// Sizes no driver here can draw (X11 sizes are 16-bit; Mesa crashed at the first frame) and sizes
+// larger than the screen count as a failed stored configuration.
+class UndrawableSize : public ::testing::TestWithParam<std::pair<int, int>> {};
+
+TEST_P(UndrawableSize, WarnsThenFallsBackTo800x600)
+{
+    const auto [width, height] = GetParam();
+    GameProcess game;
+    const std::string name = "size-" + std::to_string(width) + "x" + std::to_string(height);
+    ASSERT_TRUE(game.start(GameProcess::makeGameFolder(name, configWith("OpenGL", width, height)), "./tumblor", kQuietSound));
+    ASSERT_TRUE(game.dismissBox("Warning!", 20000)) << game.output();
+    expectRunsAndClosesCleanly(game, 800, 600);
+}
+
+INSTANTIATE_TEST_SUITE_P(Sizes, UndrawableSize,
+                         ::testing::Values(std::make_pair(100000, 100000), std::make_pair(70000, 600),
+                                           std::make_pair(2000, 1500)));
+
+// Ctrl+C, `timeout` and a logout end a running game with music playing through the normal
+// shutdown path; the parent still sees the signal.
+class QuitSignal : public ::testing::TestWithParam<int> {};
+
+TEST_P(QuitSignal, EndsTheGamePromptly)
+{
+    const int signal = GetParam();
+    GameProcess game;
+    ASSERT_TRUE(game.start(GameProcess::makeGameFolder("signal-" + std::to_string(signal), configWith("OpenGL", 800, 600)),
+                           "./tumblor", kQuietSound));
+    const unsigned long window = game.waitForWindow("Brimlok - Doded Tumblor (prototype game) v0.5.1 [", 40000);
+    ASSERT_NE(window, 0u) << game.output();
+    std::this_thread::sleep_for(std::chrono::milliseconds(500)); // music is playing by now
+    const auto sent = std::chrono::steady_clock::now();
+    ASSERT_EQ(kill(game.pid, signal), 0);
+    const int code = game.waitExit(10000);
+    const auto ms = std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - sent).count();
+    std::printf("signal %d: game ended %lld ms after it was sent\n", signal, static_cast<long long>(ms));
+    EXPECT_EQ(code, 128 + signal) << game.output();
+    EXPECT_EQ(game.output().find("Error"), std::string::npos) << game.output();
+}
+
+INSTANTIATE_TEST_SUITE_P(Signals, QuitSignal, ::testing::Values(SIGINT, SIGTERM, SIGHUP));
+
+TEST(GameBinary, QuitSignalWhileLoadingEndsTheGame)
+{
+    GameProcess game;
+    ASSERT_TRUE(game.start(GameProcess::makeGameFolder("signal-loading", configWith("OpenGL", 800, 600)), "./tumblor", kQuietSound));
+    ASSERT_NE(game.waitForWindow("Loading...", 40000), 0u) << game.output();
+    ASSERT_EQ(kill(game.pid, SIGTERM), 0);
+    EXPECT_EQ(game.waitExit(10000), 128 + SIGTERM) << game.output();
 }
