@@ -2,6 +2,8 @@
 
 #include "scene/LightAttachment.h"
 
+#include <algorithm>
+
 using namespace irr;
 
 namespace {
@@ -26,6 +28,12 @@ core::vector3df rotationTowards(const core::vector3df& position, const core::vec
   return target.Y < position.Y ? core::vector3df(90, 0, 0) : core::vector3df(-90, 0, 0);
 }
 
+video::SColor colorToBytes(const video::SColorf& color) {
+  auto clamped = [](f32 c) { return c > 0.f ? std::min(c, 1.f) : 0.f; };  // NaN: 0
+  return video::SColorf(clamped(color.r), clamped(color.g), clamped(color.b), clamped(color.a))
+      .toSColor();
+}
+
 void applyLighting(video::IVideoDriver* driver, scene::ISceneManager* smgr,
                    const LightingSettings& settings) {
   if (!smgr) return;
@@ -47,7 +55,7 @@ void applyLighting(video::IVideoDriver* driver, scene::ISceneManager* smgr,
   }
 
   smgr->setAmbientLight(settings.ambient);
-  smgr->setShadowColor(settings.shadowColor.toSColor());
+  smgr->setShadowColor(colorToBytes(settings.shadowColor));
 
   for (const LightDesc& desc : settings.lights) {
     scene::ILightSceneNode* node = smgr->addLightSceneNode(

@@ -137,6 +137,25 @@ TEST_F(ApplyLighting, DefaultsWhenTheFileIsMissing) {
   EXPECT_EQ(smgr->getShadowColor(), video::SColor(0));
 }
 
+TEST_F(ApplyLighting, ShadowColourChannelsAreClampedToBytes) {
+  const struct {
+    const char* shadow;
+    video::SColor color;
+  } cases[] = {
+      {"<shadow r=\"1e9\" g=\"-1e9\" b=\"nan\" a=\"0.5\"/>", video::SColor(128, 255, 0, 0)},
+      {"<shadow r=\"-nan\" g=\"inf\" b=\"-inf\" a=\"1e300\"/>", video::SColor(255, 0, 255, 0)},
+      {"<shadow r=\"0.2\" g=\"1\" b=\"1.0001\" a=\"-0.0001\"/>", video::SColor(0, 51, 255, 255)},
+  };
+  for (const auto& c : cases) {
+    const std::string text = std::string("<lighting version=\"1\">") + c.shadow + "</lighting>";
+    LightingSettings s;
+    readLightingBytes(ByteBuffer(text.begin(), text.end()), s);
+    applyLighting(driver, smgr, s);
+    EXPECT_EQ(smgr->getShadowColor(), c.color)
+        << c.shadow << " got " << std::hex << smgr->getShadowColor().color;
+  }
+}
+
 TEST_F(ApplyLighting, LightsAttachToRagdollPartsFoundIgnoringCase) {
   PhysicsSystem physics;
   physics.model = new RagdollModel();  // deleted by the physics system
