@@ -5,6 +5,9 @@
 #include "physics/PhysicsSystem.h"
 #include "physics/RagdollModel.h"
 
+#include <cstdio>
+#include <string>
+
 using namespace irr;
 
 namespace {
@@ -135,6 +138,31 @@ TEST_F(ApplyLighting, DefaultsWhenTheFileIsMissing) {
   EXPECT_EQ(smgr->getSceneNodeFromType(scene::ESNT_SKY_DOME), nullptr);
   EXPECT_EQ(smgr->getAmbientLight().r, 0.f);
   EXPECT_EQ(smgr->getShadowColor(), video::SColor(0));
+}
+
+TEST_F(ApplyLighting, SkyTextureFilesAreCheckedBeforeTheEngineDecodesThem) {
+  // A sane PNG gives the dome; the same image as BMP bytes under a ".png" name (which the
+  // engine's loaders would decode, or crash on) and a stub do not.
+  const std::string dir = std::string(TUMBLOR_BINARY_DIR) + "/scene_sky_";
+  video::IImage* image = driver->createImage(video::ECF_A8R8G8B8, core::dimension2du(8, 4));
+  image->fill(video::SColor(255, 90, 120, 200));
+  ASSERT_TRUE(driver->writeImageToFile(image, (dir + "sane.png").c_str()));
+  ASSERT_TRUE(driver->writeImageToFile(image, (dir + "bitmap.bmp").c_str()));
+  image->drop();
+  std::rename((dir + "bitmap.bmp").c_str(), (dir + "bitmap.png").c_str());
+  std::FILE* stub = std::fopen((dir + "stub.png").c_str(), "wb");
+  ASSERT_NE(stub, nullptr);
+  std::fputs("\x89PN", stub);
+  std::fclose(stub);
+
+  for (const char* name : {"sane.png", "bitmap.png", "stub.png", "missing.png"}) {
+    LightingSettings s;
+    s.skyTexture = dir + name;
+    applyLighting(driver, smgr, s);
+    const bool sane = std::string(name) == "sane.png";
+    EXPECT_EQ(smgr->getSceneNodeFromType(scene::ESNT_SKY_DOME) != nullptr, sane) << name;
+    EXPECT_EQ(driver->findTexture(s.skyTexture.c_str()) != nullptr, sane) << name;
+  }
 }
 
 TEST_F(ApplyLighting, ShadowColourChannelsAreClampedToBytes) {
