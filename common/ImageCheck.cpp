@@ -45,7 +45,9 @@ const char* checkImageBytes(const unsigned char* data, std::size_t size) {
     const unsigned char* ihdr = chunk + 8;
     const uint32_t width = bigEndian32(ihdr), height = bigEndian32(ihdr + 4);
     if (width == 0 || height == 0) return "empty image";
-    if (width > kMaxImageDimension || height > kMaxImageDimension) return "image too large";
+    if (width > kMaxImageDimension || height > kMaxImageDimension ||
+        static_cast<unsigned long long>(width) * height > kMaxImagePixels)
+        return "image too large";
     if (!validDepth(ihdr[9], ihdr[8])) return "bad PNG colour type or bit depth";
     // Compression and filter method 0 are the only ones defined; interlace is none or Adam7.
     if (ihdr[10] != 0 || ihdr[11] != 0 || ihdr[12] > 1) return "bad PNG header";

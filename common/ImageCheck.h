@@ -5,10 +5,12 @@
 // so only a PNG with a sane header goes on to be decoded (by libpng inside the engine).
 #include <cstddef>
 
-// Largest width or height accepted. Four times the largest image the game ships (1024 x 512);
-// the decoded image then stays within 64 MiB, and even padded to powers of two with a border
-// the texture stays within the 8192 texels the drivers here allow.
-constexpr unsigned kMaxImageDimension = 4096;
+// Largest width or height accepted, and largest pixel count. Font images stack their glyph
+// cells from top to bottom (the score font is 96 x 9120), so one side may be long; 16384 is the
+// largest texture side of common drivers. The pixel count keeps a decoded image within 64 MiB
+// (16 M pixels of 4 bytes), far beyond the game's largest image (under 1 M pixels).
+constexpr unsigned kMaxImageDimension = 16384;
+constexpr unsigned long kMaxImagePixels = 1ul << 24;
 
 // Largest image file read into memory for the check: far beyond any compressed image of the
 // largest accepted size that the game could need, small enough to read whole.

@@ -66,6 +66,8 @@ TEST(ImageCheck, RefusesWhatIsNotASanePng) {
         {"huge", pngHeader(0x7FFFFFFF, 0x7FFFFFFF), "image too large"},
         {"one past the widest", pngHeader(kMaxImageDimension + 1, 1), "image too large"},
         {"one past the tallest", pngHeader(1, kMaxImageDimension + 1), "image too large"},
+        {"too many pixels", pngHeader(kMaxImageDimension, kMaxImageDimension), "image too large"},
+        {"one row past the pixel limit", pngHeader(4096, 4097), "image too large"},
         {"RGBA of 4 bits", pngHeader(4, 4, 4, 6), "bad PNG colour type or bit depth"},
         {"palette of 16 bits", pngHeader(4, 4, 16, 3), "bad PNG colour type or bit depth"},
         {"colour type 5", pngHeader(4, 4, 8, 5), "bad PNG colour type or bit depth"},
@@ -85,8 +87,9 @@ TEST(ImageCheck, AcceptsEveryValidHeader) {
         uint32_t width, height;
         unsigned depth, colourType, interlace;
     } cases[] = {
-        {1, 1, 1, 0, 0},      {1024, 512, 8, 6, 0}, {kMaxImageDimension, kMaxImageDimension, 16, 2, 1},
-        {3, 7, 4, 3, 0},      {16, 16, 16, 4, 0},   {16, 16, 2, 0, 1},
+        {1, 1, 1, 0, 0},       {1024, 512, 8, 6, 0}, {96, 9120, 8, 6, 0},  // a font image
+        {4096, 4096, 16, 2, 1}, {kMaxImageDimension, 1, 8, 6, 0},
+        {1, kMaxImageDimension, 8, 6, 0}, {3, 7, 4, 3, 0}, {16, 16, 16, 4, 0}, {16, 16, 2, 0, 1},
     };
     for (const auto& c : cases) {
         const Bytes b = pngHeader(c.width, c.height, c.depth, c.colourType, 13, c.interlace);
