@@ -1,6 +1,10 @@
 #include "scene/LightingFile.h"
 
+#include "common/ImageCheck.h"
 #include "scene/LightAttachment.h"
+
+#include <algorithm>
+#include <vector>
 
 using namespace irr;
 
@@ -15,6 +19,35 @@ void removeNodesOfType(scene::ISceneManager* smgr, scene::ESCENE_NODE_TYPE type)
     node->remove();
 }
 
+// The sky texture: one the driver already holds, else the file read through the engine's file
+// system, checked, and decoded by the engine's PNG reader alone (never its other loaders).
+video::ITexture* skyTexture(video::IVideoDriver* driver, io::IFileSystem* fs,
+                            const std::string& name) {
+  if (video::ITexture* known = driver->findTexture(name.c_str())) return known;
+  io::IReadFile* file = fs ? fs->createAndOpenFile(name.c_str()) : nullptr;
+  if (!file) return nullptr;
+  const long size = file->getSize();
+  const bool sane = size > 0 && static_cast<unsigned long>(size) <= kMaxImageFileSize;
+  std::vector<unsigned char> bytes(sane ? static_cast<size_t>(size) : 0);
+  const bool read = sane && file->read(bytes.data(), u32(size)) == s32(size);
+  file->drop();
+  if (!read || checkImageBytes(bytes.data(), bytes.size())) return nullptr;
+
+  video::IImageLoader* loader = nullptr;
+  for (u32 i = 0; i < driver->getImageLoaderCount() && !loader; ++i) {
+    video::IImageLoader* candidate = driver->getImageLoader(i);
+    if (candidate && candidate->isALoadableFileExtension("image.png")) loader = candidate;
+  }
+  io::IReadFile* memory =
+      loader ? fs->createMemoryReadFile(bytes.data(), s32(size), name.c_str(), false) : nullptr;
+  video::IImage* image = memory ? loader->loadImage(memory) : nullptr;
+  if (memory) memory->drop();
+  if (!image) return nullptr;
+  video::ITexture* texture = driver->addTexture(name.c_str(), image);
+  image->drop();
+  return texture;
+}
+
 }  // namespace
 
 core::vector3df rotationTowards(const core::vector3df& position, const core::vector3df& target) {
@@ -26,6 +59,12 @@ core::vector3df rotationTowards(const core::vector3df& position, const core::vec
   return target.Y < position.Y ? core::vector3df(90, 0, 0) : core::vector3df(-90, 0, 0);
 }
 
+video::SColor colorToBytes(const video::SColorf& color) {
+  auto clamped = [](f32 c) { return c > 0.f ? std::min(c, 1.f) : 0.f; };  // NaN: 0
+  return video::SColorf(clamped(color.r), clamped(color.g), clamped(color.b), clamped(color.a))
+      .toSColor();
+}
+
 void applyLighting(video::IVideoDriver* driver, scene::ISceneManager* smgr,
                    const LightingSettings& settings) {
   if (!smgr) return;
@@ -35,7 +74,8 @@ void applyLighting(video::IVideoDriver* driver, scene::ISceneManager* smgr,
   removeNodesOfType(smgr, scene::ESNT_SKY_DOME);
 
   if (driver && !settings.skyTexture.empty()) {
-    if (video::ITexture* texture = driver->getTexture(settings.skyTexture.c_str())) {
+    if (video::ITexture* texture =
+            skyTexture(driver, smgr->getFileSystem(), settings.skyTexture)) {
       scene::ISceneNode* dome = smgr->addSkyDomeSceneNode(
           texture, settings.skyHorizontalResolution, settings.skyVerticalResolution,
           settings.skyTexturePercentage, settings.skySpherePercentage, kSkyDomeRadius, nullptr, -1);
@@ -47,7 +87,7 @@ void applyLighting(video::IVideoDriver* driver, scene::ISceneManager* smgr,
   }
 
   smgr->setAmbientLight(settings.ambient);
-  smgr->setShadowColor(settings.shadowColor.toSColor());
+  smgr->setShadowColor(colorToBytes(settings.shadowColor));
 
   for (const LightDesc& desc : settings.lights) {
     scene::ILightSceneNode* node = smgr->addLightSceneNode(

@@ -54,6 +54,54 @@ bool equalsIgnoreCase(const char* a, const char* b) {
   return *a == *b;
 }
 
+// The deepest element nesting of the text, counted until it exceeds limit. TinyXML first reads
+// the stream ending each tag at its first '>', then parses that text honouring quoted attribute
+// values; honourQuotes picks which of the two views is counted. Close tags never take the count
+// below zero, and anything that might open an element counts as one, so the count is never
+// less than the depth TinyXML recurses to.
+int elementDepth(const std::string& text, bool honourQuotes, int limit) {
+  int depth = 0, deepest = 0;
+  const size_t n = text.size();
+  auto skipPast = [&](size_t from, const char* end) {
+    const size_t at = text.find(end, from);
+    return at == std::string::npos ? n : at + std::strlen(end);
+  };
+  for (size_t i = text.find('<'); i < n && deepest <= limit; i = text.find('<', i)) {
+    if (text.compare(i, 4, "<!--") == 0) {
+      i = skipPast(i + 4, "-->");
+    } else if (text.compare(i, 9, "<![CDATA[") == 0) {
+      i = skipPast(i + 9, "]]>");
+    } else if (i + 1 < n && (text[i + 1] == '!' || text[i + 1] == '?')) {
+      i = skipPast(i + 2, ">");
+    } else if (i + 1 < n && text[i + 1] == '/') {
+      depth = std::max(depth - 1, 0);
+      i = skipPast(i + 2, ">");
+    } else {
+      deepest = std::max(deepest, ++depth);
+      char quote = 0;
+      size_t j = i + 1;
+      for (; j < n; ++j) {
+        const char c = text[j];
+        if (quote) {
+          if (c == quote) quote = 0;
+        } else if (honourQuotes && (c == '"' || c == '\'')) {
+          quote = c;
+        } else if (c == '>') {
+          break;
+        }
+      }
+      if (j < n && text[j - 1] == '/') --depth;  // <element ... />
+      i = j + 1;
+    }
+  }
+  return deepest;
+}
+
+bool nestedTooDeep(const std::string& text) {
+  return elementDepth(text, false, kMaxLightingDepth) > kMaxLightingDepth ||
+         elementDepth(text, true, kMaxLightingDepth) > kMaxLightingDepth;
+}
+
 // Sky dome resolutions beyond 16-bit indices (or zero) would break the dome.
 u32 clampResolution(int value) { return static_cast<u32>(std::clamp(value, 1, 255)); }
 
@@ -201,6 +249,12 @@ bool readLightingBytes(const ByteBuffer& bytes, LightingSettings& settings) {
   std::string text(plain.begin(), end);
   std::fill(plain.begin(), plain.end(), uint8_t(0));
 
+  if (nestedTooDeep(text)) {
+    // TinyXML would recurse once per level and could run out of stack: unreadable.
+    std::fill(text.begin(), text.end(), '\0');
+    settings.lights.clear();
+    return false;
+  }
   TiXmlDocument document;
   if (!text.empty()) {
     std::istringstream in(text);

@@ -52,10 +52,17 @@ struct LightingSettings {
   PhysicsSystem* physics;                  // finds the parts lights attach to; may be null
 };
 
+// Deepest element nesting a lighting file may have. Real files are three levels deep
+// (lighting, light, position); TinyXML parses recursively, and tens of thousands of levels
+// overflow the stack, so deeper documents are refused before parsing. 64 leaves room for any
+// hand-written file while keeping the parser's recursion trivially small.
+constexpr int kMaxLightingDepth = 64;
+
 // Reads the whole open file (and closes it), unscrambles it when it starts with a zero byte,
 // and parses it; the result is parseLightingDocument's.
 bool readLightingFile(std::FILE* file, LightingSettings& settings);
-// The same from a file image in memory (plain or scrambled).
+// The same from a file image in memory (plain or scrambled). A document nested deeper than
+// kMaxLightingDepth is unreadable: false with the lights emptied, nothing else read.
 bool readLightingBytes(const ByteBuffer& bytes, LightingSettings& settings);
 // True only when the whole document was understood. Lights are always replaced; on failure
 // what was read before the fault stays (see the file format above).
@@ -67,6 +74,10 @@ void lightingToDocument(const LightingSettings& settings, TiXmlDocument& documen
 ByteBuffer encodeLightingFile(const LightingSettings& settings, bool scrambled);
 bool writeLightingFile(const std::string& path, const LightingSettings& settings,
                        bool scrambled = true);
+
+// A colour as bytes, each channel clamped to 0..1 first (NaN as 0), then scaled by 255 and
+// rounded as the engine's SColorf::toSColor does.
+irr::video::SColor colorToBytes(const irr::video::SColorf& color);
 
 // Replaces the scene's lighting: removes every light, sky box and sky dome node, then adds the
 // sky dome, ambient light, shadow colour, lights and fog of the settings.

@@ -1,8 +1,10 @@
 #include "ui/SpriteRenderer.h"
 
+#include "common/ImageCheck.h"
 #include "ui/SpriteTexture.h"
 
 #include <new>
+#include <vector>
 
 using namespace irr;
 
@@ -81,13 +83,47 @@ Sprite* SpriteRenderer::loadSpriteFromFile(const char* name, io::IReadFile* file
 video::IImage* SpriteRenderer::createImageFromFile(io::IReadFile* file) {
     video::IVideoDriver* driver = getDriver();
     if (!driver || !file) return nullptr;
-    return driver->createImageFromFile(file);
+    const io::path& name = file->getFileName();
+    // The whole file, checked before anything of it reaches the engine's loaders.
+    const long size = file->getSize();
+    if (size <= 0 || static_cast<unsigned long>(size) > kMaxImageFileSize)
+        return refuseImage(name, size <= 0 ? "empty image file" : "image file too large");
+    std::vector<unsigned char> bytes(static_cast<size_t>(size));
+    if (!file->seek(0) || file->read(bytes.data(), u32(size)) != s32(size))
+        return refuseImage(name, "image file cannot be read");
+    if (const char* reason = checkImageBytes(bytes.data(), bytes.size()))
+        return refuseImage(name, reason);
+
+    // The PNG loader alone decodes exactly the checked bytes: the engine's fallback of probing
+    // every loader on a file the PNG loader rejects is never reached.
+    video::IImageLoader* loader = nullptr;
+    for (u32 i = 0; i < driver->getImageLoaderCount() && !loader; ++i) {
+        video::IImageLoader* candidate = driver->getImageLoader(i);
+        if (candidate && candidate->isALoadableFileExtension("image.png")) loader = candidate;
+    }
+    io::IReadFile* memory =
+        loader ? device_->getFileSystem()->createMemoryReadFile(bytes.data(), s32(size), name, false)
+               : nullptr;
+    if (!memory) return refuseImage(name, "no PNG reader");
+    video::IImage* image = loader->loadImage(memory);
+    memory->drop();
+    if (!image) return refuseImage(name, "PNG data cannot be decoded");
+    return image;
 }
 
 video::IImage* SpriteRenderer::createImageFromFile(const char* fileName) {
-    video::IVideoDriver* driver = getDriver();
-    if (!driver || !fileName) return nullptr;
-    return driver->createImageFromFile(io::path(fileName));
+    if (!getDriver() || !fileName) return nullptr;
+    io::IReadFile* file = device_->getFileSystem()->createAndOpenFile(io::path(fileName));
+    if (!file) return refuseImage(fileName, "image file not found");
+    video::IImage* image = createImageFromFile(file);
+    file->drop();
+    return image;
+}
+
+video::IImage* SpriteRenderer::refuseImage(const io::path& name, const char* reason) const {
+    if (ILogger* logger = device_ ? device_->getLogger() : nullptr)
+        logger->log("Image not loaded", (name + ": " + reason).c_str(), ELL_ERROR);
+    return nullptr;
 }
 
 Sprite* SpriteRenderer::createSprite(const char* name, video::IImage* image, bool releaseImage,

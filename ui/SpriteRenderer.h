@@ -36,6 +36,9 @@ public:
     // reference to image on every path. None when no texture could be made.
     virtual Sprite* createSprite(const char* name, irr::video::IImage* image, bool releaseImage,
                                  irr::u32 flags, const SpriteRegion* region);
+    // An image decoded by the engine's PNG reader, only after the file's bytes passed
+    // checkImageBytes; none (and a line in the engine's log) for a missing, unreadable or
+    // refused file. The name is looked up through the engine's file system (zip archives too).
     virtual irr::video::IImage* createImageFromFile(irr::io::IReadFile* file);
     virtual irr::video::IImage* createImageFromFile(const char* fileName);
     // The texture step of createSprite: pads, borders and bleeds a working copy, registers it
@@ -54,6 +57,8 @@ public:
                                              irr::u32 height);
 
 private:
+    irr::video::IImage* refuseImage(const irr::io::path& name, const char* reason) const;
+
     irr::IrrlichtDevice* device_;
     irr::video::SMaterial baseMaterial_;
     irr::u32 defaultFlags_ = SF_TINT | SF_ALPHA | SF_BILINEAR | SF_BORDER;

@@ -5,6 +5,9 @@
 #include "physics/PhysicsSystem.h"
 #include "physics/RagdollModel.h"
 
+#include <cstdio>
+#include <string>
+
 using namespace irr;
 
 namespace {
@@ -135,6 +138,50 @@ TEST_F(ApplyLighting, DefaultsWhenTheFileIsMissing) {
   EXPECT_EQ(smgr->getSceneNodeFromType(scene::ESNT_SKY_DOME), nullptr);
   EXPECT_EQ(smgr->getAmbientLight().r, 0.f);
   EXPECT_EQ(smgr->getShadowColor(), video::SColor(0));
+}
+
+TEST_F(ApplyLighting, SkyTextureFilesAreCheckedBeforeTheEngineDecodesThem) {
+  // A sane PNG gives the dome; the same image as BMP bytes under a ".png" name (which the
+  // engine's loaders would decode, or crash on) and a stub do not.
+  const std::string dir = std::string(TUMBLOR_BINARY_DIR) + "/scene_sky_";
+  video::IImage* image = driver->createImage(video::ECF_A8R8G8B8, core::dimension2du(8, 4));
+  image->fill(video::SColor(255, 90, 120, 200));
+  ASSERT_TRUE(driver->writeImageToFile(image, (dir + "sane.png").c_str()));
+  ASSERT_TRUE(driver->writeImageToFile(image, (dir + "bitmap.bmp").c_str()));
+  image->drop();
+  std::rename((dir + "bitmap.bmp").c_str(), (dir + "bitmap.png").c_str());
+  std::FILE* stub = std::fopen((dir + "stub.png").c_str(), "wb");
+  ASSERT_NE(stub, nullptr);
+  std::fputs("\x89PN", stub);
+  std::fclose(stub);
+
+  for (const char* name : {"sane.png", "bitmap.png", "stub.png", "missing.png"}) {
+    LightingSettings s;
+    s.skyTexture = dir + name;
+    applyLighting(driver, smgr, s);
+    const bool sane = std::string(name) == "sane.png";
+    EXPECT_EQ(smgr->getSceneNodeFromType(scene::ESNT_SKY_DOME) != nullptr, sane) << name;
+    EXPECT_EQ(driver->findTexture(s.skyTexture.c_str()) != nullptr, sane) << name;
+  }
+}
+
+TEST_F(ApplyLighting, ShadowColourChannelsAreClampedToBytes) {
+  const struct {
+    const char* shadow;
+    video::SColor color;
+  } cases[] = {
+      {"<shadow r=\"1e9\" g=\"-1e9\" b=\"nan\" a=\"0.5\"/>", video::SColor(128, 255, 0, 0)},
+      {"<shadow r=\"-nan\" g=\"inf\" b=\"-inf\" a=\"1e300\"/>", video::SColor(255, 0, 255, 0)},
+      {"<shadow r=\"0.2\" g=\"1\" b=\"1.0001\" a=\"-0.0001\"/>", video::SColor(0, 51, 255, 255)},
+  };
+  for (const auto& c : cases) {
+    const std::string text = std::string("<lighting version=\"1\">") + c.shadow + "</lighting>";
+    LightingSettings s;
+    readLightingBytes(ByteBuffer(text.begin(), text.end()), s);
+    applyLighting(driver, smgr, s);
+    EXPECT_EQ(smgr->getShadowColor(), c.color)
+        << c.shadow << " got " << std::hex << smgr->getShadowColor().color;
+  }
 }
 
 TEST_F(ApplyLighting, LightsAttachToRagdollPartsFoundIgnoringCase) {

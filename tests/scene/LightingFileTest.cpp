@@ -318,3 +318,43 @@ TEST(LightingFile, WriterOutputReadsBackAsTheSameSettings) {
   EXPECT_EQ(r.lights.size(), 2u);
   std::remove(path.c_str());
 }
+
+TEST(LightingFile, DocumentsNestedTooDeepAreUnreadable) {
+  auto repeat = [](const std::string& s, int n) {
+    std::string out;
+    for (int i = 0; i < n; ++i) out += s;
+    return out;
+  };
+  // A light holding depth - 2 levels of unknown children: lighting and light make the rest.
+  auto nested = [&](const std::string& open, const std::string& close, int depth) {
+    return doc("<shadow a=\"0.5\"/><light type=\"Point\">" + repeat(open, depth - 2) +
+               repeat(close, depth - 2) + "</light>");
+  };
+  const struct {
+    const char* what;
+    std::string text;
+    bool readable;
+  } cases[] = {
+      {"at the limit", nested("<x>", "</x>", kMaxLightingDepth), true},
+      {"one past the limit", nested("<x>", "</x>", kMaxLightingDepth + 1), false},
+      {"50,000 levels", nested("<x>", "</x>", 50000), false},
+      {"50,000 levels never closed", doc(kPointLight + repeat("<x>", 50000)), false},
+      // TinyXML's stream reader ends a tag at a '>' inside a quoted value (each element below
+      // stays open there); its parser then honours the quotes ('/>' below does not close).
+      {"quoted '>'", nested("<x v='>'/>", "", 50000), false},
+      {"quoted '/>'", nested("<x v=\"/>\">", "</x>", 5000), false},
+      {"comments and declarations do not nest",
+       nested("<!-- <x> --><?pi <x>?><![CDATA[<x>]]><x/>", "", 1000), true},
+  };
+  for (const auto& c : cases) {
+    for (bool scrambled : {false, true}) {
+      LightingSettings s;
+      s.lights.resize(1);
+      const ByteBuffer plain(c.text.begin(), c.text.end());
+      EXPECT_EQ(readLightingBytes(scrambled ? scrambleDataFile(plain) : plain, s), c.readable)
+          << c.what;
+      EXPECT_EQ(s.lights.size(), c.readable ? 1u : 0u) << c.what;
+      EXPECT_EQ(s.shadowColor.a, c.readable ? 0.5f : 0.f) << c.what;  // refused before parsing
+    }
+  }
+}

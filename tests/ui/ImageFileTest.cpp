@@ -1,0 +1,181 @@
+// Image files on their way to the engine's loaders: damaged or foreign bytes, from disk and from
+// a zip archive, are refused without a crash and take the failure path of the image they stand
+// for; sane PNG files still load.
+#include "UiTestSupport.h"
+
+#include "common/ImageCheck.h"
+#include "ui/Font.h"
+#include "ui/UiImageSet.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <cstring>
+#include <fstream>
+#include <string>
+#include <vector>
+
+using namespace irr;
+using namespace uitest;
+
+namespace {
+
+using Bytes = std::vector<unsigned char>;
+
+uint32_t crc32(const Bytes& data) {
+    uint32_t crc = 0xFFFFFFFFu;
+    for (unsigned char byte : data) {
+        crc ^= byte;
+        for (int k = 0; k < 8; ++k) crc = (crc >> 1) ^ (0xEDB88320u & (0u - (crc & 1u)));
+    }
+    return ~crc;
+}
+
+void putLE(Bytes& out, uint32_t value, int bytes) {
+    for (int i = 0; i < bytes; ++i) out.push_back(static_cast<unsigned char>(value >> (8 * i)));
+}
+
+struct ZipFile {
+    std::string name;
+    Bytes data;
+};
+
+// A zip archive of stored (uncompressed) entries.
+Bytes storedZip(const std::vector<ZipFile>& files) {
+    Bytes zip, directory;
+    for (const ZipFile& f : files) {
+        const uint32_t offset = uint32_t(zip.size()), crc = crc32(f.data);
+        const uint32_t size = uint32_t(f.data.size()), nameLength = uint32_t(f.name.size());
+        putLE(zip, 0x04034b50u, 4);
+        putLE(zip, 10, 2), putLE(zip, 0, 2), putLE(zip, 0, 2), putLE(zip, 0, 4);
+        putLE(zip, crc, 4), putLE(zip, size, 4), putLE(zip, size, 4);
+        putLE(zip, nameLength, 2), putLE(zip, 0, 2);
+        zip.insert(zip.end(), f.name.begin(), f.name.end());
+        zip.insert(zip.end(), f.data.begin(), f.data.end());
+        putLE(directory, 0x02014b50u, 4);
+        putLE(directory, 10, 2), putLE(directory, 10, 2), putLE(directory, 0, 2);
+        putLE(directory, 0, 2), putLE(directory, 0, 4);
+        putLE(directory, crc, 4), putLE(directory, size, 4), putLE(directory, size, 4);
+        putLE(directory, nameLength, 2), putLE(directory, 0, 2), putLE(directory, 0, 2);
+        putLE(directory, 0, 2), putLE(directory, 0, 2), putLE(directory, 0, 4);
+        putLE(directory, offset, 4);
+        directory.insert(directory.end(), f.name.begin(), f.name.end());
+    }
+    const uint32_t directoryOffset = uint32_t(zip.size());
+    zip.insert(zip.end(), directory.begin(), directory.end());
+    putLE(zip, 0x06054b50u, 4);
+    putLE(zip, 0, 2), putLE(zip, 0, 2);
+    putLE(zip, uint32_t(files.size()), 2), putLE(zip, uint32_t(files.size()), 2);
+    putLE(zip, uint32_t(directory.size()), 4), putLE(zip, directoryOffset, 4), putLE(zip, 0, 2);
+    return zip;
+}
+
+class ImageFileTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        SIrrlichtCreationParameters params;
+        params.DriverType = video::EDT_NULL;
+        params.LoggingLevel = ELL_NONE;
+        device = createDeviceEx(params);
+        ASSERT_NE(device, nullptr);
+        driver = device->getVideoDriver();
+        renderer = new SpriteRenderer(device);
+    }
+    void TearDown() override {
+        delete renderer;
+        device->drop();
+    }
+
+    // The file as the engine writes it ("png" or "bmp") for a w x h image.
+    Bytes encoded(u32 w, u32 h, const char* extension) {
+        IImage* image = makeImage(driver, w, h, video::SColor(255, 200, 100, 50));
+        std::vector<char> buffer(1 << 20);
+        io::IWriteFile* file = device->getFileSystem()->createMemoryWriteFile(
+            buffer.data(), s32(buffer.size()), (std::string("image.") + extension).c_str());
+        EXPECT_TRUE(driver->writeImageToFile(image, file));
+        const long written = file->getPos();
+        file->drop();
+        image->drop();
+        return Bytes(buffer.begin(), buffer.begin() + written);
+    }
+    std::string writeFile(const std::string& name, const Bytes& bytes) {
+        const std::string path = std::string(TUMBLOR_BINARY_DIR) + "/ui_image_" + name;
+        std::ofstream(path, std::ios::binary)
+            .write(reinterpret_cast<const char*>(bytes.data()), std::streamsize(bytes.size()));
+        return path;
+    }
+    // Damaged images, each under a ".png" name.
+    std::vector<std::pair<std::string, Bytes>> damagedImages() {
+        Bytes bmp = encoded(4, 4, "bmp");
+        const uint32_t huge = 0x7FFFFFF0u;  // width and height of the BMP info header
+        std::memcpy(&bmp[18], &huge, 4);
+        std::memcpy(&bmp[22], &huge, 4);
+        Bytes headerOnly = encoded(4, 4, "png");
+        headerOnly.resize(33);  // signature and IHDR, no image data
+        Bytes tooLarge = encoded(4, 4, "png");
+        tooLarge[16] = 0x01;  // width 16 M
+        return {{"empty.png", {}},
+                {"one_byte.png", {0x89}},
+                {"25_bytes.png", Bytes(25, 0xFF)},
+                {"bmp_with_huge_size.png", bmp},
+                {"header_only.png", headerOnly},
+                {"too_large.png", tooLarge}};
+    }
+
+    IrrlichtDevice* device = nullptr;
+    video::IVideoDriver* driver = nullptr;
+    SpriteRenderer* renderer = nullptr;
+};
+
+TEST_F(ImageFileTest, DamagedFilesAreRefusedAndSaneOnesLoad) {
+    for (const auto& damaged : damagedImages()) {
+        const std::string path = writeFile(damaged.first, damaged.second);
+        EXPECT_EQ(renderer->createImageFromFile(path.c_str()), nullptr) << damaged.first;
+        EXPECT_EQ(renderer->loadSprite(path.c_str(), SF_DEFAULT), nullptr) << damaged.first;
+        BitmapFont font(renderer, path.c_str());
+        EXPECT_FALSE(font.load()) << damaged.first;
+    }
+    EXPECT_EQ(renderer->createImageFromFile("no_such_image.png"), nullptr);
+
+    const Bytes png = encoded(24, 10, "png");
+    EXPECT_EQ(checkImageBytes(png.data(), png.size()), nullptr);
+    const std::string path = writeFile("sane.png", png);
+    IImage* image = renderer->createImageFromFile(path.c_str());
+    ASSERT_NE(image, nullptr);
+    EXPECT_EQ(image->getDimension(), core::dimension2du(24, 10));
+    EXPECT_EQ(image->getPixel(3, 3), video::SColor(255, 200, 100, 50));
+    image->drop();
+}
+
+TEST_F(ImageFileTest, DamagedImagesInAZipFailTheirFontAndInterfaceSlot) {
+    // Every interface image sane but one a 3-byte stub; one font a BMP under its ".png" name,
+    // the other a sane 8 x 760 font image.
+    std::vector<ZipFile> files;
+    for (unsigned i = 0; i < UI_IMAGE_COUNT; ++i)
+        files.push_back({kUiImageFiles[i], i == UI_SMALL_LOGO ? Bytes{0x89, 'P', 'N'}
+                                                              : encoded(8 + i, 4, "png")});
+    files.push_back({"data/font.png", encoded(8, 8 * 95, "bmp")});
+    files.push_back({"data/fontbignum.png", encoded(8, 8 * 95, "png")});
+    const Bytes zip = storedZip(files);
+    char* memory = new char[zip.size()];
+    std::memcpy(memory, zip.data(), zip.size());
+    io::IReadFile* zipFile =
+        device->getFileSystem()->createMemoryReadFile(memory, s32(zip.size()), "ui.zip", true);
+    ASSERT_TRUE(device->getFileSystem()->addFileArchive(zipFile, true, true, io::EFAT_ZIP));
+    zipFile->drop();
+
+    UiImageSet set;
+    EXPECT_FALSE(loadUiImages(renderer, set));
+    ASSERT_EQ(set.sprites.size(), size_t(UI_IMAGE_COUNT));
+    for (unsigned i = 0; i < UI_IMAGE_COUNT; ++i)
+        EXPECT_EQ(set.at(i) == nullptr, i == UI_SMALL_LOGO) << kUiImageFiles[i];
+    set.clear();
+
+    BitmapFont text(renderer, "data/font.png");
+    EXPECT_FALSE(text.load());
+    BitmapFont numbers(renderer, "data/fontbignum.png");
+    EXPECT_TRUE(numbers.load());
+    EXPECT_EQ(numbers.getGlyphCount(), 95u);
+}
+
+}  // namespace
