@@ -1,6 +1,7 @@
 #include "audio/Mixer.h"
 
 #include <algorithm>
+#include <cmath>
 
 namespace audio {
 
@@ -128,8 +129,29 @@ void Mixer::mixStep(float* out, std::size_t frames)
         }
     }
 
-    for (std::size_t i = 0; i < values; ++i)
-        out[i] = std::clamp(out[i], -1.0f, 1.0f);
+    limit(out, frames);
+}
+
+void Mixer::limit(float* out, std::size_t frames)
+{
+    float gain = limiterGain_;
+    for (std::size_t f = 0; f < frames; ++f) {
+        float& left = out[f * 2];
+        float& right = out[f * 2 + 1];
+        // A sample that is not a number would poison the gain for good: it is silenced.
+        if (!std::isfinite(left))
+            left = 0.0f;
+        if (!std::isfinite(right))
+            right = 0.0f;
+        gain += (1.0f - gain) * kRelease;
+        const float peak = std::max(std::fabs(left), std::fabs(right)) * gain;
+        if (peak > kCeiling)
+            gain *= kCeiling / peak;
+        // Linked: both sides take the same gain so the stereo image holds still.
+        left = std::clamp(left * gain, -kCeiling, kCeiling);
+        right = std::clamp(right * gain, -kCeiling, kCeiling);
+    }
+    limiterGain_ = gain;
 }
 
 } // namespace audio

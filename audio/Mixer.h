@@ -3,8 +3,11 @@
 // It holds a table of decoded effect samples, each with a fixed number of playback slots, and
 // at most one music source. A mix call writes interleaved stereo float frames at the output
 // rate: the music first (scaled by the music volume), every active playback added on top of it
-// (scaled by its own volume), the sum clipped to [-1, 1]. Not thread-safe by itself: the device
-// layer calls it under its one lock.
+// (scaled by its own volume). A peak limiter keeps the sum below full scale: when a frame would
+// go above the ceiling the gain drops at once to just hold it there, then recovers smoothly, so
+// the output never clips or wraps however many effects stack up, and a mix that stays below the
+// ceiling passes unchanged. Not thread-safe by itself: the device layer calls it under its one
+// lock.
 #include <cstddef>
 #include <cstdint>
 #include <memory>
@@ -33,6 +36,10 @@ class Mixer {
 public:
     // Frames of music rendered per internal step; longer mix calls are done in steps.
     static constexpr std::size_t kChunkFrames = 1024;
+    // Highest output magnitude (about -0.2 dBFS) and how fast the limiter lets go: the gain
+    // closes this fraction of its distance to 1 each frame (about 60 ms to within 1 %).
+    static constexpr float kCeiling = 0.98f;
+    static constexpr float kRelease = 0.0017f;
 
     Mixer();
 
@@ -80,6 +87,7 @@ private:
     };
 
     void mixStep(float* out, std::size_t frames);
+    void limit(float* out, std::size_t frames);
 
     std::vector<Sample> samples_;
     std::unique_ptr<MusicSource> music_;
@@ -87,6 +95,7 @@ private:
     float musicVolume_ = 1.0f;
     std::vector<float> musicBuffer_;  // kChunkFrames stereo frames
     std::uint64_t mixedFrames_ = 0;
+    float limiterGain_ = 1.0f;
 };
 
 } // namespace audio

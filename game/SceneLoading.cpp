@@ -132,6 +132,35 @@ scene::IAnimatedMeshSceneNode* convertCuboid(GameApp* app, CuboidSceneNode* cubo
         app->physics.world->sceneObjects[box->id] = box;
     return meshNode;
 }
+
+// Whether the scene file reads as XML through to the end of its root element; a damaged or
+// truncated file gives the engine's loader only part of the room, or none of it.
+bool sceneFileComplete(io::IFileSystem* files, const char* path)
+{
+    io::IXMLReader* reader = files->createXMLReader(path);
+    if (!reader)
+        return false;
+    bool closed = false;
+    while (!closed && reader->read())
+        closed = reader->getNodeType() == io::EXN_ELEMENT_END &&
+                 core::stringw(L"irr_scene") == reader->getNodeName();
+    reader->drop();
+    return closed;
+}
+
+// Loading goes on with whatever the scene file gave, but a player or modder learns which file
+// left the room empty.
+void reportBrokenScene(io::IFileSystem* files)
+{
+    const char* path = "data/scene.irr";
+    if (!files->existFile(path))
+        std::fprintf(stderr, "%s not found in data/scene.zip or data/; the sauna stays empty\n",
+                     path);
+    else if (!sceneFileComplete(files, path))
+        std::fprintf(stderr,
+                     "%s is damaged (cut short or not a scene); the sauna is empty or incomplete\n",
+                     path);
+}
 } // namespace
 
 bool castsRoomShadow(const core::stringc& name)
@@ -222,8 +251,9 @@ bool loadPlayScene(PlayState& state)
     camera->setTarget(core::vector3df(0, 0.5f, 0));
     camera->setUpVector(core::vector3df(0, 1, 0));
 
-    // 6. The scene file; whatever it holds is used.
+    // 6. The scene file; whatever it holds is used, a missing or damaged one is reported.
     smgr->loadScene("data/scene.irr");
+    reportBrokenScene(files);
 
     // 7. The steam, when switched off.
     if (gStartupConfig.disable_steam_particles)

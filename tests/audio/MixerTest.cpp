@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <memory>
 #include <vector>
 
@@ -120,7 +121,7 @@ TEST(Mixer, UnknownSampleIsRefused)
     EXPECT_EQ(mix(m, 4), std::vector<float>(8, 0.0f));
 }
 
-TEST(Mixer, MusicIsMixedUnderTheEffectsAndClipped)
+TEST(Mixer, MusicIsMixedUnderTheEffectsAndLimited)
 {
     Mixer m;
     std::vector<int> seeks;
@@ -141,7 +142,7 @@ TEST(Mixer, MusicIsMixedUnderTheEffectsAndClipped)
     EXPECT_FLOAT_EQ(mix(m, 2)[0], 0.9f);
     m.addSample(constant(100, 0.5f), 2);
     m.play(1, 1.0f);
-    EXPECT_FLOAT_EQ(mix(m, 2)[0], 1.0f) << "sum 1.4 clips";
+    EXPECT_FLOAT_EQ(mix(m, 2)[0], Mixer::kCeiling) << "sum 1.4 is held at the ceiling";
 
     m.stopMusic();
     m.stopAllPlaybacks();
@@ -174,4 +175,48 @@ TEST(Mixer, WithoutMusicStartAndSeekFail)
     EXPECT_FALSE(m.startMusic());
     EXPECT_FALSE(m.setMusicOrder(1));
     EXPECT_FALSE(m.musicPlaying());
+}
+
+// However many loud plays stack up, no output value reaches full scale or flips sign, the
+// louder stack is not flattened to a constant (the limiter scales, it does not clip), and once
+// the stack has ended a quiet sound comes back at its own level.
+TEST(Mixer, LoudStacksStayBelowFullScaleAndTheGainRecovers)
+{
+    struct Case {
+        const char* name;
+        int samples;  // distinct samples, each played twice
+        float value;  // every sample is a square wave of this amplitude
+    };
+    const Case cases[] = {{"just over", 1, 0.6f}, {"many burns", 9, 0.8f}, {"huge", 9, 1.0e6f}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Mixer m;
+        for (int i = 0; i < c.samples; ++i) {
+            auto data = std::make_shared<SampleData>();
+            for (int f = 0; f < 4000; ++f) {
+                const float v = (f / 50) % 2 ? -c.value : c.value;
+                data->frames.push_back(v);
+                data->frames.push_back(v * 0.5f);
+            }
+            const int s = m.addSample(data, 2);
+            m.play(s, 1.0f);
+            m.play(s, 1.0f);
+        }
+        const std::vector<float> out = mix(m, 4000);
+        float peak = 0.0f;
+        for (std::size_t f = 0; f < 4000; ++f) {
+            peak = std::max(peak, std::fabs(out[f * 2]));
+            ASSERT_LT(std::fabs(out[f * 2]), 1.0f) << f;
+            const bool positive = (f / 50) % 2 == 0;
+            ASSERT_EQ(out[f * 2] > 0.0f, positive) << "no wrap-around at frame " << f;
+            ASSERT_NEAR(out[f * 2 + 1], out[f * 2] * 0.5f, 1e-6f) << "both sides share the gain";
+        }
+        EXPECT_GT(peak, 0.9f) << "limited to just below full scale, not far under it";
+
+        // Silence long enough for the gain to recover, then a quiet sound at its own level.
+        mix(m, 8000);
+        const int quiet = m.addSample(constant(100, 0.25f), 1);
+        m.play(quiet, 1.0f);
+        EXPECT_NEAR(mix(m, 1)[0], 0.25f, 0.25f * 0.01f);
+    }
 }

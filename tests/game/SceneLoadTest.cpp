@@ -8,8 +8,11 @@
 #include "scene/CuboidSceneNode.h"
 #include "scene/VertexColorFile.h"
 
+#include <zip.h>
+
 #include <cmath>
 #include <cstdio>
+#include <cstring>
 #include <unistd.h>
 
 using namespace irr;
@@ -334,6 +337,92 @@ TEST(SceneLoadFailure, MissingArchiveFailsTheLoadBeforeAnythingElse)
         device->drop();
         fs::current_path(previous);
         fs::remove_all(dir);
+    }
+}
+
+// A scene archive whose scene file is gone, cut short or not a scene at all: the load goes on and
+// one line on standard error names the scene file; an intact folder says nothing about it.
+TEST(SceneLoadFailure, EmptyRoomNamesTheSceneFileOnStderr)
+{
+    if (!gameDataPresent())
+        GTEST_SKIP() << "no game data";
+    namespace fs = std::filesystem;
+    const char* const damaged =
+        "data/scene.irr is damaged (cut short or not a scene); the sauna is empty or incomplete\n";
+    struct Case {
+        const char* name;
+        int keepBytes;            // bytes of scene.irr kept; -1 all, 0 entry removed
+        const char* replacement;  // when set, scene.irr holds this instead
+        const char* message;      // expected on stderr; nullptr: no line about the scene file
+    };
+    const Case cases[] = {
+        {"intact", -1, nullptr, nullptr},
+        {"removed", 0, nullptr, "data/scene.irr not found in data/scene.zip or data/; the sauna stays empty\n"},
+        {"cut", 200, nullptr, damaged},
+        {"garbage", -1, "\x89PNG not a scene at all", damaged},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const fs::path dir = fs::temp_directory_path() / ("tumblor_room_" + std::to_string(::getpid()));
+        fs::remove_all(dir);
+        fs::create_directories(dir / "data");
+        for (const auto& file : fs::directory_iterator(fs::path(TUMBLOR_GAME_DIR) / "data"))
+            if (file.path().filename() != "scene.zip")
+                fs::create_symlink(file.path(), dir / "data" / file.path().filename());
+        const fs::path archive = dir / "data" / "scene.zip";
+        fs::copy_file(fs::path(TUMBLOR_GAME_DIR) / "data" / "scene.zip", archive);
+        std::vector<char> cut;
+        if (c.keepBytes >= 0 || c.replacement) {
+            int error = 0;
+            zip_t* z = zip_open(archive.c_str(), 0, &error);
+            ASSERT_NE(z, nullptr);
+            const zip_int64_t index = zip_name_locate(z, "scene.irr", 0);
+            ASSERT_GE(index, 0);
+            if (c.keepBytes == 0) {
+                ASSERT_EQ(zip_delete(z, static_cast<zip_uint64_t>(index)), 0);
+            } else {
+                if (c.replacement) {
+                    cut.assign(c.replacement, c.replacement + std::strlen(c.replacement));
+                } else {
+                    zip_file_t* f = zip_fopen_index(z, static_cast<zip_uint64_t>(index), 0);
+                    ASSERT_NE(f, nullptr);
+                    cut.resize(static_cast<size_t>(c.keepBytes));
+                    ASSERT_EQ(zip_fread(f, cut.data(), cut.size()), c.keepBytes);
+                    zip_fclose(f);
+                }
+                zip_source_t* src = zip_source_buffer(z, cut.data(), cut.size(), 0);
+                ASSERT_GE(zip_file_replace(z, static_cast<zip_uint64_t>(index), src, 0), 0);
+            }
+            ASSERT_EQ(zip_close(z), 0);
+        }
+        const fs::path previous = fs::current_path();
+        fs::current_path(dir);
+
+        IrrlichtDevice* device = createDevice(video::EDT_NULL);
+        ASSERT_NE(device, nullptr);
+        std::string errors;
+        {
+            GameApp app(device);
+            ASSERT_TRUE(app.initFramework(device));
+            ASSERT_TRUE(app.physics.init());
+            PlayState state;
+            testing::internal::CaptureStderr();
+            const bool loaded = state.load();
+            errors = testing::internal::GetCapturedStderr();
+            EXPECT_TRUE(loaded);
+            EXPECT_NE(state.ground, nullptr) << "loading goes on without the room";
+        }
+        device->drop();
+        fs::current_path(previous);
+        fs::remove_all(dir);
+        int mentions = 0;
+        for (size_t at = errors.find("data/scene.irr"); at != std::string::npos;
+             at = errors.find("data/scene.irr", at + 1))
+            ++mentions;
+        EXPECT_EQ(mentions, c.message ? 1 : 0) << errors;
+        if (c.message) {
+            EXPECT_NE(errors.find(c.message), std::string::npos) << errors;
+        }
     }
 }
 
