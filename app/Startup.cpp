@@ -93,33 +93,40 @@ void applyStartupConfig(io::IAttributes* a)
             *f.value = a->getAttributeAsBool(f.key);
 }
 
-bool screenSize(s32& width, s32& height)
+namespace {
+// The size of the screen the device's window is on, asked through the device's own X connection
+// (another connection opened right before the device's own occasionally fails under Xvfb).
+bool screenSize(IrrlichtDevice* device, s32& width, s32& height)
 {
 #if !defined(_WIN32)
-    Display* display = XOpenDisplay(nullptr);
+    Display* display = static_cast<Display*>(
+        device->getVideoDriver()->getExposedVideoData().OpenGLLinux.X11Display);
     if (!display)
         return false;
     width = DisplayWidth(display, DefaultScreen(display));
     height = DisplayHeight(display, DefaultScreen(display));
-    XCloseDisplay(display);
-    return width > 0 && height > 0;
 #else
+    (void)device;
     width = GetSystemMetrics(SM_CXSCREEN);
     height = GetSystemMetrics(SM_CYSCREEN);
-    return width > 0 && height > 0;
 #endif
+    return width > 0 && height > 0;
+}
+} // namespace
+
+bool windowSizeDrawable(s32 width, s32 height)
+{
+    return width > 0 && height > 0 && width <= kMaxWindowSide && height <= kMaxWindowSide;
 }
 
-bool windowSizeDrawable(s32 width, s32 height, video::E_DRIVER_TYPE driver)
+bool windowFitsScreen(IrrlichtDevice* device, s32 width, s32 height)
 {
-    if (width <= 0 || height <= 0 || width > kMaxWindowSide || height > kMaxWindowSide)
-        return false;
-    // The null device has no window; a real one must fit the screen (a full-screen mode larger
-    // than the screen does not exist, and a larger window cannot be seen whole).
+    // A full-screen mode larger than the screen does not exist, and a larger window cannot be
+    // seen whole. The null device has no screen.
     s32 screenWidth = 0, screenHeight = 0;
-    if (driver != video::EDT_NULL && screenSize(screenWidth, screenHeight))
-        return width <= screenWidth && height <= screenHeight;
-    return true;
+    if (device->getVideoDriver()->getDriverType() == video::EDT_NULL || !screenSize(device, screenWidth, screenHeight))
+        return true;
+    return width <= screenWidth && height <= screenHeight;
 }
 
 IrrlichtDevice* createConfiguredDevice()
@@ -128,7 +135,7 @@ IrrlichtDevice* createConfiguredDevice()
     // Out-of-range enumeration values (an unknown name) become a driver that does not exist here.
     if (c.video_driver < video::EDT_NULL || c.video_driver >= video::EDT_COUNT)
         return nullptr;
-    if (!windowSizeDrawable(c.resolution_width, c.resolution_height, c.video_driver))
+    if (!windowSizeDrawable(c.resolution_width, c.resolution_height))
         return nullptr;
     SIrrlichtCreationParameters params;
     params.DriverType = c.video_driver;
@@ -141,6 +148,12 @@ IrrlichtDevice* createConfiguredDevice()
     params.EventReceiver = nullptr;
     params.LoggingLevel = kEngineLogLevel;
     IrrlichtDevice* device = createDeviceEx(params);
+    if (device && !windowFitsScreen(device, c.resolution_width, c.resolution_height)) {
+        device->closeDevice();
+        device->run(); // lets the window close before the device goes
+        device->drop();
+        return nullptr;
+    }
     if (device)
         device->getVideoDriver()->setTextureCreationFlag(video::ETCF_OPTIMIZED_FOR_QUALITY, true);
     return device;

@@ -10,10 +10,12 @@
 irr::io::IAttributes* loadStartupConfig(const char* path = "config.xml");
 // Copies each present key into gStartupConfig.
 void applyStartupConfig(irr::io::IAttributes* attributes);
-// True when a window of this size can be drawn by the driver on this screen: both sides positive,
-// at most 16384, and within the screen's size when there is a screen to ask.
-bool windowSizeDrawable(irr::s32 width, irr::s32 height, irr::video::E_DRIVER_TYPE driver);
-// The device for the current gStartupConfig, or none (also for a size windowSizeDrawable refuses).
+// True when a driver can draw a window of this size at all: both sides positive and at most 16384.
+bool windowSizeDrawable(irr::s32 width, irr::s32 height);
+// True when the device's window of this size fits the screen it is on (or there is no screen).
+bool windowFitsScreen(irr::IrrlichtDevice* device, irr::s32 width, irr::s32 height);
+// The device for the current gStartupConfig, or none: also for a size no driver can draw or one
+// larger than the screen.
 irr::IrrlichtDevice* createConfiguredDevice();
 
 // One row of the fallback table; resolution 0 x 0 keeps the configured one.
