@@ -41,6 +41,7 @@ HeadlessGame::HeadlessGame(const std::string& gameDir)
     }
     app = std::make_unique<GameApp>(device);
     state = std::make_unique<PlayState>();
+    state->printThrowScores = false; // tools print their own lines
     if (!app->initFramework(device) || !app->physics.init() || !state->load())
         error_ = "the game folder " + gameDir + " could not be loaded";
 }

@@ -102,6 +102,7 @@ public:
     double shownScore = 0.0;                   // the smoothed score on screen
     irr::u32 launchTime = 0;                   // now at the launch
     irr::u32 finishTime = 0;                   // now at the finish
+    bool printThrowScores = true;              // "Throw over: score N" on stdout at each finish
 
     // Called at the end of every drawn frame, just before endScene (screenshots, tests).
     std::function<void()> beforeEndScene;

@@ -39,6 +39,11 @@ void PlayState::throwStep()
         if (pickMarker)
             pickMarker->setVisible(false);
         finishTime = now;
+        // One line per throw, so a session run from a terminal (or a script) can read the result.
+        if (printThrowScores) {
+            std::printf("Throw over: score %s\n", formatScore(damageScore).c_str());
+            std::fflush(stdout);
+        }
     }
     if (phase == ThrowPhase::Finished || !app || !model)
         return;

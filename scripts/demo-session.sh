@@ -57,22 +57,31 @@ sleep 1.5; shot "$window" 02-intro-first-logo
 sleep 4;   shot "$window" 03-intro-second-logo
 sleep 5;   shot "$window" 04-sauna
 xdotool windowfocus --sync "$window" 2>/dev/null
-# Sweep the pointer over the screen until it is over the figure (the small logo then appears at
-# the top edge), then press there: the press shoves that part towards the stove and starts the
-# throw.
+# Press on the head, where a shove throws the figure onto the stove (a shove on the middle falls
+# short). The throw simulator finds the head in the play camera's view of a 1280 x 720 window and
+# plays a click at a few pixels around it exactly as the game would; the best one is used,
+# scaled to the window's size.
 read -r w h < <(xdotool getwindowgeometry "$window" | awk '/Geometry/ {split($2, a, "x"); print a[1], a[2]}')
-logo_area() { import -window "$window" -crop "200x48+$((w / 2 - 100))+0" png:- 2>/dev/null | md5sum; }
-xdotool mousemove --window "$window" 5 5; sleep 0.3
-plain=$(logo_area); found=""
-for fy in 40 30 50 60 25 70; do
-  for fx in 50 45 40 35 30 25 55 60 65 70 20 75; do
-    xdotool mousemove --window "$window" $((w * fx / 100)) $((h * fy / 100)); sleep 0.12
-    if [ "$(logo_area)" != "$plain" ]; then found=1; break 2; fi
+read -r hx hy < <(./tumblor-throwsim --part Head --screen 2>/dev/null | awk '/on screen/ {print $7, $8; exit}')
+best=-1; x=""; y=""
+if [ -n "${hx:-}" ]; then
+  for dy in -20 -10 0 10; do
+    for dx in -10 0 10; do
+      s=$(./tumblor-throwsim --click $((hx + dx)) $((hy + dy)) 2>/dev/null | awk '/^throw 1:/ {for (i = 1; i < NF; ++i) if ($i == "score") {print $(i + 1) + 0; exit}}')
+      if [ -n "$s" ] && [ "$s" -gt "$best" ]; then best=$s; x=$((hx + dx)); y=$((hy + dy)); fi
+    done
   done
-done
-[ -z "$found" ] && echo "  (the pointer found no part of the figure; pressing in the middle)"
+fi
+if [ -z "$x" ]; then
+  echo "  (the throw simulator gave no aim; pressing in the middle)"
+  x=$((w / 2)); y=$((h * 4 / 10))
+else
+  echo "  aiming at pixel $x,$y of 1280x720 (the throw simulator scores a click there $best)"
+  x=$((x * w / 1280)); y=$((y * h / 720))
+fi
+xdotool mousemove --window "$window" "$x" "$y"
 sleep 0.3; shot "$window" 05-aim
-xdotool click 1; sleep 1; shot "$window" 06-throw
+xdotool mousedown 1; sleep 0.1; xdotool mouseup 1; sleep 1; shot "$window" 06-throw
 sleep 3; shot "$window" 07-throw-later
 sleep 6.3; shot "$window" 08-final-score
 xdotool key space; sleep 1.5; shot "$window" 09-reset
@@ -83,4 +92,6 @@ if alive; then
   echo "The game did not quit on Q; stopped it."
 fi
 wait "$pid"; code=$?
+score=$(grep -m1 -o 'Throw over: score [0-9]*' "$shots/game-output.txt" | grep -o '[0-9]*$')
+echo "Final score of the throw: ${score:-none}"
 echo "Game exit code: $code (its output: $shots/game-output.txt)"

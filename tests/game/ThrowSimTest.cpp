@@ -59,3 +59,34 @@ TEST(ThrowSim, NamedPartIsShovedAndUnknownNamesAndFoldersFail)
     EXPECT_FALSE(runThrowSim(options, nowhere, reason));
     EXPECT_FALSE(reason.str().empty());
 }
+
+TEST(ThrowSim, ClickAtTheHeadsScreenPointShovesTheHeadAndAMissShovesNothing)
+{
+    if (!gameDataPresent())
+        GTEST_SKIP() << "no game data";
+    ThrowSimOptions options;
+    options.gameDir = TUMBLOR_GAME_DIR;
+    options.part = "Head";
+    options.screenPoints = true;
+    std::ostringstream aim, err;
+    ASSERT_TRUE(runThrowSim(options, aim, err)) << err.str();
+    int x = -1, y = -1;
+    const size_t at = aim.str().find("shove point on screen ");
+    ASSERT_NE(at, std::string::npos) << aim.str();
+    std::istringstream(aim.str().substr(at + 22)) >> x >> y;
+    ASSERT_TRUE(x > 0 && x < 1280 && y > 0 && y < 720) << aim.str();
+
+    options.part.clear();
+    options.screenPoints = false;
+    options.clickX = x;
+    options.clickY = y;
+    std::ostringstream click;
+    ASSERT_TRUE(runThrowSim(options, click, err)) << err.str();
+    EXPECT_EQ(click.str().rfind("throw 1: part Head at", 0), 0u) << click.str();
+
+    options.clickX = 2; // the ceiling's corner: nothing to pick
+    options.clickY = 2;
+    std::ostringstream miss;
+    ASSERT_TRUE(runThrowSim(options, miss, err)) << err.str();
+    EXPECT_EQ(miss.str().rfind("throw 1: part none", 0), 0u) << miss.str();
+}

@@ -47,6 +47,48 @@ core::vector3df randomSurfacePoint(RagdollBody* part, Mt19937& rng)
     return centre;
 }
 
+// The play camera as a frame would leave it, for the null device's window size.
+scene::ICameraSceneNode* readyCamera(HeadlessGame& game)
+{
+    scene::ICameraSceneNode* camera = game.device->getSceneManager()->getActiveCamera();
+    if (!camera)
+        return nullptr;
+    const core::dimension2du size = game.device->getVideoDriver()->getScreenSize();
+    camera->setAspectRatio(float(size.Width) / float(size.Height));
+    camera->updateAbsolutePosition();
+    camera->render(); // brings the view matrix up to date without drawing the scene
+    return camera;
+}
+
+// The part and point a click at this pixel shoves, as the game picks them; none on a miss.
+RagdollBody* pickAtPixel(HeadlessGame& game, PhysicsSystem& physics, int x, int y, core::vector3df& point)
+{
+    scene::ICameraSceneNode* camera = readyCamera(game);
+    if (!camera)
+        return nullptr;
+    const core::line3df ray = game.device->getSceneManager()->getSceneCollisionManager()->getRayFromScreenCoordinates(
+        core::position2di(x, y), camera);
+    core::vector3df normal;
+    float distance = 0;
+    return pickPart(physics.model, ray, point, normal, distance);
+}
+
+// Where a click would have to land to shove this point: the play camera's view of it in the
+// game's default window (the null device's size, 1280 x 720).
+void printScreenPoint(HeadlessGame& game, int throwNumber, const core::vector3df& point, std::ostream& out)
+{
+    scene::ISceneManager* smgr = game.device->getSceneManager();
+    scene::ICameraSceneNode* camera = readyCamera(game);
+    if (!camera)
+        return;
+    const core::dimension2du size = game.device->getVideoDriver()->getScreenSize();
+    const core::position2di at = smgr->getSceneCollisionManager()->getScreenCoordinatesFrom3DPosition(point, camera);
+    char line[120];
+    std::snprintf(line, sizeof line, "throw %d: shove point on screen %d %d of %ux%u\n", throwNumber, at.X, at.Y,
+                  size.Width, size.Height);
+    out << line;
+}
+
 int displayedScore(double score)
 {
     return static_cast<int>(score + 0.5);
@@ -84,6 +126,10 @@ bool runThrowSim(const ThrowSimOptions& options, std::ostream& out, std::ostream
             part = physics.world->partTable[rng.next() % kPartCount];
         if (part)
             point = options.random ? randomSurfacePoint(part, rng) : centreOf(part);
+        if (options.clickX >= 0)
+            part = pickAtPixel(game, physics, options.clickX, options.clickY, point);
+        if (part && options.screenPoints)
+            printScreenPoint(game, t, point, out);
         if (part)
             state.pushPartAt(part, point);
         else

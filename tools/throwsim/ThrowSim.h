@@ -14,6 +14,8 @@ struct ThrowSimOptions {
     std::string part;           // shove this part at its centre (empty: see random)
     bool random = false;        // shove a random part at a random point of its surface
     uint32_t seed = 1;
+    bool screenPoints = false;  // also print where each shove point lies in the play camera's view
+    int clickX = -1, clickY = -1; // shove what a click at this pixel of a 1280 x 720 window picks
 };
 
 struct ThrowSimSummary {

@@ -18,6 +18,10 @@ const char* const kUsage =
     "  --part NAME     shove this part at its centre\n"
     "  --random        shove a random part at a random point of its surface\n"
     "  --seed N        seed of the random choices (default 1)\n"
+    "  --click X Y     shove what a click at pixel (X, Y) of a 1280 x 720 window picks, at the\n"
+    "                  picked point, as the game does (a miss starts the throw without a shove)\n"
+    "  --screen        also print where each shove point lies in the play camera's view of\n"
+    "                  the default 1280 x 720 window (where a click would shove it)\n"
     "  --help          this text\n"
     "Without --part or --random the throw starts without a shove (like Space).\n";
 
@@ -47,6 +51,16 @@ int main(int argc, char** argv)
             ++i;
         } else if (arg == "--part" && hasValue) {
             options.part = argv[++i];
+        } else if (arg == "--click" && i + 2 < argc && parseCount(argv[i + 1], 0, value) && value < 1280) {
+            options.clickX = static_cast<int>(value);
+            if (!parseCount(argv[i + 2], 0, value) || value >= 720) {
+                std::cerr << "tumblor-throwsim: bad pixel for --click\n" << kUsage;
+                return 2;
+            }
+            options.clickY = static_cast<int>(value);
+            i += 2;
+        } else if (arg == "--screen") {
+            options.screenPoints = true;
         } else if (arg == "--random") {
             options.random = true;
         } else if (arg == "--seed" && hasValue && parseCount(argv[i + 1], 0, value)) {
@@ -56,6 +70,10 @@ int main(int argc, char** argv)
             std::cerr << "tumblor-throwsim: bad argument " << arg << "\n" << kUsage;
             return 2;
         }
+    }
+    if ((options.random || !options.part.empty()) && options.clickX >= 0) {
+        std::cerr << "tumblor-throwsim: --click excludes --part and --random\n";
+        return 2;
     }
     if (options.random && !options.part.empty()) {
         std::cerr << "tumblor-throwsim: --part and --random exclude each other\n";
