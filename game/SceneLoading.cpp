@@ -240,7 +240,6 @@ bool loadPlayScene(PlayState& state)
 
     // 5. An empty scene with the play camera.
     smgr->clear();
-    addShadowDepthClampHook(smgr);
     scene::ICameraSceneNode* camera = smgr->addCameraSceneNodeMaya(nullptr, -300.0f, 10.0f, 15.0f, -1);
     // The orbit animator would put the camera back on its own orbit at the first frame; the
     // camera stays where the scene's markers put it.
@@ -264,6 +263,9 @@ bool loadPlayScene(PlayState& state)
     video::SMaterial groundMaterial;
     groundMaterial.FogEnable = true;
     state.ground = createGround(smgr, &groundMaterial, kGroundColour);
+    // The ground draws unclamped in the shadow pass; the hook comes right after it, ahead of
+    // the room and figure nodes that carry the shadow volumes.
+    addShadowDepthClampHook(smgr, state.ground);
 
     // 9-11. Cuboids into mesh nodes and physics boxes, with the stored colours.
     io::IReadFile* vao = files->createAndOpenFile("data/scene.vao");

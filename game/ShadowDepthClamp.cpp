@@ -90,19 +90,26 @@ private:
 };
 } // namespace
 
-scene::ISceneNode* addShadowDepthClampHook(scene::ISceneManager* smgr)
+scene::ISceneNode* addShadowDepthClampHook(scene::ISceneManager* smgr, scene::ISceneNode* after)
 {
     if (!smgr)
         return nullptr;
     scene::ISceneNode* root = smgr->getRootSceneNode();
+    if (after && after->getParent() != root)
+        after = nullptr;
     auto* hook = new ShadowDepthClampHook(root, smgr);
-    // The root keeps its children in order: move the hook to the front of the list.
-    core::list<scene::ISceneNode*> others;
+    // The root keeps its children in order: move those behind the hook's place to the end of
+    // the list, after the hook.
+    core::list<scene::ISceneNode*> behind;
+    bool reached = after == nullptr;
     const core::list<scene::ISceneNode*>& children = root->getChildren();
-    for (auto it = children.begin(); it != children.end(); ++it)
-        if (*it != hook)
-            others.push_back(*it);
-    for (auto it = others.begin(); it != others.end(); ++it) {
+    for (auto it = children.begin(); it != children.end(); ++it) {
+        if (*it != hook && reached)
+            behind.push_back(*it);
+        if (*it == after)
+            reached = true;
+    }
+    for (auto it = behind.begin(); it != behind.end(); ++it) {
         scene::ISceneNode* child = *it;
         child->grab();
         child->remove();

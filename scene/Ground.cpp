@@ -9,7 +9,74 @@ namespace {
 // Ring tiles are enlarged slightly so that no seam opens between neighbours.
 constexpr f32 kRingOverlap = 1.001f;
 
-// A mesh scene node showing one face-up grid; the node keeps the only mesh reference.
+// A mesh node that draws in the shadow pass, after every solid node and ahead of the shadow
+// volumes registered after it. The room covers almost all of the floor, and the engine sorts
+// the solid pass by texture, so an untextured floor drawn there would always come first and
+// shade every covered pixel twice; drawn after the room, the depth test rejects those pixels
+// early. Where the floor does show it still takes the volumes' depth and the shadow colour.
+class GroundTileNode : public scene::IMeshSceneNode {
+ public:
+  GroundTileNode(scene::IMesh* mesh, scene::ISceneNode* parent, scene::ISceneManager* smgr,
+                 s32 id)
+      : IMeshSceneNode(parent, smgr, id) {
+    setMesh(mesh);
+  }
+  ~GroundTileNode() override {
+    if (mesh_) mesh_->drop();
+  }
+
+  void OnRegisterSceneNode() override {
+    if (IsVisible && mesh_) SceneManager->registerNodeForRendering(this, scene::ESNRP_SHADOW);
+    ISceneNode::OnRegisterSceneNode();
+  }
+  void render() override {
+    video::IVideoDriver* driver = SceneManager->getVideoDriver();
+    if (!mesh_ || !driver) return;
+    driver->setTransform(video::ETS_WORLD, AbsoluteTransformation);
+    for (u32 i = 0; i < mesh_->getMeshBufferCount(); ++i) {
+      scene::IMeshBuffer* buffer = mesh_->getMeshBuffer(i);
+      if (!buffer) continue;
+      driver->setMaterial(readOnly_ ? buffer->getMaterial() : materials_[i]);
+      driver->drawMeshBuffer(buffer);
+    }
+  }
+  const core::aabbox3d<f32>& getBoundingBox() const override {
+    return mesh_ ? mesh_->getBoundingBox() : empty_;
+  }
+  video::SMaterial& getMaterial(u32 i) override {
+    if (readOnly_ || i >= materials_.size()) return ISceneNode::getMaterial(i);
+    return materials_[i];
+  }
+  u32 getMaterialCount() const override { return mesh_ ? mesh_->getMeshBufferCount() : 0; }
+  scene::ESCENE_NODE_TYPE getType() const override { return scene::ESNT_MESH; }
+
+  void setMesh(scene::IMesh* mesh) override {
+    if (!mesh) return;
+    mesh->grab();
+    if (mesh_) mesh_->drop();
+    mesh_ = mesh;
+    materials_.clear();
+    for (u32 i = 0; i < mesh_->getMeshBufferCount(); ++i)
+      materials_.push_back(mesh_->getMeshBuffer(i) ? mesh_->getMeshBuffer(i)->getMaterial()
+                                                   : video::SMaterial());
+  }
+  scene::IMesh* getMesh() override { return mesh_; }
+  // The floor casts no shadow.
+  scene::IShadowVolumeSceneNode* addShadowVolumeSceneNode(const scene::IMesh*, s32, bool,
+                                                          f32) override {
+    return nullptr;
+  }
+  void setReadOnlyMaterials(bool readonly) override { readOnly_ = readonly; }
+  bool isReadOnlyMaterials() const override { return readOnly_; }
+
+ private:
+  scene::IMesh* mesh_ = nullptr;
+  core::array<video::SMaterial> materials_;
+  bool readOnly_ = false;
+  core::aabbox3d<f32> empty_{0, 0, 0, 0, 0, 0};
+};
+
+// A ground node showing one face-up grid; the node keeps the only mesh reference.
 scene::IMeshSceneNode* addGridNode(scene::ISceneManager* smgr, scene::ISceneNode* parent,
                                    uint32_t runningNumber, const video::SMaterial* material,
                                    video::SColor color, const core::dimension2du& counts,
@@ -21,12 +88,12 @@ scene::IMeshSceneNode* addGridNode(scene::ISceneManager* smgr, scene::ISceneNode
   mesh->addMeshBuffer(buffer);
   mesh->recalculateBoundingBox();
   buffer->drop();
+  smgr->getMeshManipulator()->setVertexColors(mesh, color);
 
-  scene::IMeshSceneNode* node = smgr->addMeshSceneNode(
-      mesh, parent, groundNodeId(runningNumber), core::vector3df(0, 0, 0),
-      core::vector3df(0, 0, 0), core::vector3df(1, 1, 1));
+  auto* node = new GroundTileNode(mesh, parent ? parent : smgr->getRootSceneNode(), smgr,
+                                  groundNodeId(runningNumber));
   mesh->drop();
-  if (node) smgr->getMeshManipulator()->setVertexColors(node->getMesh(), color);
+  node->drop();  // the parent holds it
   return node;
 }
 

@@ -3,6 +3,11 @@
 // eight coarser tiles around it, each ring three times as wide as what it surrounds, so the
 // floor reaches +-1215 world units with few vertices far away. Everything lies in y = 0 and
 // faces up. 33 mesh scene nodes: the centre under the scene root, the 32 ring tiles under it.
+//
+// The room stands on the floor and covers most of it, so the floor draws after every solid
+// node: its nodes register in the shadow pass (ESNRP_SHADOW), where the depth test rejects
+// the covered pixels early. Shadow volumes registered after them still fall on it. A hook that
+// changes depth state for the volumes must therefore register after the floor.
 #include <irrlicht.h>
 
 #include <cstdint>

@@ -12,6 +12,7 @@
 
 #include <cstdlib>
 #include <string>
+#include <vector>
 
 using namespace irr;
 
@@ -52,6 +53,37 @@ protected:
         for (u32 i = 0; i < volumes.size(); ++i)
             volumes[i]->setVisible(visible);
     }
+    // The ground as the engine's own mesh nodes would draw it: same meshes and places, drawn
+    // in the solid pass with the room (untextured, so ahead of it). The real ground is hidden
+    // meanwhile; the copies go away again with removeCopies.
+    void drawGroundInTheSolidPass()
+    {
+        core::array<scene::ISceneNode*> tiles;
+        smgr->getSceneNodesFromType(scene::ESNT_MESH, tiles, state->ground);
+        ASSERT_EQ(tiles.size(), 33u);
+        state->ground->updateAbsolutePosition();
+        for (u32 i = 0; i < tiles.size(); ++i) {
+            tiles[i]->updateAbsolutePosition();
+            copies.push_back(smgr->addMeshSceneNode(
+                static_cast<scene::IMeshSceneNode*>(tiles[i])->getMesh(), nullptr, -1,
+                tiles[i]->getAbsolutePosition()));
+        }
+        state->ground->setVisible(false);
+    }
+    void removeCopies()
+    {
+        for (scene::ISceneNode* copy : copies)
+            copy->remove();
+        copies.clear();
+        state->ground->setVisible(true);
+    }
+    void saveFrame(video::IImage* image, const std::string& name)
+    {
+        if (const char* dir = std::getenv("TUMBLOR_TEST_FRAMES"))
+            device->getVideoDriver()->writeImageToFile(image, (std::string(dir) + "/" + name).c_str());
+    }
+    std::vector<scene::ISceneNode*> copies;
+
     static u32 differingPixels(video::IImage* a, video::IImage* b)
     {
         u32 count = 0;
@@ -142,4 +174,68 @@ TEST_F(RenderTest, ShadowsShowWithThePlayCamerasFarPlane)
     shadowed->drop();
     plain->drop();
     unclamped->drop();
+}
+
+// The ground draws after the room so that the depth test rejects it under the floor; the frame
+// must be the one the engine's own solid pass gave, in the room and where the room does not
+// cover the ground (the figure's and the stove's shadows on it, the horizon at the far plane).
+TEST_F(RenderTest, GroundDrawnAfterTheRoomGivesTheFrameOfTheSolidPass)
+{
+    ASSERT_TRUE(loaded);
+    state->enter(0);
+    runUpdates(30);
+    scene::ICameraSceneNode* camera = smgr->getActiveCamera();
+    const core::vector3df playPosition = camera->getPosition(), playTarget = camera->getTarget();
+    struct View {
+        const char* name;
+        bool roomHidden;  // all but the shadow casters: the ground shows around the figure
+        core::vector3df position, target;
+    };
+    const View views[] = {
+        {"play", false, playPosition, playTarget},
+        {"play_open", true, playPosition, playTarget},
+        {"outside", true, {6, 3, -12}, {0, 0.5f, 0}},  // the ground runs out at the far plane
+    };
+    const u32 screen = 1280 * 720;
+    for (const View& view : views) {
+        SCOPED_TRACE(view.name);
+        std::vector<scene::ISceneNode*> hidden;
+        if (view.roomHidden)
+            for (scene::ISceneNode* node : roomMeshNodes(smgr))
+                if (!castsRoomShadow(node->getName())) {
+                    node->setVisible(false);
+                    hidden.push_back(node);
+                }
+        camera->setPosition(view.position);
+        camera->setTarget(view.target);
+        captureScene()->drop();  // shadow volumes rebuilt for the view
+
+        video::IImage* after = captureScene();
+        drawGroundInTheSolidPass();
+        video::IImage* solidPass = captureScene();
+        removeCopies();
+        state->ground->setVisible(false);
+        video::IImage* noGround = captureScene();
+        state->ground->setVisible(true);
+        setShadowVolumesVisible(false);
+        video::IImage* noShadows = captureScene();
+        setShadowVolumesVisible(true);
+        ASSERT_NE(after, nullptr);
+
+        saveFrame(after, std::string("ground_") + view.name + ".png");
+        saveFrame(solidPass, std::string("ground_") + view.name + "_solid.png");
+        EXPECT_LE(differingPixels(after, solidPass), screen / 10000);
+        if (view.roomHidden) {
+            EXPECT_GT(differingPixels(after, noGround), screen / 10) << "the ground shows";
+            EXPECT_GT(differingPixels(after, noShadows), screen / 1000) << "shadows fall on it";
+        } else {
+            EXPECT_EQ(differingPixels(after, noGround), 0u) << "the room covers the ground";
+        }
+        for (video::IImage* image : {after, solidPass, noGround, noShadows})
+            image->drop();
+        for (scene::ISceneNode* node : hidden)
+            node->setVisible(true);
+    }
+    camera->setPosition(playPosition);
+    camera->setTarget(playTarget);
 }

@@ -179,3 +179,65 @@ TEST(SceneRender, CuboidsGroundAndLightingFileDrawWithOpenGL) {
   device->run();
   device->drop();
 }
+
+// The ground draws after every solid node, textured or not: a box below it that ignores the
+// depth test would cover it if the ground came first, and the ground covers the box when it
+// comes after.
+TEST(SceneRender, GroundDrawsAfterSolidNodesWhateverTheirTexture) {
+  SIrrlichtCreationParameters params;
+  params.DriverType = video::EDT_OPENGL;
+  params.WindowSize = core::dimension2du(kWidth, kHeight);
+  params.Bits = 32;
+  params.Stencilbuffer = true;
+  params.Vsync = false;
+  params.LoggingLevel = ELL_ERROR;
+  IrrlichtDevice* device = createDeviceEx(params);
+  ASSERT_NE(device, nullptr) << "no OpenGL device (is DISPLAY set?)";
+  video::IVideoDriver* driver = device->getVideoDriver();
+  scene::ISceneManager* smgr = device->getSceneManager();
+  smgr->setAmbientLight(video::SColorf(0.3f, 0.3f, 0.3f));  // a grey ground
+
+  video::IImage* red = driver->createImage(video::ECF_A8R8G8B8, core::dimension2du(4, 4));
+  red->fill(video::SColor(255, 255, 0, 0));
+  video::ITexture* redTexture = driver->addTexture("red.png", red);
+  red->drop();
+
+  video::SMaterial groundMaterial;
+  scene::ISceneNode* ground = createGround(smgr, &groundMaterial, video::SColor(0xFF999999));
+  smgr->addCameraSceneNode(nullptr, {0, 5, -5}, {0, 0, 0});
+
+  auto centrePixel = [&] {
+    Frame frame;
+    for (int i = 0; i < 2; ++i) {
+      device->run();
+      driver->beginScene(true, true, video::SColor(255, 0, 0, 255));
+      smgr->drawAll();
+      frame = grabBackBuffer();
+      driver->endScene();
+    }
+    return frame.at(kWidth / 2, kHeight / 2);
+  };
+  const video::SColor groundAlone = centrePixel();
+  EXPECT_NE(groundAlone.color, video::SColor(255, 0, 0, 255).color) << "the ground shows";
+
+  const struct { const char* name; video::ITexture* texture; } cases[] = {
+      {"untextured", nullptr}, {"textured", redTexture}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    scene::ISceneNode* box = smgr->addCubeSceneNode(4, nullptr, -1, {0, -3, 0});
+    box->setMaterialFlag(video::EMF_LIGHTING, false);
+    box->setMaterialTexture(0, c.texture);
+    box->getMaterial(0).ZBuffer = video::ECFN_ALWAYS;
+    ground->setVisible(false);
+    const video::SColor boxAlone = centrePixel();
+    ground->setVisible(true);
+    const video::SColor both = centrePixel();
+    EXPECT_NE(boxAlone.color, groundAlone.color);
+    EXPECT_EQ(both.color, groundAlone.color) << std::hex << both.color;
+    box->remove();
+  }
+
+  device->closeDevice();
+  device->run();
+  device->drop();
+}
