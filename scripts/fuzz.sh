@@ -83,6 +83,13 @@ unzip -q -o "$data/ui.zip" '*.png' -d "$tmp/ui"
 mkdir -p "$seeds/fuzz_image_check"
 cp "$data/font.png" "$data/fontbignum.png" "$tmp"/ui/*.png "$seeds/fuzz_image_check/"
 
+# Inputs that once broke a reader (tests/fuzz/regressions/<target>/) are replayed every run.
+for dir in tests/fuzz/regressions/*/; do
+  t=$(basename "$dir")
+  mkdir -p "$seeds/$t"
+  cp "$dir"* "$seeds/$t/"
+done
+
 # --- Runs ---------------------------------------------------------------------------------------
 # The lighting reader's parser recurses per nesting level: inputs stay far below the depth that
 # would exhaust the stack, a known limit handled separately from fuzzing.
