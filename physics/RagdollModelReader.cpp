@@ -135,6 +135,11 @@ void XMLCALL onStart(void* data, const XML_Char* name, const XML_Char** atts)
     } else if (is(name, "Model")) {
         if (!versionOk(atts))
             return fail(ctx, "Invalid model file version");
+        // A new Model replaces the old one: nothing may still point into the old one, and the
+        // item being read (whose vectors the state stack would return to) must not survive it.
+        if (ctx->body || ctx->joint)
+            return fail(ctx, "Unexpected Model inside Body/Joint");
+        ctx->pending = {};
         ctx->model.reset(new (std::nothrow) RagdollModel());
         if (!ctx->model)
             return fail(ctx, "No memory for model");
