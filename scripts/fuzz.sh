@@ -91,12 +91,9 @@ for dir in tests/fuzz/regressions/*/; do
 done
 
 # --- Runs ---------------------------------------------------------------------------------------
-# The lighting reader's parser recurses per nesting level: inputs stay far below the depth that
-# would exhaust the stack, a known limit handled separately from fuzzing.
 # Glyph images stay small (cutting and the textures cost per pixel): up to 10000 ARGB pixels.
 # The descrambler does the same for every byte: short inputs give many more runs.
-declare -A extra=([fuzz_lighting_reader]="-max_len=8192" [fuzz_font_glyphs]="-max_len=40005"
-                  [fuzz_unscramble]="-max_len=4096")
+declare -A extra=([fuzz_font_glyphs]="-max_len=40005" [fuzz_unscramble]="-max_len=4096")
 
 if [ $# -gt 0 ]; then
   targets=("$@")
