@@ -5,11 +5,13 @@
 
 #include "common/MessageBox.h"
 #include "physics/Ragdoll.h"
+#include "physics/RagdollModelLimits.h"
 
 #include <expat.h>
 
 #include <algorithm>
 #include <cctype>
+#include <cfloat>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -332,11 +334,13 @@ void XMLCALL onText(void* data, const XML_Char* s, int len)
     case PV_FLOAT:
     case PV_REAL: {
         const double v = std::strtod(text, nullptr);
-        // Infinities and NaNs would poison the simulation (and ODE's space hashing).
-        if (!std::isfinite(v) || std::fabs(v) > 1e30)
+        // Infinities and NaNs would poison the simulation. Finite values are stored as given;
+        // the ones the simulation uses are range-checked once the model is complete.
+        if (!std::isfinite(v))
             return fail(ctx, std::string("Invalid number in ") + p.element);
-        if (p.type == PV_FLOAT)
-            *static_cast<float*>(p.target) = static_cast<float>(v);
+        if (p.type == PV_FLOAT)  // stored-only scalars: saturate rather than overflow a float
+            *static_cast<float*>(p.target) = static_cast<float>(
+                std::clamp(v, -double(FLT_MAX), double(FLT_MAX)));
         else
             *static_cast<dReal*>(p.target) = static_cast<dReal>(v);
         break;
@@ -373,8 +377,8 @@ void finish(RagdollModel* model)
         }
 }
 
-// What the builder needs: every part name, a known shape with a positive size and mass, and
-// no joint that joins a body to itself.
+// What the builder needs: every part name, a known shape with a positive size and mass, no
+// joint that joins a body to itself, and values the simulation can step.
 std::string validate(const RagdollModel* model)
 {
     for (const char* part : kPartNames)
@@ -399,7 +403,7 @@ std::string validate(const RagdollModel* model)
         for (const auto& e : *joints)
             if (e.second->body1 == e.second->body2 && model->bodies.count(e.second->body1))
                 return "Joint " + e.second->fileName + " joins a Body to itself";
-    return {};
+    return checkModelLimits(model);
 }
 } // namespace
 

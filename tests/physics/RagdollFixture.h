@@ -116,25 +116,34 @@ inline std::string jointXml(const JointDef& j)
     return s + "   </" + tag + ">\n";
 }
 
-// The model document; extraBodies / extraJoints are spliced in before the closing tags.
-inline std::string modelXml(const std::string& extraBodies = "",
-                            const std::string& extraJoints = "")
+// The document of the given bodies and joints; extraBodies / extraJoints are spliced in
+// before the closing tags.
+template <typename Bodies, typename Joints>
+std::string modelXmlOf(const Bodies& bodies, const Joints& joints,
+                       const std::string& extraBodies = "", const std::string& extraJoints = "")
 {
     std::string s = "<?xml version=\"1.0\"?>\n<JuiceFile FileVersion=\"1\">\n"
                     " <Model FileVersion=\"1\">\n  <DynamicsConstants><Gravity>-9.8</Gravity>"
                     "<ERP>0.2</ERP></DynamicsConstants>\n  <StandardSpeed>1.5</StandardSpeed>\n"
                     "  <Bodies>\n";
-    for (const BodyDef& b : kBodies)
+    for (const BodyDef& b : bodies)
         s += bodyXml(b);
     s += extraBodies + "  </Bodies>\n  <RevoluteJoints>\n";
-    for (const JointDef& j : kJoints)
+    for (const JointDef& j : joints)
         if (j.hinge)
             s += jointXml(j);
     s += "  </RevoluteJoints>\n  <SphericalJoints>\n";
-    for (const JointDef& j : kJoints)
+    for (const JointDef& j : joints)
         if (!j.hinge)
             s += jointXml(j);
     return s + extraJoints + "  </SphericalJoints>\n </Model>\n</JuiceFile>\n";
+}
+
+// The fixture model's document.
+inline std::string modelXml(const std::string& extraBodies = "",
+                            const std::string& extraJoints = "")
+{
+    return modelXmlOf(kBodies, kJoints, extraBodies, extraJoints);
 }
 
 // The test room's boxes: centre and full edge lengths.
