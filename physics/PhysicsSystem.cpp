@@ -4,8 +4,13 @@
 #include "physics/Ragdoll.h"
 #include "physics/RagdollModel.h"
 
+#include "common/MessageBox.h"
+
 #include <algorithm>
 #include <cmath>
+#include <cstdarg>
+#include <cstdio>
+#include <cstdlib>
 
 using namespace irr;
 
@@ -13,12 +18,29 @@ namespace {
 constexpr dReal kGravityY = -1.4;
 constexpr dReal kRadToDeg = 57.29578;
 
+// ODE ends the process with abort() on an internal error (a model whose values it cannot step,
+// for one, even when every value passed the reader's bounds). The player gets a message and exit
+// code 1 instead, as for any other model error. Nothing is being written that could be left half
+// done, so the process ends at once.
+void onOdeFailure(int errnum, const char* format, va_list args)
+{
+    char text[512];
+    std::vsnprintf(text, sizeof text, format, args);
+    showMessageBox("Physics Error",
+                   "The simulation cannot go on (ODE error %d: %s).\nThe ragdoll model in data/cursor.dat "
+                   "may hold values it cannot handle.",
+                   errnum, text);
+    std::_Exit(1);
+}
+
 // ODE's global state and this thread's collision data, once per process.
 void ensureOdeInitialised()
 {
     static bool done = false;
     if (done)
         return;
+    dSetErrorHandler(&onOdeFailure);
+    dSetDebugHandler(&onOdeFailure);
     dInitODE2(0);
     dAllocateODEDataForThread(dAllocateMaskAll);
     done = true;

@@ -250,3 +250,29 @@ TEST(ModelLimits, RagdollsAtTheBoundsBuildAndThrowCleanly)
 }
 
 } // namespace
+
+// Tiny, light parts pass every bound one by one, yet ODE's solver gives up on the whole figure:
+// the game then ends with its message and code 1, never with ODE's abort.
+TEST(ModelLimitsDeathTest, AnInternalPhysicsErrorEndsWithAMessageAndCode1)
+{
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    const auto throwTinyLightFigure = [] {
+        setenv("DISPLAY", "", 1); // the message on stderr only, no box
+        Defs d;
+        for (BodyDef& b : d.bodies) {
+            setSize(b, kMinSize);
+            b.mass = kMinMass;
+        }
+        TestRoom room(nullptr, d.xml());
+        if (!room.ok)
+            std::exit(3);
+        room.physics.reset(0);
+        RagdollBody* shoved = room.part(PART_THORAX);
+        const dReal* p = dBodyGetPosition(shoved->physics.body);
+        applyForceAt(&shoved->physics, 0, 0, 3000, p[0], p[1], p[2]);
+        for (uint32_t step = 0; step < 600; ++step)
+            room.physics.step(step * 17);
+        std::exit(0); // stepped cleanly: the figure is no example of the failure any more
+    };
+    EXPECT_EXIT(throwTinyLightFigure(), ::testing::ExitedWithCode(1), "Physics Error: The simulation cannot go on");
+}
