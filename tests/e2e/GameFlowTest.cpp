@@ -259,10 +259,11 @@ bool renderReadyScene(const std::string& dir)
            fs::exists(dir + "/ready.png");
 }
 
-// Whether the launch button carries the countdown (it differs from the ready frame's button).
+// Whether the launch button carries the countdown: the plate across the lower part of the
+// button (opaque, so a moved view behind it does not count) differs from the ready frame's.
 bool countdownShown(const Frame& f, const Frame& ready)
 {
-    return f.difference(ready, f.width - 260, f.height - 160, f.width, f.height) > 1.0;
+    return f.difference(ready, f.width - 150, f.height - 55, f.width - 50, f.height - 28) > 4.0;
 }
 } // namespace
 
@@ -286,6 +287,38 @@ TEST(GameFlow, CameraKeepsThePlacedViewDragsWithEachButtonAndQuickClicksWork)
     ASSERT_EQ(h, placed.height);
     // Only the steam differs from the placed view; a camera moved by a degree differs by far more.
     EXPECT_LT(first.difference(placed, 0, 0, w, h), 2.0) << "the first frame left the placed view";
+
+    // A zero-length click on the figure shoves it and launches: search the middle of the view
+    // for it (the small logo shows at the top over a part), then click there in one move.
+    const Frame idle = first;
+    bool found = false;
+    int aimX = 0, aimY = 0;
+    for (int ring = 0; ring < 7 && !found; ++ring)
+        for (int dy = -ring; dy <= ring && !found; ++dy)
+            for (int dx = -ring; dx <= ring && !found; ++dx) {
+                if (std::max(std::abs(dx), std::abs(dy)) != ring)
+                    continue;
+                aimX = w / 2 + dx * w / 16;
+                aimY = h / 2 + dy * h / 12;
+                xdo(g.window, "mousemove --window " + win + " " + std::to_string(aimX) + " " + std::to_string(aimY));
+                sleepMs(150);
+                found = grab(g.window, "camera-09-aim").difference(idle, w / 2 - 40, 0, w / 2 + 40, 30) > 8.0;
+            }
+    ASSERT_TRUE(found) << "no part of the figure under the pointer near the middle";
+    xdo(g.window, "mousemove --window " + win + " 2 2");
+    sleepMs(500);
+    xdo(g.window, "mousemove --window " + win + " " + std::to_string(aimX) + " " + std::to_string(aimY) +
+                      " click 1");
+    Frame f = waitForFrame(g.window, "camera-10-shoved", 20000,
+                     [&](const Frame& fr) { return fr.width && countdownShown(fr, first); });
+    EXPECT_GT(f.width, 0) << "a quick click on the figure did not shove it";
+
+    xdo(g.window, "mousemove --window " + win + " 2 2");
+    xdo(g.window, "key --window " + win + " space");
+    f = waitForFrame(g.window, "camera-11-shove-reset", 20000,
+                     [&](const Frame& fr) { return fr.width && !countdownShown(fr, first); });
+    ASSERT_GT(f.width, 0) << "Space did not reset after the shove";
+    sleepMs(1500);  // the figure back at the spawn point
 
     // A drag from empty wall with each button moves the view, and it stays moved after the
     // release. (Held until a frame shows the change, however slow the frames come.)
@@ -316,12 +349,14 @@ TEST(GameFlow, CameraKeepsThePlacedViewDragsWithEachButtonAndQuickClicksWork)
     // A zero-length click on the launch button launches (the countdown shows); another resets.
     const std::string button = std::to_string(w - 80) + " " + std::to_string(h - 40);
     xdo(g.window, "mousemove --window " + win + " " + button + " click 1");
-    Frame f = waitForFrame(g.window, "camera-04-launched", 20000,
+    f = waitForFrame(g.window, "camera-04-launched", 20000,
                            [&](const Frame& fr) { return fr.width && countdownShown(fr, first); });
     EXPECT_GT(f.width, 0) << "a quick click on the button did not launch";
     xdo(g.window, "mousemove --window " + win + " 2 2");
     sleepMs(300);
     xdo(g.window, "mousemove --window " + win + " " + button + " click 1");
+    sleepMs(1000);
+    xdo(g.window, "mousemove --window " + win + " 2 2");  // the button's hot image would differ
     f = waitForFrame(g.window, "camera-05-reset", 20000,
                      [&](const Frame& fr) { return fr.width && !countdownShown(fr, first); });
     EXPECT_GT(f.width, 0) << "a quick click on the button did not reset";
@@ -335,31 +370,6 @@ TEST(GameFlow, CameraKeepsThePlacedViewDragsWithEachButtonAndQuickClicksWork)
     f = waitForFrame(g.window, "camera-07-space-reset", 20000,
                      [&](const Frame& fr) { return fr.width && !countdownShown(fr, first); });
     EXPECT_GT(f.width, 0) << "Space did not reset";
-
-    // A zero-length click on the figure shoves it and launches: search the middle of the view
-    // for it (the small logo shows at the top over a part), then click there in one move.
-    const Frame idle = grab(g.window, "camera-08-idle");
-    bool found = false;
-    int aimX = 0, aimY = 0;
-    for (int ring = 0; ring < 7 && !found; ++ring)
-        for (int dy = -ring; dy <= ring && !found; ++dy)
-            for (int dx = -ring; dx <= ring && !found; ++dx) {
-                if (std::max(std::abs(dx), std::abs(dy)) != ring)
-                    continue;
-                aimX = w / 2 + dx * w / 16;
-                aimY = h / 2 + dy * h / 12;
-                xdo(g.window, "mousemove --window " + win + " " + std::to_string(aimX) + " " + std::to_string(aimY));
-                sleepMs(150);
-                found = grab(g.window, "camera-09-aim").difference(idle, w / 2 - 40, 0, w / 2 + 40, 30) > 8.0;
-            }
-    ASSERT_TRUE(found) << "no part of the figure under the pointer near the middle";
-    xdo(g.window, "mousemove --window " + win + " 2 2");
-    sleepMs(500);
-    xdo(g.window, "mousemove --window " + win + " " + std::to_string(aimX) + " " + std::to_string(aimY) +
-                      " click 1");
-    f = waitForFrame(g.window, "camera-10-shoved", 20000,
-                     [&](const Frame& fr) { return fr.width && countdownShown(fr, first); });
-    EXPECT_GT(f.width, 0) << "a quick click on the figure did not shove it";
 
     xdo(g.window, "key --window " + win + " q");
     EXPECT_EQ(g.process.waitExit(10000), 0) << g.process.output();
