@@ -116,7 +116,8 @@ bool PlayState::onMouseDown(const SEvent::SMouseInput&)
 {
     push();
     gui.mouseDown();
-    return gui.active() >= 0;
+    // A press on the launch button is the button's alone: the camera does not start a drag.
+    return gui.active() >= 0 || overLaunchButton();
 }
 
 bool PlayState::onMouseUp(const SEvent::SMouseInput&)

@@ -77,8 +77,14 @@ public:
 
     // The throw step of one update (after the clock): scoring, the end of a throw, picking.
     void throwStep();
-    // A mouse press: shoves the picked part when the marker shows. Any phase, any button.
+    // A mouse press: shoves the part under the pointer (picked afresh), at most once a step.
+    // Any phase but Finished, any button.
     void push();
+    // Casts the pointer's ray: the part hit becomes pickedBody and the marker shows on it;
+    // without a hit the marker hides.
+    void pickAtPointer();
+    // Whether the pointer is on the launch button.
+    bool overLaunchButton() const;
     // Shoves part at point (world) towards the stove with kPushForce, plays a hit sound, hides
     // the marker and launches the throw when Ready. Nothing without the node "kiuas".
     void pushPartAt(RagdollBody* part, const irr::core::vector3df& point);
@@ -103,6 +109,8 @@ public:
     irr::u32 launchTime = 0;                   // now at the launch
     irr::u32 finishTime = 0;                   // now at the finish
     bool printThrowScores = true;              // "Throw over: score N" on stdout at each finish
+
+    bool shovedThisStep_ = false;              // a shove since the last step's picking
 
     // Called at the end of every drawn frame, just before endScene (screenshots, tests).
     std::function<void()> beforeEndScene;

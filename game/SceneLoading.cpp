@@ -2,6 +2,7 @@
 
 #include "app/GameApp.h"
 #include "common/StartupConfig.h"
+#include "game/OrbitCamera.h"
 #include "game/PlayState.h"
 #include "game/RagdollVisuals.h"
 #include "game/ShadowDepthClamp.h"
@@ -240,10 +241,14 @@ bool loadPlayScene(PlayState& state)
 
     // 5. An empty scene with the play camera.
     smgr->clear();
-    scene::ICameraSceneNode* camera = smgr->addCameraSceneNodeMaya(nullptr, -300.0f, 10.0f, 15.0f, -1);
-    // The orbit animator would put the camera back on its own orbit at the first frame; the
-    // camera stays where the scene's markers put it.
-    camera->setInputReceiverEnabled(false);
+    // The Maya-style orbit control, whose orbit is taken from the placed camera at the end of
+    // the load (the engine's own animator would move the camera onto its orbit at the first
+    // frame).
+    scene::ICameraSceneNode* camera = smgr->addCameraSceneNode(nullptr);
+    auto* orbit = new OrbitCameraAnimator(app->device->getCursorControl(), kCameraRotateSpeed,
+                                          kCameraZoomSpeed, kCameraTranslateSpeed);
+    camera->addAnimator(orbit);
+    orbit->drop();
     camera->setNearValue(kCameraNear);
     camera->setFarValue(kCameraFar);
     camera->setPosition(core::vector3df(0, 3, -6));
@@ -305,5 +310,6 @@ bool loadPlayScene(PlayState& state)
         camera->setTarget(target->getPosition());
         target->remove();
     }
+    orbit->alignTo(camera);
     return true;
 }

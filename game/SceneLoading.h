@@ -18,6 +18,11 @@ extern const char* const kSceneArchives[kSceneArchiveCount];
 // The play camera: near and far planes (world units), start position and target.
 constexpr float kCameraNear = 0.1f;
 constexpr float kCameraFar = 25.0f;
+// Its orbit control (the engine's Maya-style speeds): degrees per window width dragged, world
+// units of distance per window width, world units of panning per window width.
+constexpr float kCameraRotateSpeed = -300.0f;
+constexpr float kCameraZoomSpeed = 10.0f;
+constexpr float kCameraTranslateSpeed = 15.0f;
 
 // The whole load for the state (whose app must be set). False only when an archive cannot be
 // mounted; then nothing else is loaded.

@@ -30,6 +30,7 @@ std::string formatScore(double shownScore)
 
 void PlayState::throwStep()
 {
+    shovedThisStep_ = false;
     const RagdollModel* model = app ? app->physics.model : nullptr;
     damageScore = static_cast<double>(model ? totalDamage(model) : 0.0f) * kScoreScale;
     shownScore = (shownScore * 3.0 + damageScore) * 0.25;
@@ -47,10 +48,15 @@ void PlayState::throwStep()
     }
     if (phase == ThrowPhase::Finished || !app || !model)
         return;
+    pickAtPointer();
+}
 
-    scene::ISceneManager* smgr = app->sceneManager;
+void PlayState::pickAtPointer()
+{
+    const RagdollModel* model = app ? app->physics.model : nullptr;
+    scene::ISceneManager* smgr = app ? app->sceneManager : nullptr;
     scene::ICameraSceneNode* camera = smgr ? smgr->getActiveCamera() : nullptr;
-    if (!camera)
+    if (!camera || !model)
         return;
     const core::line3df ray =
         smgr->getSceneCollisionManager()->getRayFromScreenCoordinates(mouse, camera);
@@ -69,9 +75,16 @@ void PlayState::throwStep()
 
 void PlayState::push()
 {
+    // Picked afresh where the press is, against the view on screen: a press that follows a
+    // move before any step has picked there still shoves what is under it. One shove a step,
+    // as the marker hides until the next step shows it again.
+    if (phase == ThrowPhase::Finished || shovedThisStep_)
+        return;
+    pickAtPointer();
     if (!pickMarker || !pickMarker->isVisible() || !pickedBody)
         return;
     pushPartAt(pickedBody, pickMarker->getPosition());
+    shovedThisStep_ = true;
 }
 
 void PlayState::pushPartAt(RagdollBody* part, const core::vector3df& point)
@@ -131,6 +144,17 @@ HudFrame PlayState::composeHud(u32 screenWidth, u32 screenHeight, u32 buttonWidt
     hud.cursorX = float(mouse.X - 2);
     hud.cursorY = float(mouse.Y - 4);
     return hud;
+}
+
+bool PlayState::overLaunchButton() const
+{
+    Sprite* button = app ? app->uiImages.at(UI_BUTTON) : nullptr;
+    if (!button || !buttonSkin || !app->driver)
+        return false;
+    const core::dimension2du screen = app->driver->getScreenSize();
+    const HudFrame hud = composeHud(screen.Width, screen.Height, button->getWidth(), button->getHeight());
+    return buttonSkin->hitTest(gui, float(mouse.X), float(mouse.Y),
+                               GuiRect{hud.buttonX, hud.buttonY, 0, 0});
 }
 
 namespace {

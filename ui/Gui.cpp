@@ -2,7 +2,22 @@
 
 using namespace irr;
 
+void GuiContext::buttonChange(bool down) {
+    const bool latest = pendingCount_ > 0 ? pending_[pendingCount_ - 1] : mouseDown_;
+    if (down == latest) return;
+    if (pendingCount_ < kMaxPending)
+        pending_[pendingCount_++] = down;
+    else
+        --pendingCount_;  // full: a press and release still to come cancel out
+}
+
 void GuiContext::begin(u32 scope, bool drawEnabled) {
+    // The oldest change not yet seen becomes this frame's button state.
+    if (pendingCount_ > 0) {
+        mouseDown_ = pending_[0];
+        for (int i = 1; i < pendingCount_; ++i) pending_[i - 1] = pending_[i];
+        --pendingCount_;
+    }
     idCounter_ = (scope & 0x7FFFu) << 16;
     hot_ = -1;
     drawEnabled_ = drawEnabled;

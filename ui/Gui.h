@@ -57,9 +57,12 @@ public:
     // skin has no size of its own. True on the frame it is clicked.
     bool button(float x, float y, irr::s32 id, WidgetSkin* skin, float width, float height);
 
+    // Button presses and releases are latched: a frame sees at most one change of the button,
+    // so a press and release that both come between two frames are seen by one frame as a
+    // press and by the next as the release (a quick click is never lost).
     void mouseMove(irr::s32 x, irr::s32 y) { mouseX_ = x; mouseY_ = y; }
-    void mouseDown() { mouseDown_ = true; }
-    void mouseUp() { mouseDown_ = false; }
+    void mouseDown() { buttonChange(true); }
+    void mouseUp() { buttonChange(false); }
     void keyInput(const GuiKey& key) { key_ = key; }
 
     bool drawEnabled() const { return drawEnabled_; }
@@ -72,7 +75,11 @@ public:
 private:
     // Hot/active/focus bookkeeping of one widget; returns its state for this frame.
     irr::u32 updateWidget(irr::s32 id, WidgetSkin* skin, const GuiRect& area);
+    void buttonChange(bool down);
 
+    static constexpr int kMaxPending = 8;  // button changes kept for the coming frames
+    bool pending_[kMaxPending] = {};
+    int pendingCount_ = 0;
     irr::u32 idCounter_ = 0;
     irr::s32 mouseX_ = 0, mouseY_ = 0;  // screen pixels
     bool mouseDown_ = false;

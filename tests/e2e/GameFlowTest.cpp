@@ -246,3 +246,131 @@ TEST(GameFlow, SplashAndIntroCanBeSkipped)
     xdo(g.window, "key --window " + std::to_string(g.window) + " Escape");
     EXPECT_EQ(g.process.waitExit(10000), 0) << g.process.output();
 }
+
+namespace {
+// Renders the ready scene with the play viewer (same size as the shipped config, no intro) into
+// dir/ready.png: the view the scene's markers set, as the game's first frame must show it.
+bool renderReadyScene(const std::string& dir)
+{
+    fs::create_directories(dir);
+    const std::string viewer = std::string(TUMBLOR_BINARY_DIR) + "/tools/playview/tumblor-playview";
+    return GameProcess::run("cd " + dir + " && " + viewer + " --game-dir " + TUMBLOR_GAME_DIR +
+                            " --out " + dir + " >/dev/null 2>&1") &&
+           fs::exists(dir + "/ready.png");
+}
+
+// Whether the launch button carries the countdown: the plate across the lower part of the
+// button (opaque, so a moved view behind it does not count) differs from the ready frame's.
+bool countdownShown(const Frame& f, const Frame& ready)
+{
+    return f.difference(ready, f.width - 150, f.height - 55, f.width - 50, f.height - 28) > 4.0;
+}
+} // namespace
+
+TEST(GameFlow, CameraKeepsThePlacedViewDragsWithEachButtonAndQuickClicksWork)
+{
+    Frame placed;
+    ASSERT_TRUE(renderReadyScene(shotDir() + "/camera-reference") &&
+                placed.load(shotDir() + "/camera-reference/ready.png"));
+
+    RunningGame g;
+    ASSERT_TRUE(startGame(g, "camera")) << g.process.output();
+    xdo(g.window, "windowfocus --sync " + std::to_string(g.window));
+    const std::string win = std::to_string(g.window);
+    xdo(g.window, "mousemove --window " + win + " 2 2");  // off the figure: no marker, no logo
+    ASSERT_TRUE(looksLikeIntro(waitForFrame(g.window, "camera-00-intro", 60000, looksLikeIntro)));
+    const Frame first = waitForFrame(g.window, "camera-01-first", 60000,
+                                     [](const Frame& f) { return looksLikeSauna(f) && !looksLikeSplash(f); });
+    ASSERT_TRUE(looksLikeSauna(first)) << g.process.output();
+    const int w = first.width, h = first.height;
+    ASSERT_EQ(w, placed.width);
+    ASSERT_EQ(h, placed.height);
+    // Only the steam differs from the placed view; a camera moved by a degree differs by far more.
+    EXPECT_LT(first.difference(placed, 0, 0, w, h), 2.0) << "the first frame left the placed view";
+
+    // A zero-length click on the figure shoves it and launches: search the middle of the view
+    // for it (the small logo shows at the top over a part), then click there in one move.
+    const Frame idle = first;
+    bool found = false;
+    int aimX = 0, aimY = 0;
+    for (int ring = 0; ring < 7 && !found; ++ring)
+        for (int dy = -ring; dy <= ring && !found; ++dy)
+            for (int dx = -ring; dx <= ring && !found; ++dx) {
+                if (std::max(std::abs(dx), std::abs(dy)) != ring)
+                    continue;
+                aimX = w / 2 + dx * w / 16;
+                aimY = h / 2 + dy * h / 12;
+                xdo(g.window, "mousemove --window " + win + " " + std::to_string(aimX) + " " + std::to_string(aimY));
+                sleepMs(150);
+                found = grab(g.window, "camera-09-aim").difference(idle, w / 2 - 40, 0, w / 2 + 40, 30) > 8.0;
+            }
+    ASSERT_TRUE(found) << "no part of the figure under the pointer near the middle";
+    xdo(g.window, "mousemove --window " + win + " 2 2");
+    sleepMs(500);
+    xdo(g.window, "mousemove --window " + win + " " + std::to_string(aimX) + " " + std::to_string(aimY) +
+                      " click 1");
+    Frame f = waitForFrame(g.window, "camera-10-shoved", 20000,
+                     [&](const Frame& fr) { return fr.width && countdownShown(fr, first); });
+    EXPECT_GT(f.width, 0) << "a quick click on the figure did not shove it";
+
+    xdo(g.window, "mousemove --window " + win + " 2 2");
+    xdo(g.window, "key --window " + win + " space");
+    f = waitForFrame(g.window, "camera-11-shove-reset", 20000,
+                     [&](const Frame& fr) { return fr.width && !countdownShown(fr, first); });
+    ASSERT_GT(f.width, 0) << "Space did not reset after the shove";
+    sleepMs(1500);  // the figure back at the spawn point
+
+    // A drag from empty wall with each button moves the view, and it stays moved after the
+    // release. (Held until a frame shows the change, however slow the frames come.)
+    Frame previous = first;
+    const struct { int button; const char* name; } drags[] = {{1, "rotate"}, {2, "zoom"}, {3, "pan"}};
+    for (const auto& d : drags) {
+        const std::string b = std::to_string(d.button);
+        xdo(g.window, "mousemove --window " + win + " 200 150");
+        sleepMs(300);
+        xdo(g.window, "mousedown " + b);
+        sleepMs(300);
+        for (int step = 1; step <= 4; ++step) {
+            xdo(g.window, "mousemove --window " + win + " " + std::to_string(200 + 30 * step) + " " +
+                              std::to_string(150 + 8 * step));
+            sleepMs(100);
+        }
+        const Frame held = waitForFrame(g.window, std::string("camera-02-held-") + d.name, 20000,
+                                        [&](const Frame& f) { return f.width && f.difference(previous, 0, 0, w, h - 200) > 3.0; });
+        EXPECT_GT(held.width, 0) << d.name << ": the held drag did not move the view";
+        xdo(g.window, "mouseup " + b);
+        sleepMs(500);
+        const Frame after = grab(g.window, std::string("camera-03-after-") + d.name);
+        EXPECT_GT(after.difference(previous, 0, 0, w, h - 200), 3.0) << d.name;
+        EXPECT_FALSE(countdownShown(after, first)) << d.name << ": a drag on the wall launched";
+        previous = after;
+    }
+
+    // A zero-length click on the launch button launches (the countdown shows); another resets.
+    const std::string button = std::to_string(w - 80) + " " + std::to_string(h - 40);
+    xdo(g.window, "mousemove --window " + win + " " + button + " click 1");
+    f = waitForFrame(g.window, "camera-04-launched", 20000,
+                           [&](const Frame& fr) { return fr.width && countdownShown(fr, first); });
+    EXPECT_GT(f.width, 0) << "a quick click on the button did not launch";
+    xdo(g.window, "mousemove --window " + win + " 2 2");
+    sleepMs(300);
+    xdo(g.window, "mousemove --window " + win + " " + button + " click 1");
+    sleepMs(1000);
+    xdo(g.window, "mousemove --window " + win + " 2 2");  // the button's hot image would differ
+    f = waitForFrame(g.window, "camera-05-reset", 20000,
+                     [&](const Frame& fr) { return fr.width && !countdownShown(fr, first); });
+    EXPECT_GT(f.width, 0) << "a quick click on the button did not reset";
+
+    // Space launches and resets as before.
+    xdo(g.window, "key --window " + win + " space");
+    f = waitForFrame(g.window, "camera-06-space", 20000,
+                     [&](const Frame& fr) { return fr.width && countdownShown(fr, first); });
+    EXPECT_GT(f.width, 0) << "Space did not launch";
+    xdo(g.window, "key --window " + win + " space");
+    f = waitForFrame(g.window, "camera-07-space-reset", 20000,
+                     [&](const Frame& fr) { return fr.width && !countdownShown(fr, first); });
+    EXPECT_GT(f.width, 0) << "Space did not reset";
+
+    xdo(g.window, "key --window " + win + " q");
+    EXPECT_EQ(g.process.waitExit(10000), 0) << g.process.output();
+}

@@ -131,6 +131,31 @@ TEST_F(PlayStateTest, PressOverAPartPushesItWithEitherButton)
     }
 }
 
+// A quick move and press, as when both come between two steps: the press shoves the part under
+// the pointer although no step has picked there yet; a second press before the next step does
+// not shove again.
+TEST_F(PlayStateTest, PressRightAfterAMoveShovesOncePerStep)
+{
+    ASSERT_TRUE(loaded);
+    enterAndStart();
+    pointAt(partPosition("Pelvis"));
+    runUpdates(1);
+    pointAt(partPosition("Head"));  // no step between this move and the press
+    recordedSounds().clear();
+    state->onMouseDown(mousePress(EMIE_LMOUSE_PRESSED_DOWN));
+    state->onMouseUp(mousePress(EMIE_LMOUSE_LEFT_UP));
+    ASSERT_EQ(state->phase, ThrowPhase::Flying);
+    RagdollBody* head = findPart(app->physics.model, "Head");
+    EXPECT_EQ(state->pickedBody, head);
+    const dReal* force = dBodyGetForce(head->physics.body);
+    EXPECT_NEAR(std::sqrt(force[0] * force[0] + force[2] * force[2]), 3000.0, 1e-6);
+
+    state->onMouseDown(mousePress(EMIE_LMOUSE_PRESSED_DOWN));
+    EXPECT_NEAR(std::sqrt(force[0] * force[0] + force[2] * force[2]), 3000.0, 1e-6)
+        << "one shove a step";
+    EXPECT_EQ((recordedSounds()), (std::vector<int>{SoundSystem::SC_HIT, SoundSystem::SC_SELECT}));
+}
+
 TEST_F(PlayStateTest, PressOverEmptySpaceDoesNothing)
 {
     ASSERT_TRUE(loaded);

@@ -218,6 +218,10 @@ TEST_F(SceneLoadTest, SpawnPointAndCameraComeFromTheMarkers)
     ASSERT_NE(camera, nullptr);
     EXPECT_FLOAT_EQ(camera->getNearValue(), 0.1f);
     EXPECT_FLOAT_EQ(camera->getFarValue(), 25.0f);
+    // The player steers it with the orbit control.
+    EXPECT_TRUE(camera->isInputReceiverEnabled());
+    ASSERT_EQ(camera->getAnimators().size(), 1u);
+    EXPECT_EQ((*camera->getAnimators().begin())->getType(), scene::ESNAT_CAMERA_MAYA);
     // The camera stays where the markers put it when frames are drawn.
     for (int frame = 0; frame < 3; ++frame) {
         device->run();

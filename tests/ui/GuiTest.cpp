@@ -97,6 +97,51 @@ TEST_F(GuiTest, PressOutsideThenMoveOnNeverActivates) {
     EXPECT_EQ(gui.active(), -1);
 }
 
+// Button changes that come between two frames: each press is seen down by one frame and up by
+// a later one, so no click is lost however quick it was.
+TEST_F(GuiTest, QuickClicksBetweenFramesAreNotLost) {
+    struct Case {
+        const char* name;
+        bool onButton;
+        int clicksBetweenFrames;  // press and release pairs before the first frame
+        int expectedClicks;
+    };
+    const Case cases[] = {
+        {"one quick click", true, 1, 1},
+        {"a double click", true, 2, 2},
+        {"a burst longer than the latch", true, 20, 4},
+        {"a quick click beside the button", false, 1, 0},
+    };
+    for (const Case& c : cases) {
+        GuiContext fresh;
+        gui = fresh;
+        c.onButton ? over() : away();
+        EXPECT_FALSE(frame()) << c.name;
+        for (int i = 0; i < c.clicksBetweenFrames; ++i) {
+            gui.mouseDown();
+            gui.mouseUp();
+        }
+        int clicks = 0;
+        for (int i = 0; i < 50; ++i)
+            clicks += frame() ? 1 : 0;
+        EXPECT_EQ(clicks, c.expectedClicks) << c.name;
+        EXPECT_EQ(gui.active(), -1) << c.name << ": the button is left released";
+    }
+}
+
+TEST_F(GuiTest, ReleaseAndNewPressBetweenFramesClickOnceAndHoldAgain) {
+    over();
+    gui.mouseDown();
+    EXPECT_FALSE(frame());
+    gui.mouseUp();
+    gui.mouseDown();
+    EXPECT_TRUE(frame());   // the release is seen first
+    EXPECT_FALSE(frame());  // then the new press holds the button
+    EXPECT_EQ(drawnState(), int(WIDGET_HOT_ACTIVE));
+    gui.mouseUp();
+    EXPECT_TRUE(frame());
+}
+
 TEST_F(GuiTest, TabFocusesAndEnterClicksOnce) {
     away();
     frame();
