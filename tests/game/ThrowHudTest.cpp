@@ -2,7 +2,7 @@
 #include "tests/game/GameFixture.h"
 
 #include "audio/SoundSystem.h"
-#include "common/StartupConfig.h"
+#include "app/StartupConfig.h"
 
 using namespace irr;
 
