@@ -9,38 +9,41 @@
 # Each problem is printed as "FILE:LINE: ..." and the exit status is 1.
 set -euo pipefail
 root="${1:-$(cd "$(dirname "$0")/.." && pwd)}"
+cd "$root"
 
-layer() {
-  case "$1" in
-    common) echo 0 ;;
-    ui | audio | physics | scene) echo 1 ;;
-    game | app) echo 2 ;;
-    tools | tests | bench) echo 3 ;;
-    *) echo "" ;;  # not one of ours: a system or library header
-  esac
-}
-
-status=0
+dirs=()
 for dir in common ui audio physics scene game app; do
-  [ -d "$root/$dir" ] || continue
-  own=$(layer "$dir")
-  while IFS= read -r hit; do
-    file=${hit%%:*}
-    rest=${hit#*:}
-    line=${rest%%:*}
-    inc=$(sed -E 's/^[^"<]*["<]([^">]*)[">].*$/\1/' <<<"${rest#*:}")
-    target=${inc%%/*}
-    [ "$target" != "$inc" ] || continue  # no folder
-    theirs=$(layer "$target")
-    [ -n "$theirs" ] && [ "$target" != "$dir" ] || continue
-    if ((theirs > own)) || ((theirs == 1 && own == 1)); then
-      echo "${file#"$root"/}:$line: $dir (layer $own) includes $inc from $target (layer $theirs)"
-      status=1
-    fi
-  done < <(grep -rnE '^[[:space:]]*#[[:space:]]*include[[:space:]]*["<][^">]+[">]' \
-             --include='*.h' --include='*.hpp' --include='*.cpp' "$root/$dir" || true)
+  [ -d "$dir" ] && dirs+=("$dir")
 done
-if ((status == 0)); then
+[ ${#dirs[@]} -gt 0 ] || { echo "layers: no library folders under $root" >&2; exit 2; }
+
+grep -rnE '^[[:space:]]*#[[:space:]]*include[[:space:]]*["<][^">]+[">]' \
+  --include='*.h' --include='*.hpp' --include='*.cpp' "${dirs[@]}" |
+  awk '
+    BEGIN {
+      split("common:0 ui:1 audio:1 physics:1 scene:1 game:2 app:2 tools:3 tests:3 bench:3", pairs, " ")
+      for (i in pairs) { split(pairs[i], kv, ":"); layer[kv[1]] = kv[2] }
+      bad = 0
+    }
+    {
+      # FILE:LINE:#include "X/..."
+      file = $0; sub(/:.*/, "", file)
+      rest = substr($0, length(file) + 2)
+      line = rest; sub(/:.*/, "", line)
+      inc = rest; sub(/^[^"<]*["<]/, "", inc); sub(/[">].*$/, "", inc)
+      own = file; sub(/\/.*/, "", own)
+      if (index(inc, "/") == 0) next
+      target = inc; sub(/\/.*/, "", target)
+      if (!(target in layer) || target == own) next
+      if (layer[target] > layer[own] || (layer[target] == 1 && layer[own] == 1)) {
+        printf "%s:%s: %s (layer %d) includes %s from %s (layer %d)\n", file, line, own,
+               layer[own], inc, target, layer[target]
+        bad = 1
+      }
+    }
+    END { exit bad }
+  ' && status=0 || status=$?
+if [ "$status" -eq 0 ]; then
   echo "layers: no library includes from above its own layer or from beside it"
 fi
 exit "$status"
