@@ -31,7 +31,7 @@ const SdlBox& sdlBox()
 {
     static const SdlBox box = [] {
         SdlBox b;
-        void* lib = dlopen("libSDL2-2.0.so.0", RTLD_NOW | RTLD_GLOBAL);
+        void* lib = dlopen("libSDL2-2.0.so.0", RTLD_NOW);
         if (!lib) {
             b.missing = "SDL 2 cannot be loaded";
             return b;
