@@ -6,7 +6,7 @@
 #include "app/IntroState.h"
 #include "audio/SoundSystem.h"
 #include "common/QuitSignal.h"
-#include "common/StartupConfig.h"
+#include "app/StartupConfig.h"
 #include "game/PlayState.h"
 #include "ui/Font.h"
 #include "ui/SpriteRenderer.h"

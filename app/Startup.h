@@ -2,7 +2,7 @@
 // Start-up configuration and device creation: "config.xml" is read through a temporary null
 // device into the engine's attributes, copied into gStartupConfig, and the game device is created
 // from it, falling back through a fixed table of drivers and modes when that fails.
-#include "common/StartupConfig.h"
+#include "app/StartupConfig.h"
 
 #include <irrlicht.h>
 

@@ -11,10 +11,42 @@
 #include <windows.h>
 #else
 #include <SDL.h>
+#include <dlfcn.h>
 #endif
 
 namespace {
 MessageBoxPresenter g_presenter = &defaultMessageBoxPresenter;
+
+#ifndef _WIN32
+// SDL's box is looked up when first needed rather than linked, so that the programs built on
+// these helpers without any SDL use (the data tool) do not carry SDL. The game has SDL loaded
+// already for its audio, and then this finds that same copy.
+struct SdlBox {
+    decltype(&SDL_ShowSimpleMessageBox) show = nullptr;
+    decltype(&SDL_GetError) error = nullptr;
+    const char* missing = nullptr;  // why there is no box
+};
+
+const SdlBox& sdlBox()
+{
+    static const SdlBox box = [] {
+        SdlBox b;
+        void* lib = dlopen("libSDL2-2.0.so.0", RTLD_NOW);
+        if (!lib) {
+            b.missing = "SDL 2 cannot be loaded";
+            return b;
+        }
+        b.show = reinterpret_cast<decltype(b.show)>(dlsym(lib, "SDL_ShowSimpleMessageBox"));
+        b.error = reinterpret_cast<decltype(b.error)>(dlsym(lib, "SDL_GetError"));
+        if (!b.show || !b.error) {
+            b.show = nullptr;
+            b.missing = "SDL 2 has no message box";
+        }
+        return b;
+    }();
+    return box;
+}
+#endif
 
 std::size_t formatV(char* buffer, const char* format, va_list args)
 {
@@ -43,8 +75,12 @@ void defaultMessageBoxPresenter(const char* caption, const char* text)
     const char* display = std::getenv("DISPLAY");
     if (!display || !*display)
         return;
-    if (SDL_ShowSimpleMessageBox(SDL_MESSAGEBOX_WARNING, caption, text, nullptr) != 0) {
-        std::fprintf(stderr, "%s%s)\n", kMessageBoxNotShown, SDL_GetError());
+    const SdlBox& box = sdlBox();
+    if (!box.show) {
+        std::fprintf(stderr, "%s%s)\n", kMessageBoxNotShown, box.missing);
+        std::fflush(stderr);
+    } else if (box.show(SDL_MESSAGEBOX_WARNING, caption, text, nullptr) != 0) {
+        std::fprintf(stderr, "%s%s)\n", kMessageBoxNotShown, box.error());
         std::fflush(stderr);
     }
 #endif

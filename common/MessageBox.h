@@ -15,9 +15,9 @@ void showMessageBox(const char* caption, const char* format, ...)
     ;
 
 // The modal part, replaceable by tests. The default shows an SDL simple message box when an X
-// display is reachable (or the Windows message box under _WIN32). When the box cannot be shown
-// (SDL's X11 box needs the X core fonts, for one), a line starting with kMessageBoxNotShown and
-// giving the reason follows the message on standard error.
+// display is reachable (or the Windows message box under _WIN32); SDL is found at run time, not
+// linked. When the box cannot be shown (SDL's X11 box needs the X core fonts, for one), a line
+// starting with kMessageBoxNotShown and giving the reason follows the message on standard error.
 using MessageBoxPresenter = void (*)(const char* caption, const char* text);
 MessageBoxPresenter setMessageBoxPresenter(MessageBoxPresenter presenter);
 void defaultMessageBoxPresenter(const char* caption, const char* text);

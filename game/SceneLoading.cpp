@@ -1,7 +1,7 @@
 #include "game/SceneLoading.h"
 
 #include "app/GameApp.h"
-#include "common/StartupConfig.h"
+#include "app/StartupConfig.h"
 #include "game/OrbitCamera.h"
 #include "game/PlayState.h"
 #include "game/RagdollVisuals.h"

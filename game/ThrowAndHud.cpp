@@ -3,7 +3,7 @@
 
 #include "app/GameApp.h"
 #include "audio/SoundSystem.h"
-#include "common/StartupConfig.h"
+#include "app/StartupConfig.h"
 #include "game/GameSound.h"
 #include "game/ShadowDepthClamp.h"
 #include "physics/PhysicsSystem.h"

@@ -1,6 +1,5 @@
 // The collision callback: contact joints with the ground or box surface, and the burn of a
 // ragdoll part touching the hot stones (a box whose scene node is named "kivi").
-#include "audio/SoundSystem.h"
 #include "physics/PhysicsSystem.h"
 #include "physics/PhysicsWorld.h"
 #include "physics/RagdollModel.h"
@@ -39,7 +38,8 @@ void setContactSurface(dContact& c)
 
 namespace {
 
-// Kick upwards on every contact; damage, glow and a hurt sound at most every 500 ms per part.
+// Kick upwards on every contact; damage, glow and the burn hook (the hurt sound) at most every
+// 500 ms per part.
 void burn(PhysicsWorld* world, RagdollBody* part, dBodyID body, const dContact& first,
           const dContact& current)
 {
@@ -65,7 +65,8 @@ void burn(PhysicsWorld* world, RagdollBody* part, dBodyID body, const dContact& 
         part->glow = (part->glow + inc) * 0.5f;
     else
         part->glow += inc;
-    SoundSystem::playRandomSample(SoundSystem::SC_HURT);
+    if (world->owner->onBurn)
+        world->owner->onBurn(part);
 }
 } // namespace
 

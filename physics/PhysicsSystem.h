@@ -12,6 +12,11 @@
 
 struct PhysicsWorld;
 struct RagdollModel;
+class RagdollBody;
+
+// What a counted burn sets off beyond the part's damage and glow, which the physics updates
+// itself: the game plays the hurt sound here. Called from inside the step.
+using BurnHook = void (*)(RagdollBody* part);
 
 class PhysicsSystem {
 public:
@@ -36,10 +41,15 @@ public:
     dReal spawnOffset[3] = {0, 0, 0};     // added to every ragdoll position and anchor
     RagdollModel* model = nullptr;        // owned
     PhysicsWorld* world = nullptr;        // owned
+    BurnHook onBurn = nullptr;            // set by the game; null: burns are silent
 };
 
 constexpr dReal kStepSize = 0.034;            // seconds per dWorldStep
 constexpr double kTickMs = 1000.0 / 60.0;     // clock advance per step
+
+// The scene node of the ragdoll part with this name (ignoring letter case), or null when there is
+// no physics, no model or no such part. Lights of the lighting file attach here.
+irr::scene::ISceneNode* ragdollPartNode(PhysicsSystem* physics, const std::string& partName);
 
 // Copies the pose of an object's geom (or body) to its scene node, degrees for the rotation.
 void copyPoseToNode(PlacedObject* object);

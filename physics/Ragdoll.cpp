@@ -1,6 +1,5 @@
 #include "physics/Ragdoll.h"
 
-#include "app/GameApp.h"
 #include "common/DataFile.h"
 #include "physics/PhysicsSystem.h"
 #include "physics/PhysicsWorld.h"
@@ -199,11 +198,13 @@ void fadeGlow(RagdollModel* model)
 {
     if (!model)
         return;
-    scene::ISceneManager* smgr = GameApp::instance ? GameApp::instance->sceneManager : nullptr;
-    scene::IMeshManipulator* mm = smgr ? smgr->getMeshManipulator() : nullptr;
     for (const auto& entry : model->bodies) {
         RagdollBody* part = entry.second;
-        if (mm && part->sceneNode) {
+        // Each part node's own scene manager lends its mesh manipulator.
+        scene::ISceneNode* node = part->sceneNode;
+        scene::ISceneManager* smgr = node ? node->getSceneManager() : nullptr;
+        scene::IMeshManipulator* mm = smgr ? smgr->getMeshManipulator() : nullptr;
+        if (mm) {
             if (scene::IMesh* mesh = meshOf(part->sceneNode)) {
                 const u32 c = static_cast<u32>(std::min(part->glow, 1.0f) * 255);
                 mm->setVertexColors(mesh, video::SColor(255, 255, 255 - c, 255 - c));
@@ -211,6 +212,14 @@ void fadeGlow(RagdollModel* model)
         }
         part->glow = std::max(part->glow - 0.02f, 0.0f);
     }
+}
+
+scene::ISceneNode* ragdollPartNode(PhysicsSystem* physics, const std::string& partName)
+{
+    if (!physics || !physics->model)
+        return nullptr;
+    RagdollBody* part = findPart(physics->model, partName.c_str());
+    return part ? part->sceneNode : nullptr;
 }
 
 RagdollBody* pickPart(const RagdollModel* model, const core::line3df& line,

@@ -1,7 +1,6 @@
 #include "scene/LightingFile.h"
 
 #include "common/ImageCheck.h"
-#include "scene/LightAttachment.h"
 
 #include <algorithm>
 #include <vector>
@@ -98,7 +97,8 @@ void applyLighting(video::IVideoDriver* driver, scene::ISceneManager* smgr,
     node->setRotation(rotationTowards(desc.position, desc.target));
     if (desc.hasParentBody) {
       // Position and rotation then count relative to the part.
-      if (scene::ISceneNode* part = ragdollPartNode(settings.physics, desc.parentBodyName))
+      if (scene::ISceneNode* part =
+              settings.partNode ? settings.partNode(desc.parentBodyName) : nullptr)
         node->setParent(part);
     }
   }

@@ -16,10 +16,9 @@
 #include "common/DataFile.h"
 
 #include <cstdio>
+#include <functional>
 #include <string>
 #include <vector>
-
-class PhysicsSystem;
 
 // One light source.
 struct LightDesc {
@@ -33,8 +32,16 @@ struct LightDesc {
   std::string parentBodyName;              // ragdoll part name, matched ignoring case
 };
 
+// The scene node of a ragdoll part by name (matched ignoring case), or null.
+using PartNodeLookup = std::function<irr::scene::ISceneNode*(const std::string& partName)>;
+
 struct LightingSettings {
-  explicit LightingSettings(PhysicsSystem* physicsSystem = nullptr) : physics(physicsSystem) {}
+  LightingSettings() = default;
+  // Lights attach to the parts of owner (the physics system, from a layer beside this one):
+  // found through ragdollPartNode(owner, name), declared with the owner's type, when applied.
+  template <class Owner>
+  explicit LightingSettings(Owner* owner)
+      : partNode([owner](const std::string& name) { return ragdollPartNode(owner, name); }) {}
 
   std::string skyTexture;                  // texture file name; empty: no sky dome
   irr::u32 skyHorizontalResolution = 10;   // dome segments, 1 to 255
@@ -49,7 +56,7 @@ struct LightingSettings {
   irr::video::SColorf ambient{0, 0, 0, 0};
   irr::video::SColorf shadowColor{0, 0, 0, 0};
   std::vector<LightDesc> lights;
-  PhysicsSystem* physics;                  // finds the parts lights attach to; may be null
+  PartNodeLookup partNode;                 // finds the parts lights attach to; may be empty
 };
 
 // Deepest element nesting a lighting file may have. Real files are three levels deep

@@ -2,7 +2,6 @@
 // and the hot stones it falls onto after a shove. The same scene is also built and stepped with
 // bare ODE calls here, in the same order and with the same contact rules, so the ratio of the
 // two shows what the PhysicsSystem wrapper costs.
-#include "app/GameApp.h"
 #include "tests/physics/TestRoom.h"
 
 #include <benchmark/benchmark.h>
@@ -200,18 +199,14 @@ struct Scene {
     Scene()
     {
         device = irr::createDevice(irr::video::EDT_NULL);
-        app = std::make_unique<GameApp>(device);
-        app->initFramework(device);
         room = std::make_unique<TestRoom>(device->getSceneManager());
     }
     ~Scene()
     {
         room.reset();
-        app.reset();
         device->drop();
     }
     irr::IrrlichtDevice* device;
-    std::unique_ptr<GameApp> app;
     std::unique_ptr<TestRoom> room;
 };
 

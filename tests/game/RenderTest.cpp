@@ -8,7 +8,7 @@
 #include "game/ShadowDepthClamp.h"
 #include "scene/CuboidSceneNode.h"
 #include "ui/BackBuffer.h"
-#include "common/StartupConfig.h"
+#include "app/StartupConfig.h"
 
 #include <cstdlib>
 #include <string>

@@ -2,7 +2,7 @@
 #include "tests/game/GameFixture.h"
 
 #include "audio/SoundSystem.h"
-#include "common/StartupConfig.h"
+#include "app/StartupConfig.h"
 
 using namespace irr;
 
@@ -132,4 +132,45 @@ TEST_F(ThrowHudTest, LogoShowsWhileAPartIsUnderThePointerAndCursorFollowsTheSett
     gStartupConfig.image_mouse_cursor = true;
     EXPECT_FALSE(state->composeHud(kScreenW, kScreenH, kButtonW, kButtonH).showCursor);
     gStartupConfig.image_mouse_cursor = false;
+}
+
+TEST_F(ThrowHudTest, BurnPlaysAHurtSoundAtMostOncePer500MsPerPart)
+{
+    ASSERT_TRUE(loaded);
+    enterAndStart();
+    PhysicsWorld* world = app->physics.world;
+    RoomObject* stones = nullptr;
+    for (const auto& entry : world->sceneObjects)
+        if (entry.second->sceneNode && std::string(entry.second->sceneNode->getName()) == "kivi")
+            stones = entry.second;
+    ASSERT_NE(stones, nullptr);
+
+    // The part, falling at 5 units/s, sits in the middle of the stones when the collision
+    // callback sees the pair.
+    auto burn = [&](const char* name, double clockMs) {
+        RagdollBody* p = part(name);
+        const dReal* at = dGeomGetPosition(stones->physics.geom);
+        dBodySetPosition(p->physics.body, at[0], at[1], at[2]);
+        dBodySetLinearVel(p->physics.body, 0, -5, 0);
+        dBodySetAngularVel(p->physics.body, 0, 0, 0);
+        dContactGeom c[kMaxContactsPerPair];
+        ASSERT_GT(dCollide(p->physics.geom, stones->physics.geom, kMaxContactsPerPair, c,
+                           sizeof(dContactGeom)), 0) << name;
+        app->physics.clockMs = clockMs;
+        physicsNearCallback(world, p->physics.geom, stones->physics.geom);
+        dJointGroupEmpty(world->contactGroup);
+    };
+    struct Step { const char* part; double clockMs; size_t hurts; } steps[] = {
+        {"Head", 1000, 1},
+        {"Head", 1499, 1},  // 499 ms later: silent
+        {"Neck", 1499, 2},  // each part keeps its own interval
+        {"Head", 1500, 3},
+        {"Neck", 1600, 3},
+    };
+    recordedSounds().clear();
+    for (const Step& s : steps) {
+        burn(s.part, s.clockMs);
+        EXPECT_EQ(recordedSounds(), std::vector<int>(s.hurts, SoundSystem::SC_HURT))
+            << s.part << " at " << s.clockMs << " ms";
+    }
 }

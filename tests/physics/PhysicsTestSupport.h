@@ -1,7 +1,6 @@
 #pragma once
-// A null-device GameApp (so glow colouring finds the scene manager) and the fixture test room,
+// A null device (whose scene manager colours the glowing part meshes) and the fixture test room,
 // reset at time 0 with the figure at the origin.
-#include "app/GameApp.h"
 #include "tests/physics/TestRoom.h"
 
 #include <gtest/gtest.h>
@@ -14,8 +13,6 @@ protected:
     {
         device = irr::createDevice(irr::video::EDT_NULL);
         ASSERT_NE(device, nullptr);
-        app = std::make_unique<GameApp>(device);
-        ASSERT_TRUE(app->initFramework(device));
         smgr = device->getSceneManager();
         room = std::make_unique<TestRoom>(smgr);
         ASSERT_TRUE(room->ok);
@@ -24,7 +21,6 @@ protected:
     void TearDown() override
     {
         room.reset();
-        app.reset();
         if (device)
             device->drop();
     }
@@ -49,7 +45,6 @@ protected:
     }
 
     irr::IrrlichtDevice* device = nullptr;
-    std::unique_ptr<GameApp> app;
     irr::scene::ISceneManager* smgr = nullptr;
     std::unique_ptr<TestRoom> room;
 };

@@ -15,7 +15,7 @@
 // shove in progress), burn (a part glowing on the stones, when one burns), finished (the final
 // score swelling).
 #include "app/GameApp.h"
-#include "common/StartupConfig.h"
+#include "app/StartupConfig.h"
 #include "game/GameSound.h"
 #include "game/PlayState.h"
 #include "physics/Ragdoll.h"

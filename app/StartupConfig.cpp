@@ -1,0 +1,3 @@
+#include "app/StartupConfig.h"
+
+StartupConfig gStartupConfig;

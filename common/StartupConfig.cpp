@@ -1,3 +1,0 @@
-#include "common/StartupConfig.h"
-
-StartupConfig gStartupConfig;
