@@ -27,12 +27,13 @@ void ThrowRecords::load()
 {
     if (disabled_)
         return;
-    hasBest = readRecord(bestPath(), best);
-    hasLast = readRecord(lastPath(), last);
+    hasBest = readRecord(bestPath(), best, bestForeign);
+    hasLast = readRecord(lastPath(), last, lastForeign);
 }
 
-bool ThrowRecords::readRecord(const std::string& path, Replay& replay)
+bool ThrowRecords::readRecord(const std::string& path, Replay& replay, bool& foreign)
 {
+    foreign = false;
     std::error_code failed;
     if (!std::filesystem::exists(path, failed))
         return false;
@@ -40,6 +41,7 @@ bool ThrowRecords::readRecord(const std::string& path, Replay& replay)
     bool ok = loadReplayFile(path, replay, error);
     if (ok && replay.dataHash != dataHash_) {
         ok = false;
+        foreign = true;
         error = path + " was made on other game data";
     }
     if (ok)

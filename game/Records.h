@@ -26,13 +26,15 @@ public:
     Replay best;
     bool hasLast = false;
     Replay last;
+    bool bestForeign = false;  // best.replay was set aside as made on other game data
+    bool lastForeign = false;
 
     const std::string& folder() const { return folder_; }
     std::string bestPath() const { return folder_ + "/best.replay"; }
     std::string lastPath() const { return folder_ + "/last.replay"; }
 
 private:
-    bool readRecord(const std::string& path, Replay& replay);
+    bool readRecord(const std::string& path, Replay& replay, bool& foreign);
     bool write(const std::string& path, const Replay& replay);
 
     std::string folder_;

@@ -63,6 +63,11 @@ void PlayState::replayKey(bool best)
     if (!records)
         return;
     const bool have = best ? records->hasBest : records->hasLast;
+    if (!have && (best ? records->bestForeign : records->lastForeign)) {
+        showMessage(best ? "REPLAY REFUSED: THE BEST THROW WAS MADE ON OTHER GAME DATA"
+                         : "REPLAY REFUSED: THE LAST THROW WAS MADE ON OTHER GAME DATA");
+        return;
+    }
     if (!have) {
         showMessage(best ? "NO BEST THROW YET" : "NO THROW TO REPLAY YET");
         return;
@@ -113,7 +118,8 @@ void PlayState::throwFinished()
     recording.shownScore = static_cast<int>(damageScore + 0.5);
     recording.damage.clear();
     for (const auto& p : parts)
-        recording.damage.push_back({p.first, p.second});
+        if (p.second != 0.0f)
+            recording.damage.push_back({p.first, p.second});
     if (records && recording.steps > 0 && recording.shoves.size() <= kReplayMaxShoves)
         records->throwFinished(recording);
 }

@@ -58,6 +58,8 @@ TEST(Records, KeepLastAndBestAcrossRunsAndSetAsideBadOnes)
     ThrowRecords foreign(dir.string(), 43);
     foreign.load();
     EXPECT_FALSE(foreign.hasBest || foreign.hasLast);
+    EXPECT_FALSE(foreign.bestForeign) << "damaged, not foreign";
+    EXPECT_TRUE(foreign.lastForeign);
     EXPECT_TRUE(fs::exists(dir / "best.replay.bad") && fs::exists(dir / "last.replay.bad"));
     EXPECT_FALSE(fs::exists(dir / "best.replay") || fs::exists(dir / "last.replay"));
     EXPECT_TRUE(foreign.throwFinished(throwScoring(1)));
