@@ -81,7 +81,9 @@ bool GameApp::initGame()
 
     states.push_back(nullptr);
     registerState(new IntroState, 1);
-    registerState(new PlayState, 2);
+    PlayState* play = new PlayState;
+    play->keepRecords = true; // the player's last and best throws in the user's data folder
+    registerState(play, 2);
     if (!statesOk)
         return false;
 

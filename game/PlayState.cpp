@@ -2,7 +2,9 @@
 
 #include "app/GameApp.h"
 #include "audio/SoundSystem.h"
+#include "game/DamageReport.h"
 #include "game/GameSound.h"
+#include "game/Records.h"
 #include "game/SceneLoading.h"
 #include "physics/PhysicsObject.h"
 #include "scene/LightingFile.h"
@@ -30,6 +32,10 @@ PlayState::~PlayState()
 bool PlayState::load()
 {
     app = GameApp::instance;
+    // The working directory is the game folder while states load.
+    dataHash = dataIdentity(".");
+    records = std::make_unique<ThrowRecords>(keepRecords ? ThrowRecords::defaultFolder() : std::string(), dataHash);
+    records->load();
     return loadPlayScene(*this);
 }
 
@@ -39,7 +45,7 @@ bool PlayState::update(u32 timeMs)
         start = timeMs;
     now = timeMs - start;
     if (phase == ThrowPhase::Flying && app)
-        app->physics.step(now);
+        stepFlight();
     throwStep();
     return true;
 }
@@ -65,6 +71,8 @@ void PlayState::reset()
     if (pickMarker)
         pickMarker->setVisible(false);
     phase = ThrowPhase::Ready;
+    replaying = false;
+    report.clear();
 }
 
 void PlayState::startThrow()
@@ -73,6 +81,15 @@ void PlayState::startThrow()
     GameSound::play(SoundSystem::SC_SELECT);
     damageScore = shownScore = 0.0;
     launchTime = now;
+    flightSteps = 0;
+    nextShove = 0;
+    report.clear();
+    if (!replaying) {
+        recording = Replay{};
+        recording.dataHash = dataHash;
+        recording.launchedByShove = false;
+        recording.clock = app ? app->physics.clockMs : 0.0;
+    }
 }
 
 s32 guiKeyCode(EKEY_CODE key, bool shift)
@@ -101,6 +118,10 @@ bool PlayState::onKeyDown(const SEvent::SKeyInput& key)
         // The state may be driven before it was loaded; the application is still the one.
         if (GameApp* owner = app ? app : GameApp::instance)
             owner->running = false;
+        return true;
+    }
+    if (key.Key == KEY_KEY_R || key.Key == KEY_KEY_B) {
+        replayKey(key.Key == KEY_KEY_B);
         return true;
     }
     if (key.Key == KEY_SPACE) {

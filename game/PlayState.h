@@ -10,16 +10,22 @@
 //
 // Times are ms on the state's own clock (now), which starts at 0 on the first update after enter.
 #include "app/GameState.h"
+#include "game/Replay.h"
 #include "ui/Gui.h"
 
 #include <irrlicht.h>
 
 #include <functional>
+#include <memory>
 #include <string>
+#include <vector>
 
 class GameApp;
 class GroundPlane;
 class RagdollBody;
+class ThrowRecords;
+struct DamageReportLayout;
+struct DamageReportRow;
 struct LightingSettings;
 
 enum class ThrowPhase : irr::s32 { Ready = 4, Flying = 1, Finished = 3 };
@@ -49,6 +55,9 @@ struct HudFrame {
     HudText swell;                  // numberFont, the final score growing and fading
     bool showCursor = false;        // image cursor (UI image 14)
     float cursorX = 0, cursorY = 0;
+    HudText replayMark;             // textFont, top right while a replay plays or has just ended
+    HudText best;                   // textFont, beside the score after a throw
+    HudText message;                // textFont, a short notice (a refused replay)
 };
 
 class PlayState : public GameState {
@@ -111,6 +120,36 @@ public:
     bool printThrowScores = true;              // "Throw over: score N" on stdout at each finish
 
     bool shovedThisStep_ = false;              // a shove since the last step's picking
+
+    // Replays and records (game/ThrowReplay.cpp). A replay resets, repeats the recorded shoves
+    // at the same physics steps of the flight and ends after the same number of steps, so its
+    // damage equals the original's bit for bit. False (with the reason) when it is refused.
+    bool startReplay(const Replay& replay, std::string& error);
+    // R (false) replays the last throw, B (true) the best; a refusal shows on screen and stderr.
+    void replayKey(bool best);
+    // The shown notice for a few seconds, and on stderr.
+    void showMessage(const std::string& text);
+    // The flight's physics step of one update; counts the steps and repeats a replay's shoves.
+    void stepFlight();
+    // The end of a throw: the throw kept as the last (and maybe best) one, the damage report.
+    void throwFinished();
+    // The damage report's panel of this frame (invisible unless a throw has just ended).
+    DamageReportLayout composeReport(irr::u32 screenWidth, irr::u32 screenHeight, irr::u32 buttonWidth,
+                                     irr::u32 buttonHeight) const;
+    // Per-part damage of the current flight, in the part table's order.
+    std::vector<std::pair<std::string, float>> partDamage() const;
+
+    bool keepRecords = false;                  // write the records to the user's data folder
+    uint64_t dataHash = 0;                     // identity of the loaded game data (game/Replay.h)
+    std::unique_ptr<ThrowRecords> records;     // last and best throw; made at load
+    Replay recording;                          // the throw in flight (or just finished)
+    Replay playback;                           // the replay being played
+    bool replaying = false;                    // the throw in flight (or just finished) is a replay
+    std::size_t nextShove = 0;                 // playback's next shove
+    irr::u32 flightSteps = 0;                  // physics steps since the launch
+    std::vector<DamageReportRow> report;       // the finished throw's damaged parts
+    std::string message;
+    irr::u32 messageUntil = 0;
 
     // Called at the end of every drawn frame, just before endScene (screenshots, tests).
     std::function<void()> beforeEndScene;

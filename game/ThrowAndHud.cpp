@@ -4,7 +4,9 @@
 #include "app/GameApp.h"
 #include "audio/SoundSystem.h"
 #include "app/StartupConfig.h"
+#include "game/DamageReport.h"
 #include "game/GameSound.h"
+#include "game/Records.h"
 #include "game/ShadowDepthClamp.h"
 #include "physics/PhysicsSystem.h"
 #include "physics/Ragdoll.h"
@@ -35,7 +37,10 @@ void PlayState::throwStep()
     damageScore = static_cast<double>(model ? totalDamage(model) : 0.0f) * kScoreScale;
     shownScore = (shownScore * 3.0 + damageScore) * 0.25;
 
-    if (phase == ThrowPhase::Flying && now >= launchTime + kThrowDurationMs) {
+    // A replay ends after the original's number of physics steps, which makes it exact whatever
+    // the frame times; a throw ends after its ten seconds.
+    const bool over = replaying ? flightSteps >= playback.steps : now >= launchTime + kThrowDurationMs;
+    if (phase == ThrowPhase::Flying && over) {
         phase = ThrowPhase::Finished;
         if (pickMarker)
             pickMarker->setVisible(false);
@@ -45,6 +50,7 @@ void PlayState::throwStep()
             std::printf("Throw over: score %s\n", formatScore(damageScore).c_str());
             std::fflush(stdout);
         }
+        throwFinished();
     }
     if (phase == ThrowPhase::Finished || !app || !model)
         return;
@@ -78,7 +84,7 @@ void PlayState::push()
     // Picked afresh where the press is, against the view on screen: a press that follows a
     // move before any step has picked there still shoves what is under it. One shove a step,
     // as the marker hides until the next step shows it again.
-    if (phase == ThrowPhase::Finished || shovedThisStep_)
+    if (phase == ThrowPhase::Finished || shovedThisStep_ || (replaying && phase == ThrowPhase::Flying))
         return;
     pickAtPointer();
     if (!pickMarker || !pickMarker->isVisible() || !pickedBody)
@@ -102,8 +108,13 @@ void PlayState::pushPartAt(RagdollBody* part, const core::vector3df& point)
     GameSound::play(SoundSystem::SC_HIT);
     if (pickMarker)
         pickMarker->setVisible(false);
-    if (phase == ThrowPhase::Ready)
+    const bool launches = phase == ThrowPhase::Ready;
+    if (launches)
         startThrow();
+    if (phase == ThrowPhase::Flying && !replaying) {
+        recording.launchedByShove = recording.launchedByShove || launches;
+        recording.shoves.push_back({flightSteps, part->fileName, point.X, point.Y, point.Z});
+    }
 }
 
 HudFrame PlayState::composeHud(u32 screenWidth, u32 screenHeight, u32 buttonWidth,
@@ -143,6 +154,24 @@ HudFrame PlayState::composeHud(u32 screenWidth, u32 screenHeight, u32 buttonWidt
     hud.showCursor = gStartupConfig.image_mouse_cursor && app && app->uiImages.at(UI_MOUSE_CURSOR);
     hud.cursorX = float(mouse.X - 2);
     hud.cursorY = float(mouse.Y - 4);
+
+    auto textAt = [](HudText& t, std::string text, float x, float y, u32 flags) {
+        t.visible = true;
+        t.text = std::move(text);
+        t.x = x;
+        t.y = y;
+        t.flags = flags;
+    };
+    if (replaying)
+        textAt(hud.replayMark, "REPLAY", float(screenWidth - kHudMargin), float(kHudMargin), SF_RIGHT);
+    if (phase == ThrowPhase::Finished && records && records->hasBest) {
+        // To the right of the score at its full size, so the two never overlap.
+        const float scoreWidth = app && app->numberFont ? app->numberFont->getTextWidth(score.c_str(), 1.0f) : 0.0f;
+        textAt(hud.best, "BEST " + formatScore(records->best.score), hud.score.x + scoreWidth * 0.5f + 24.0f,
+               hud.score.y, SF_BOTTOM);
+    }
+    if (!message.empty() && now < messageUntil)
+        textAt(hud.message, message, float(screenWidth / 2), float(screenHeight / 3), SF_CENTER_X);
     return hud;
 }
 
@@ -180,6 +209,16 @@ void PlayState::render(IrrlichtDevice* device)
     endShadowDepthClamp(driver);
 
     SpriteRenderer* sprites = app->spriteRenderer;
+    Sprite* buttonImage = app->uiImages.at(UI_BUTTON);
+    const core::dimension2du screenSize = driver->getScreenSize();
+    const DamageReportLayout report = composeReport(screenSize.Width, screenSize.Height,
+                                                    buttonImage ? buttonImage->getWidth() : 0,
+                                                    buttonImage ? buttonImage->getHeight() : 0);
+    if (report.visible)
+        driver->draw2DRectangle(video::SColor(150, 0, 0, 0),
+                                core::recti(s32(report.panelX), s32(report.panelY),
+                                            s32(report.panelX + report.panelWidth),
+                                            s32(report.panelY + report.panelHeight)));
     if (!sprites) {
         if (beforeEndScene)
             beforeEndScene();
@@ -208,6 +247,11 @@ void PlayState::render(IrrlichtDevice* device)
     drawHudText(app->textFont, hud.countdown);
     drawHudText(app->numberFont, hud.score);
     drawHudText(app->numberFont, hud.swell);
+    drawHudText(app->textFont, hud.replayMark);
+    drawHudText(app->textFont, hud.best);
+    drawHudText(app->textFont, hud.message);
+    for (const HudText& text : report.texts)
+        drawHudText(app->textFont, text);
     gui.end();
 
     if (hud.showCursor)

@@ -79,6 +79,10 @@ bool GameProcess::start(const std::string& dir, const std::string& binary, const
             dup2(fd, 2);
             close(fd);
         }
+        // Records go to a folder of this game folder: never the real home, never another test's.
+        char here[4096];
+        if (getcwd(here, sizeof here))
+            setenv("XDG_DATA_HOME", (std::string(here) + "/xdg-data").c_str(), 1);
         for (const std::string& kv : extraEnv)
             putenv(const_cast<char*>(kv.c_str()));
         execl(binary.c_str(), binary.c_str(), static_cast<char*>(nullptr));

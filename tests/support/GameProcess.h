@@ -15,7 +15,8 @@ struct GameProcess {
                                       bool linkData = true);
 
     ~GameProcess();
-    // Starts "./tumblor" (or binary) in folder; output goes to folder/output.txt.
+    // Starts "./tumblor" (or binary) in folder; output goes to folder/output.txt. XDG_DATA_HOME
+    // is folder/xdg-data (the records stay in the folder) unless extraEnv sets it.
     bool start(const std::string& folder, const std::string& binary = "./tumblor",
                const std::vector<std::string>& extraEnv = {});
     // The first top-level window whose caption starts with prefix, or 0 after timeoutMs.

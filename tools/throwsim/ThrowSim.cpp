@@ -3,6 +3,7 @@
 #include "common/Mt19937.h"
 #include "game/HeadlessGame.h"
 #include "game/PlayState.h"
+#include "game/Replay.h"
 #include "physics/PhysicsSystem.h"
 #include "physics/PhysicsWorld.h"
 #include "physics/Ragdoll.h"
@@ -93,6 +94,43 @@ int displayedScore(double score)
 {
     return static_cast<int>(score + 0.5);
 }
+
+// Plays a replay file as the game's R key does and prints the line of any throw.
+bool runReplayFile(HeadlessGame& game, const std::string& path, std::ostream& out, std::ostream& err)
+{
+    Replay replay;
+    std::string error;
+    if (!loadReplayFile(path, replay, error)) {
+        err << "throwsim: " << error << "\n";
+        return false;
+    }
+    PlayState& state = *game.state;
+    game.start();
+    for (int i = 0; i < kAimSteps; ++i)
+        game.step();
+    if (!state.startReplay(replay, error)) {
+        err << "throwsim: " << path << ": " << error << "\n";
+        return false;
+    }
+    while (state.phase == ThrowPhase::Flying)
+        game.step();
+    const ReplayShove none;
+    const ReplayShove& first = replay.shoves.empty() ? none : replay.shoves.front();
+    char line[160];
+    std::snprintf(line, sizeof line, "throw 1: part %s at (%.3f, %.3f, %.3f) score %d",
+                  first.part.empty() ? "none" : first.part.c_str(), first.x, first.y, first.z,
+                  displayedScore(state.damageScore));
+    out << line << "; damage";
+    for (RagdollBody* p : game.physics().world->partTable) {
+        std::snprintf(line, sizeof line, " %s=%.4f", p->fileName.c_str(), p->damage);
+        out << line;
+    }
+    out << "\n";
+    std::snprintf(line, sizeof line, "replay of %u physics steps, %zu shoves, %s\n", state.flightSteps,
+                  replay.shoves.size(), state.damageScore == replay.score ? "score as recorded" : "SCORE DIFFERS");
+    out << line;
+    return state.damageScore == replay.score;
+}
 } // namespace
 
 bool runThrowSim(const ThrowSimOptions& options, std::ostream& out, std::ostream& err,
@@ -103,6 +141,8 @@ bool runThrowSim(const ThrowSimOptions& options, std::ostream& out, std::ostream
         err << "throwsim: " << game.error() << "\n";
         return false;
     }
+    if (!options.replayFile.empty())
+        return runReplayFile(game, options.replayFile, out, err);
     PhysicsSystem& physics = game.physics();
     PlayState& state = *game.state;
     RagdollBody* chosen = nullptr;

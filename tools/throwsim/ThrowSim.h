@@ -16,6 +16,7 @@ struct ThrowSimOptions {
     uint32_t seed = 1;
     bool screenPoints = false;  // also print where each shove point lies in the play camera's view
     int clickX = -1, clickY = -1; // shove what a click at this pixel of a 1280 x 720 window picks
+    std::string replayFile;     // play this replay instead (one throw; the other choices unused)
 };
 
 struct ThrowSimSummary {

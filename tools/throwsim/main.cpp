@@ -22,6 +22,8 @@ const char* const kUsage =
     "                  picked point, as the game does (a miss starts the throw without a shove)\n"
     "  --screen        also print where each shove point lies in the play camera's view of\n"
     "                  the default 1280 x 720 window (where a click would shove it)\n"
+    "  --replay FILE   play this replay file (as the game's R key does) and print its throw\n"
+    "                  line; fails when it does not come out with the recorded score\n"
     "  --help          this text\n"
     "Without --part or --random the throw starts without a shove (like Space).\n";
 
@@ -59,6 +61,8 @@ int main(int argc, char** argv)
             }
             options.clickY = static_cast<int>(value);
             i += 2;
+        } else if (arg == "--replay" && hasValue) {
+            options.replayFile = argv[++i];
         } else if (arg == "--screen") {
             options.screenPoints = true;
         } else if (arg == "--random") {

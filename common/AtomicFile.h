@@ -1,0 +1,24 @@
+#pragma once
+// Small files written so that a crash or a power cut leaves the old content or the new one,
+// never a mix: the bytes go to a temporary file in the same folder, are flushed to the disk and
+// then renamed over the target. Also a bounded whole-file read and the FNV-1a 64 hash that
+// identifies file contents.
+#include <cstdint>
+#include <string>
+#include <vector>
+
+// Writes bytes to path atomically. False with a reason in error when any step fails (the
+// temporary file is then removed and the old file is left as it was).
+bool writeFileAtomically(const std::string& path, const std::string& bytes, std::string& error);
+
+// Reads a whole file of at most maxBytes. False with a reason in error when it is missing,
+// unreadable or larger.
+bool readSmallFile(const std::string& path, std::size_t maxBytes, std::string& bytes, std::string& error);
+
+// FNV-1a, 64 bit, continued from hash (start with kFnv1aOffset).
+constexpr uint64_t kFnv1aOffset = 14695981039346656037ull;
+uint64_t fnv1a64(const void* data, std::size_t size, uint64_t hash = kFnv1aOffset);
+
+// FNV-1a 64 over each file's bytes and size in the given order, streamed in blocks; a missing
+// file counts as a marker, so removing a file changes the hash.
+uint64_t hashFiles(const std::vector<std::string>& paths);

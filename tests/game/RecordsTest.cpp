@@ -1,0 +1,167 @@
+// The kept last and best throws in the user's data folder, and the damage report's layout.
+#include "tests/game/GameFixture.h"
+
+#include "game/DamageReport.h"
+#include "game/HeadlessGame.h"
+#include "game/Records.h"
+#include "ui/Font.h"
+#include "ui/SpriteFlags.h"
+#include "ui/SpriteRenderer.h"
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+
+namespace fs = std::filesystem;
+
+namespace {
+fs::path freshFolder(const std::string& name)
+{
+    const fs::path dir = fs::temp_directory_path() / ("tumblor-" + name + "-" + std::to_string(getpid()));
+    fs::remove_all(dir);
+    return dir;
+}
+
+Replay throwScoring(double score)
+{
+    Replay r;
+    r.dataHash = 42;
+    r.shoves = {{0, "Head", 0.5f, 1.5f, 0.25f}};
+    r.steps = 600;
+    r.score = score;
+    r.shownScore = int(score + 0.5);
+    return r;
+}
+} // namespace
+
+TEST(Records, KeepLastAndBestAcrossRunsAndSetAsideBadOnes)
+{
+    const fs::path dir = freshFolder("records") / "doded-tumblor";
+    {
+        ThrowRecords records(dir.string(), 42);
+        records.load();
+        EXPECT_FALSE(records.hasBest || records.hasLast);
+        EXPECT_TRUE(records.throwFinished(throwScoring(10)));
+        EXPECT_FALSE(records.throwFinished(throwScoring(5)));
+        EXPECT_FALSE(records.throwFinished(throwScoring(10))) << "a tie keeps the older best";
+        EXPECT_TRUE(records.throwFinished(throwScoring(12.5)));
+        EXPECT_FALSE(records.throwFinished(throwScoring(3)));
+    }
+    ThrowRecords again(dir.string(), 42);
+    again.load();
+    ASSERT_TRUE(again.hasBest && again.hasLast);
+    EXPECT_EQ(again.best.score, 12.5);
+    EXPECT_EQ(again.last.score, 3.0);
+
+    // A damaged best and a last from other data are set aside; the game goes on without them.
+    std::ofstream(dir / "best.replay") << "tumblor-replay 1\nsteps: 600";
+    ThrowRecords foreign(dir.string(), 43);
+    foreign.load();
+    EXPECT_FALSE(foreign.hasBest || foreign.hasLast);
+    EXPECT_FALSE(foreign.bestForeign) << "damaged, not foreign";
+    EXPECT_TRUE(foreign.lastForeign);
+    EXPECT_TRUE(fs::exists(dir / "best.replay.bad") && fs::exists(dir / "last.replay.bad"));
+    EXPECT_FALSE(fs::exists(dir / "best.replay") || fs::exists(dir / "last.replay"));
+    EXPECT_TRUE(foreign.throwFinished(throwScoring(1)));
+    EXPECT_TRUE(fs::exists(dir / "best.replay"));
+    fs::remove_all(dir.parent_path());
+}
+
+TEST(Records, UnwritableFolderKeepsThrowsInMemoryOnly)
+{
+    const fs::path dir = freshFolder("records-file");
+    fs::create_directories(dir);
+    std::ofstream(dir / "plain") << "a file where the folder should be";
+    ThrowRecords records((dir / "plain" / "doded-tumblor").string(), 42);
+    records.load();
+    EXPECT_TRUE(records.throwFinished(throwScoring(7)));
+    EXPECT_FALSE(records.throwFinished(throwScoring(2)));
+    EXPECT_TRUE(records.hasBest && records.hasLast);
+    EXPECT_EQ(records.best.score, 7.0);
+    fs::remove_all(dir);
+}
+
+TEST(Records, FolderFollowsXdgDataHomeThenHome)
+{
+    const char* savedXdg = std::getenv("XDG_DATA_HOME");
+    const std::string keepXdg = savedXdg ? savedXdg : "";
+    const std::string keepHome = std::getenv("HOME") ? std::getenv("HOME") : "";
+    setenv("XDG_DATA_HOME", "/tmp/xdg", 1);
+    setenv("HOME", "/home/player", 1);
+    EXPECT_EQ(ThrowRecords::defaultFolder(), "/tmp/xdg/doded-tumblor");
+    setenv("XDG_DATA_HOME", "relative/ignored", 1);
+    EXPECT_EQ(ThrowRecords::defaultFolder(), "/home/player/.local/share/doded-tumblor");
+    unsetenv("XDG_DATA_HOME");
+    EXPECT_EQ(ThrowRecords::defaultFolder(), "/home/player/.local/share/doded-tumblor");
+    setenv("HOME", keepHome.c_str(), 1);
+    if (savedXdg)
+        setenv("XDG_DATA_HOME", keepXdg.c_str(), 1);
+}
+
+TEST(DamageReport, RanksDamagedPartsWithTheirShares)
+{
+    const std::vector<DamageReportRow> rows =
+        rankDamage({{"Head", 1.0f}, {"Neck", 0.0f}, {"LeftHand", 3.0f}, {"Thorax", 1.0f}});
+    ASSERT_EQ(rows.size(), 3u);
+    EXPECT_EQ(rows[0].part, "LeftHand");
+    EXPECT_EQ(rows[1].part, "Head") << "ties keep the table's order";
+    EXPECT_EQ(rows[2].part, "Thorax");
+    EXPECT_DOUBLE_EQ(rows[0].share, 0.6);
+    EXPECT_TRUE(rankDamage({{"Head", 0.0f}}).empty());
+}
+
+// After a scoring throw the play state's panel lists the parts, stays clear of the score and
+// the launch button at several screen sizes, and is gone after the reset.
+TEST(DamageReport, PanelAfterAThrowLeavesScoreAndButtonFree)
+{
+    if (!gameDataPresent())
+        GTEST_SKIP() << "no game data";
+    HeadlessGame game(TUMBLOR_GAME_DIR);
+    ASSERT_TRUE(game.ok()) << game.error();
+    // The game's own fonts, as the application loads them (the application owns them).
+    fs::current_path(TUMBLOR_GAME_DIR);
+    game.app->spriteRenderer = new SpriteRenderer(game.device);
+    game.app->textFont = new BitmapFont(game.app->spriteRenderer, "data/font.png");
+    game.app->numberFont = new BitmapFont(game.app->spriteRenderer, "data/fontbignum.png");
+    ASSERT_TRUE(game.app->textFont->load() && game.app->numberFont->load());
+    game.app->textFont->setSpacing(-1);
+    game.start();
+    PlayState& state = *game.state;
+    RagdollBody* neck = findPart(game.physics().model, "Neck");
+    const dReal* at = dGeomGetPosition(neck->physics.geom);
+    state.pushPartAt(neck, irr::core::vector3df(float(at[0]), float(at[1]), float(at[2])));
+    EXPECT_FALSE(state.composeReport(1280, 720, 160, 64).visible) << "not while flying";
+    while (state.phase == ThrowPhase::Flying)
+        game.step();
+    ASSERT_GT(state.damageScore, 0.0);
+    ASSERT_FALSE(state.report.empty());
+    Font* numbers = game.app->numberFont;
+    const struct { irr::u32 w, h, bw, bh; } screens[] = {{1280, 720, 160, 64}, {800, 600, 160, 64}, {640, 480, 128, 48}};
+    for (const auto& s : screens) {
+        const DamageReportLayout layout = state.composeReport(s.w, s.h, s.bw, s.bh);
+        ASSERT_TRUE(layout.visible) << s.w;
+        const HudFrame hud = state.composeHud(s.w, s.h, s.bw, s.bh);
+        const irr::core::rectf panel(layout.panelX, layout.panelY, layout.panelX + layout.panelWidth,
+                                     layout.panelY + layout.panelHeight);
+        const float scoreWidth = numbers->getTextWidth(hud.score.text.c_str(), 1.0f);
+        const irr::core::rectf score(hud.score.x - scoreWidth / 2, hud.score.y - float(numbers->getHeight()),
+                                     hud.score.x + scoreWidth / 2, hud.score.y);
+        const irr::core::rectf button(hud.buttonX, hud.buttonY, hud.buttonX + float(s.bw), hud.buttonY + float(s.bh));
+        EXPECT_FALSE(panel.isRectCollided(score)) << s.w;
+        EXPECT_FALSE(panel.isRectCollided(button)) << s.w;
+        EXPECT_LE(panel.LowerRightCorner.X, float(s.w));
+        // Title, then name, points and share for each listed part, all inside the panel.
+        ASSERT_EQ(layout.texts.size(), 1 + 3 * (state.report.size() - size_t(layout.hiddenRows)));
+        EXPECT_EQ(layout.texts[0].text, "BURNT");
+        EXPECT_EQ(layout.texts[1].text, "HEAD") << "the largest first";
+        for (const HudText& t : layout.texts)
+            EXPECT_TRUE(t.x > panel.UpperLeftCorner.X && t.x <= panel.LowerRightCorner.X &&
+                        t.y + float(game.app->textFont->getHeight()) <= panel.LowerRightCorner.Y) << t.text;
+        // The best score sits beside the final score, not on it.
+        ASSERT_TRUE(hud.best.visible);
+        EXPECT_GE(hud.best.x, score.LowerRightCorner.X);
+    }
+    state.reset();
+    EXPECT_FALSE(state.composeReport(1280, 720, 160, 64).visible);
+    EXPECT_TRUE(state.report.empty());
+}

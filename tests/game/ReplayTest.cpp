@@ -1,0 +1,266 @@
+// Replays of throws on the real game folder: the file format, exact replays through the play
+// state and the simulator, refusals, and the damage report's layout.
+#include "tests/game/GameFixture.h"
+
+#include "game/DamageReport.h"
+#include "game/HeadlessGame.h"
+#include "game/Records.h"
+#include "game/Replay.h"
+#include "physics/PhysicsSystem.h"
+#include "tools/throwsim/ThrowSim.h"
+#include "ui/SpriteFlags.h"
+
+#include <cmath>
+#include <cstdio>
+#include <cstring>
+#include <fstream>
+#include <limits>
+#include <sstream>
+
+namespace {
+Replay sampleReplay()
+{
+    Replay r;
+    r.dataHash = 0x0123456789abcdefull;
+    r.launchedByShove = true;
+    r.clock = 1016.6666666666666;
+    r.shoves = {{0, "Head", 0.1f, -1.0e-40f, 3.4028235e38f}, {123, "LeftHand", -0.0f, 1.0f / 3.0f, 2.5f}};
+    r.steps = 600;
+    r.shownScore = 1234;
+    r.score = 1234.0000000001;
+    r.damage = {{"Head", 0.7f}, {"Neck", 1.0e-7f}};
+    return r;
+}
+
+bool sameBits(float a, float b) { return std::memcmp(&a, &b, sizeof a) == 0; }
+
+// The part table's damage, each value's bits.
+std::vector<uint32_t> damageBits(HeadlessGame& game)
+{
+    std::vector<uint32_t> bits;
+    for (RagdollBody* p : game.physics().world->partTable) {
+        uint32_t b = 0;
+        std::memcpy(&b, &p->damage, sizeof b);
+        bits.push_back(b);
+    }
+    return bits;
+}
+
+irr::core::vector3df centreOf(RagdollBody* part)
+{
+    const dReal* at = dGeomGetPosition(part->physics.geom);
+    return {float(at[0]), float(at[1]), float(at[2])};
+}
+
+void flyToTheEnd(HeadlessGame& game)
+{
+    for (int i = 0; i < 2000 && game.state->phase == ThrowPhase::Flying; ++i)
+        game.step();
+}
+} // namespace
+
+using irr::core::vector3df;
+
+TEST(ReplayFile, WritesAndReadsBackBitForBit)
+{
+    const Replay r = sampleReplay();
+    Replay back;
+    std::string error;
+    ASSERT_TRUE(parseReplay(formatReplay(r), back, error)) << error << "\n" << formatReplay(r);
+    EXPECT_EQ(back.dataHash, r.dataHash);
+    EXPECT_EQ(back.launchedByShove, r.launchedByShove);
+    EXPECT_EQ(std::memcmp(&back.clock, &r.clock, sizeof r.clock), 0);
+    ASSERT_EQ(back.shoves.size(), r.shoves.size());
+    for (size_t i = 0; i < r.shoves.size(); ++i) {
+        EXPECT_EQ(back.shoves[i].step, r.shoves[i].step);
+        EXPECT_EQ(back.shoves[i].part, r.shoves[i].part);
+        EXPECT_TRUE(sameBits(back.shoves[i].x, r.shoves[i].x) && sameBits(back.shoves[i].y, r.shoves[i].y) &&
+                    sameBits(back.shoves[i].z, r.shoves[i].z)) << i;
+    }
+    EXPECT_EQ(back.steps, r.steps);
+    EXPECT_EQ(back.shownScore, r.shownScore);
+    EXPECT_EQ(std::memcmp(&back.score, &r.score, sizeof r.score), 0);
+    ASSERT_EQ(back.damage.size(), 2u);
+    EXPECT_TRUE(sameBits(back.damage[1].damage, r.damage[1].damage));
+    EXPECT_EQ(formatReplay(back), formatReplay(r));
+}
+
+TEST(ReplayFile, RefusesMalformedText)
+{
+    const std::string good = formatReplay(sampleReplay());
+    auto replaced = [&](const std::string& from, const std::string& to) {
+        std::string t = good;
+        const size_t at = t.find(from);
+        return at == std::string::npos ? std::string("not found: ") + from : t.replace(at, from.size(), to);
+    };
+    const struct { const char* name; std::string text; const char* why; } cases[] = {
+        {"empty", "", "empty"},
+        {"other version", replaced("tumblor-replay 1", "tumblor-replay 2"), "version"},
+        {"cut short", good.substr(0, good.size() - 5), "cut short"},
+        {"no steps", replaced("steps: 600\n", ""), "needed"},
+        {"zero steps", replaced("steps: 600", "steps: 0"), "steps"},
+        {"huge steps", replaced("steps: 600", "steps: 99999999999999999999"), "steps"},
+        {"steps twice", replaced("steps: 600\n", "steps: 600\nsteps: 600\n"), "once"},
+        {"short hash", replaced("0123456789abcdef", "0123"), "hash"},
+        {"unknown key", replaced("kind:", "kin:"), "unknown"},
+        {"bad kind", replaced("kind: shove", "kind: throw"), "kind"},
+        {"no clock", replaced("clock: ", "clocks: "), "unknown"},
+        {"negative clock", replaced("clock: ", "clock: -"), "clock"},
+        {"infinite clock", replaced("clock: 0x1.fc55555555555p+9", "clock: inf"), "clock"},
+        {"nan point", replaced("0x1.99999ap-4", "nan"), "exact finite"},
+        {"inexact float", replaced("0x1.99999ap-4", "0x1.99999a0000001p-4"), "exact finite"},
+        {"overflowing float", replaced("0x1.99999ap-4", "1e39"), "exact finite"},
+        {"backwards steps", replaced("shove: 123", "shove: 0 Neck 0 0 0\nshove: 0"), "ok"},
+        {"shove after the end", replaced("shove: 123", "shove: 601"), "after the last"},
+        {"first shove later", replaced("shove: 0 ", "shove: 5 "), "step 0"},
+        {"bad part name", replaced("LeftHand", "Left/Hand"), "part name"},
+        {"double space", replaced("steps: 600", "steps:  600"), "empty field"},
+        {"control character", replaced("Head", "He\tad"), "printable"},
+        {"long line", replaced("Neck", std::string(300, 'N')), "longer"},
+        {"negative damage", replaced("damage: Neck ", "damage: Neck -"), "damage"},
+    };
+    for (const auto& c : cases) {
+        Replay r;
+        std::string error;
+        const bool ok = parseReplay(c.text, r, error);
+        if (std::string(c.why) == "ok") {
+            EXPECT_TRUE(ok) << c.name << ": " << error;
+            continue;
+        }
+        EXPECT_FALSE(ok) << c.name;
+        EXPECT_NE(error.find(c.why), std::string::npos) << c.name << ": " << error;
+    }
+    Replay r;
+    std::string error;
+    EXPECT_FALSE(parseReplay(std::string(kReplayMaxBytes + 1, '\n'), r, error));
+}
+
+// A throw recorded in the play state replays with every part's damage equal bit for bit, also
+// when the replay starts at another phase of the frame clock and after a round trip through the
+// file, for a shove launch with a second shove in flight and for a plain launch.
+TEST(ReplayPlay, ReplayMatchesTheRecordedThrowBitForBit)
+{
+    if (!gameDataPresent())
+        GTEST_SKIP() << "no game data";
+    HeadlessGame game(TUMBLOR_GAME_DIR);
+    ASSERT_TRUE(game.ok()) << game.error();
+    PlayState& state = *game.state;
+    PhysicsSystem& physics = game.physics();
+    game.start();
+    const struct { const char* first; const char* second; int secondAt; int waitBefore; } cases[] = {
+        {"Head", nullptr, 0, 60},
+        {"Neck", "Head", 37, 13},
+        {nullptr, "Neck", 5, 1},  // Space, then a shove in flight
+    };
+    for (const auto& c : cases) {
+        state.reset();
+        for (int i = 0; i < c.waitBefore; ++i)
+            game.step();
+        if (c.first)
+            state.pushPartAt(findPart(physics.model, c.first), centreOf(findPart(physics.model, c.first)));
+        else
+            state.startThrow();
+        for (int i = 0; i < c.secondAt; ++i)
+            game.step();
+        if (c.second)
+            state.pushPartAt(findPart(physics.model, c.second), centreOf(findPart(physics.model, c.second)));
+        flyToTheEnd(game);
+        ASSERT_EQ(state.phase, ThrowPhase::Finished);
+        const std::vector<uint32_t> original = damageBits(game);
+        const double score = state.damageScore;
+        ASSERT_GT(score, 0.0) << (c.first ? c.first : "launch");
+        const Replay recorded = state.records->last;
+        ASSERT_TRUE(state.records->hasLast);
+        EXPECT_EQ(recorded.launchedByShove, c.first != nullptr);
+        EXPECT_EQ(recorded.shoves.size(), size_t(c.first != nullptr) + size_t(c.second != nullptr));
+        EXPECT_EQ(recorded.score, score);
+
+        Replay fromFile;
+        std::string error;
+        ASSERT_TRUE(parseReplay(formatReplay(recorded), fromFile, error)) << error;
+        for (int phaseShift = 0; phaseShift < 3; ++phaseShift) {
+            for (int i = 0; i < 1 + phaseShift; ++i)
+                game.step();
+            ASSERT_TRUE(state.startReplay(fromFile, error)) << error;
+            EXPECT_TRUE(state.replaying);
+            flyToTheEnd(game);
+            ASSERT_EQ(state.phase, ThrowPhase::Finished);
+            EXPECT_EQ(damageBits(game), original) << (c.first ? c.first : "launch") << " shift " << phaseShift;
+            EXPECT_EQ(std::memcmp(&state.damageScore, &score, sizeof score), 0);
+        }
+        EXPECT_EQ(formatReplay(state.records->last), formatReplay(recorded)) << "a replay is not a new throw";
+    }
+}
+
+TEST(ReplayPlay, ReplayFromOtherDataOrUnknownPartIsRefused)
+{
+    if (!gameDataPresent())
+        GTEST_SKIP() << "no game data";
+    HeadlessGame game(TUMBLOR_GAME_DIR);
+    ASSERT_TRUE(game.ok()) << game.error();
+    game.start();
+    PlayState& state = *game.state;
+    EXPECT_NE(state.dataHash, 0u);
+    EXPECT_EQ(state.dataHash, dataIdentity(TUMBLOR_GAME_DIR));
+    Replay r = sampleReplay();
+    r.dataHash = state.dataHash ^ 1;
+    std::string error;
+    EXPECT_FALSE(state.startReplay(r, error));
+    EXPECT_NE(error.find("other game data"), std::string::npos) << error;
+    r.dataHash = state.dataHash;
+    r.shoves[1].part = "Tail";
+    EXPECT_FALSE(state.startReplay(r, error));
+    EXPECT_NE(error.find("Tail"), std::string::npos) << error;
+    EXPECT_EQ(state.phase, ThrowPhase::Ready);
+    EXPECT_FALSE(state.replaying);
+
+    // The keys with nothing to replay show a notice instead.
+    irr::SEvent::SKeyInput key{};
+    key.Key = irr::KEY_KEY_B;
+    EXPECT_TRUE(state.onKeyDown(key));
+    EXPECT_EQ(state.phase, ThrowPhase::Ready);
+    EXPECT_TRUE(state.composeHud(1280, 720, 100, 50).message.visible);
+}
+
+TEST(ReplayPlay, SimulatorReplaysAFileWithTheSameThrowLine)
+{
+    if (!gameDataPresent())
+        GTEST_SKIP() << "no game data";
+    ThrowSimOptions options;
+    options.gameDir = TUMBLOR_GAME_DIR;
+    options.part = "Head";
+    std::ostringstream direct, err;
+    ASSERT_TRUE(runThrowSim(options, direct, err)) << err.str();
+    const std::string directLine = direct.str().substr(0, direct.str().find('\n'));
+
+    Replay recorded;
+    {
+        HeadlessGame game(TUMBLOR_GAME_DIR);
+        ASSERT_TRUE(game.ok());
+        game.start();
+        RagdollBody* head = findPart(game.physics().model, "Head");
+        game.state->pushPartAt(head, centreOf(head));
+        flyToTheEnd(game);
+        recorded = game.state->records->last;
+    }
+    const std::string path = std::string(TUMBLOR_GAME_DIR) + "/../replay-test.replay";
+    std::ofstream(path) << formatReplay(recorded);
+    options.part.clear();
+    options.replayFile = path;
+    std::ostringstream replayed;
+    ASSERT_TRUE(runThrowSim(options, replayed, err)) << err.str();
+    EXPECT_EQ(replayed.str().substr(0, replayed.str().find('\n')), directLine);
+    EXPECT_NE(replayed.str().find("score as recorded"), std::string::npos) << replayed.str();
+
+    // A file from other data and a damaged one fail with a reason.
+    recorded.dataHash ^= 0xff;
+    std::ofstream(path) << formatReplay(recorded);
+    std::ostringstream foreign, why;
+    EXPECT_FALSE(runThrowSim(options, foreign, why));
+    EXPECT_NE(why.str().find("other game data"), std::string::npos) << why.str();
+    std::ofstream(path) << "tumblor-replay 1\ndata: zz\n";
+    std::ostringstream damaged, reason;
+    EXPECT_FALSE(runThrowSim(options, damaged, reason));
+    EXPECT_NE(reason.str().find("line 2"), std::string::npos) << reason.str();
+    std::remove(path.c_str());
+}
