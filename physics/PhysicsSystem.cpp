@@ -47,6 +47,11 @@ void ensureOdeInitialised()
 }
 } // namespace
 
+void preparePhysicsThread()
+{
+    dAllocateODEDataForThread(dAllocateMaskAll);
+}
+
 PhysicsSystem::~PhysicsSystem()
 {
     shutdown();

@@ -1,6 +1,5 @@
 #include "physics/Ragdoll.h"
 
-#include "app/GameApp.h"
 #include "common/DataFile.h"
 #include "physics/PhysicsSystem.h"
 #include "physics/PhysicsWorld.h"
@@ -199,11 +198,12 @@ void fadeGlow(RagdollModel* model)
 {
     if (!model)
         return;
-    scene::ISceneManager* smgr = GameApp::instance ? GameApp::instance->sceneManager : nullptr;
-    scene::IMeshManipulator* mm = smgr ? smgr->getMeshManipulator() : nullptr;
     for (const auto& entry : model->bodies) {
         RagdollBody* part = entry.second;
-        if (mm && part->sceneNode) {
+        // The node's own scene manager: worlds on other threads have their own devices.
+        scene::ISceneManager* smgr = part->sceneNode ? part->sceneNode->getSceneManager() : nullptr;
+        scene::IMeshManipulator* mm = smgr ? smgr->getMeshManipulator() : nullptr;
+        if (mm) {
             if (scene::IMesh* mesh = meshOf(part->sceneNode)) {
                 const u32 c = static_cast<u32>(std::min(part->glow, 1.0f) * 255);
                 mm->setVertexColors(mesh, video::SColor(255, 255, 255 - c, 255 - c));
@@ -271,7 +271,7 @@ void rebuildPhysics(PhysicsWorld* world)
     destroyRagdoll(world);
     for (auto& entry : world->sceneObjects)
         entry.second->destroyPhysics();
-    dRandSetSeed(kDataFileSeed);
+    world->randomSeed = kDataFileSeed;
     for (auto& entry : world->sceneObjects)
         entry.second->rebuild();
 
