@@ -24,6 +24,7 @@ struct PhysicsWorld {
     dWorldID odeWorld = nullptr;
     dSpaceID space = nullptr;           // hash space holding every geom
     dJointGroupID contactGroup = nullptr;  // contact joints of one step
+    dThreadingImplementationID threading = nullptr;  // this world's own (self-threaded) job list
 
     std::map<uint32_t, RoomObject*> sceneObjects;  // room boxes by id; deleted at shutdown
     std::map<dGeomID, uint32_t> partIdByGeom;      // every ragdoll geom -> part id

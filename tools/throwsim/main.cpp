@@ -1,4 +1,5 @@
 // tumblor-throwsim: throws on the real scene without a window. See ThrowSim.h.
+#include "tools/throwsim/MapCommand.h"
 #include "tools/throwsim/ThrowSim.h"
 
 #include <cstdlib>
@@ -22,6 +23,11 @@ const char* const kUsage =
     "                  picked point, as the game does (a miss starts the throw without a shove)\n"
     "  --screen        also print where each shove point lies in the play camera's view of\n"
     "                  the default 1280 x 720 window (where a click would shove it)\n"
+    "  --map FILE      the shove map: shoves every point of a grid over the standing figure\n"
+    "                  as a click there would, runs each throw and writes a PNG of the scores\n"
+    "                  with a colour scale and the best point ringed\n"
+    "  --map-step N    pixels between the map's grid points (default 4)\n"
+    "  --threads N     threads of the map (default: one per core)\n"
     "  --help          this text\n"
     "Without --part or --random the throw starts without a shove (like Space).\n";
 
@@ -36,6 +42,8 @@ bool parseCount(const char* text, long long low, long long& value)
 int main(int argc, char** argv)
 {
     ThrowSimOptions options;
+    ShoveMapOptions mapOptions;
+    std::string mapPath;
     for (int i = 1; i < argc; ++i) {
         const std::string arg = argv[i];
         const bool hasValue = i + 1 < argc;
@@ -59,6 +67,14 @@ int main(int argc, char** argv)
             }
             options.clickY = static_cast<int>(value);
             i += 2;
+        } else if (arg == "--map" && hasValue) {
+            mapPath = argv[++i];
+        } else if (arg == "--map-step" && hasValue && parseCount(argv[i + 1], 1, value) && value <= 256) {
+            mapOptions.step = static_cast<int>(value);
+            ++i;
+        } else if (arg == "--threads" && hasValue && parseCount(argv[i + 1], 1, value) && value <= 64) {
+            mapOptions.workers = static_cast<int>(value);
+            ++i;
         } else if (arg == "--screen") {
             options.screenPoints = true;
         } else if (arg == "--random") {
@@ -78,6 +94,14 @@ int main(int argc, char** argv)
     if (options.random && !options.part.empty()) {
         std::cerr << "tumblor-throwsim: --part and --random exclude each other\n";
         return 2;
+    }
+    if (!mapPath.empty()) {
+        if (options.random || !options.part.empty() || options.clickX >= 0) {
+            std::cerr << "tumblor-throwsim: --map excludes --part, --random and --click\n";
+            return 2;
+        }
+        mapOptions.gameDir = options.gameDir;
+        return runMapCommand(mapOptions, mapPath, std::cout, std::cerr) ? 0 : 1;
     }
     return runThrowSim(options, std::cout, std::cerr) ? 0 : 1;
 }
