@@ -47,9 +47,9 @@ void ensureOdeInitialised()
 }
 } // namespace
 
-void preparePhysicsThread()
+bool preparePhysicsThread()
 {
-    dAllocateODEDataForThread(dAllocateMaskAll);
+    return dAllocateODEDataForThread(dAllocateMaskAll) != 0;
 }
 
 PhysicsSystem::~PhysicsSystem()

@@ -42,8 +42,9 @@ constexpr dReal kStepSize = 0.034;            // seconds per dWorldStep
 constexpr double kTickMs = 1000.0 / 60.0;     // clock advance per step
 
 // Sets up ODE's data for the calling thread. A thread other than the one that ran init() calls
-// it once before it touches a world; each world belongs to one thread at a time.
-void preparePhysicsThread();
+// it once before it touches a world; each world belongs to one thread at a time. False when ODE
+// could not allocate the thread's data.
+bool preparePhysicsThread();
 
 // Copies the pose of an object's geom (or body) to its scene node, degrees for the rotation.
 void copyPoseToNode(PlacedObject* object);

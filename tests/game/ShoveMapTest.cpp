@@ -31,6 +31,20 @@ ThrowRecord singleClickThrow(int x, int y)
     EXPECT_TRUE(runThrowSim(options, out, err, &summary)) << err.str();
     return summary.records.empty() ? ThrowRecord{} : summary.records.front();
 }
+
+// Where the play camera shows the head's centre.
+bool headOnScreen(int& x, int& y)
+{
+    ThrowSimOptions options;
+    options.gameDir = TUMBLOR_GAME_DIR;
+    options.part = "Head";
+    options.screenPoints = true;
+    std::ostringstream out, err;
+    if (!runThrowSim(options, out, err))
+        return false;
+    const size_t at = out.str().find("shove point on screen ");
+    return at != std::string::npos && (std::istringstream(out.str().substr(at + 22)) >> x >> y);
+}
 } // namespace
 
 // The grid over the head and shoulders on two threads: its throws (the best among them), the
@@ -43,7 +57,10 @@ TEST(ShoveMap, ThrowsOnTwoThreadsEqualSingleClickThrowsBitForBit)
     options.gameDir = TUMBLOR_GAME_DIR;
     options.step = 8;
     options.workers = 2;
-    const int region[4] = {560, 144, 640, 200};
+    int headX = 0, headY = 0;
+    ASSERT_TRUE(headOnScreen(headX, headY));
+    ASSERT_TRUE(headX >= 40 && headX < 1240 && headY >= 24 && headY < 688) << headX << " " << headY;
+    const int region[4] = {headX - 40, headY - 24, headX + 40, headY + 32};
     std::copy(region, region + 4, options.region);
     ShoveMap map;
     std::string error;

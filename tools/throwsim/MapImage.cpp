@@ -87,7 +87,7 @@ RgbImage drawShoveMap(const ShoveMap& map, MapLayout* layoutOut)
         header = text;
     }
     const int barX = layout.originX + gridW + kPad;
-    int width = barX + kBarWidth + 6 + labelWidth + kPad;
+    int width = barX + kBarWidth + 10 + labelWidth + kPad;
     width = std::max({width, kPad * 2 + textWidth(footer, kTextScale), kPad * 2 + textWidth(header, kTextScale)});
     const int height = layout.originY + std::max(gridH, 5 * lineHeight) + kPad + lineHeight + kPad;
     RgbImage image(width, height, kBackground);
@@ -126,7 +126,7 @@ RgbImage drawShoveMap(const ShoveMap& map, MapLayout* layoutOut)
         image.fill(barX + kBarWidth, y, 4, 1, kText);
         const int textY = std::clamp(y - kGlyphHeight * kTextScale / 2, layout.originY,
                                      layout.originY + barH - kGlyphHeight * kTextScale);
-        drawText(image, barX + kBarWidth + 6, textY, labels[i], kTextScale, kText);
+        drawText(image, barX + kBarWidth + 10, textY, labels[i], kTextScale, kText);
     }
     if (layoutOut)
         *layoutOut = layout;

@@ -3,12 +3,15 @@
 #include "app/GameApp.h"
 #include "game/HeadlessGame.h"
 #include "physics/PhysicsSystem.h"
+#include "physics/RagdollModel.h"
 #include "tools/throwsim/ThrowSteps.h"
 
 #include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <memory>
+#include <stdexcept>
+#include <system_error>
 #include <thread>
 
 using namespace irr;
@@ -34,37 +37,66 @@ struct Rect {
     int left = 0, top = 0, right = -1, bottom = -1;
 };
 
-// The bounds of the grid points (multiples of step) whose rays hit the standing figure, one step
-// wider on every side so that the silhouette has a margin; empty when nothing is hit.
+// The screen rectangle that holds the standing figure: every part's bounding box seen through the
+// play camera, widened to multiples of step plus one step on each side so that the silhouette has
+// a margin. The whole screen when a corner lies behind the camera; empty without parts.
 Rect figureBounds(HeadlessGame& game, int step, int width, int height)
 {
-    Rect hits{width, height, -1, -1};
-    for (int y = 0; y < height; y += step)
-        for (int x = 0; x < width; x += step) {
-            core::vector3df point;
-            if (!pickAtPixel(game, x, y, point))
-                continue;
-            hits.left = std::min(hits.left, x);
-            hits.top = std::min(hits.top, y);
-            hits.right = std::max(hits.right, x);
-            hits.bottom = std::max(hits.bottom, y);
-        }
-    if (hits.right < 0)
+    scene::ICameraSceneNode* camera = readyCamera(game);
+    scene::ISceneCollisionManager* collisions = game.device->getSceneManager()->getSceneCollisionManager();
+    const RagdollModel* model = game.physics().model;
+    if (!camera || !model)
         return Rect{};
-    return Rect{std::max(hits.left - step, 0), std::max(hits.top - step, 0),
-                std::min(hits.right + step, width - 1), std::min(hits.bottom + step, height - 1)};
+    Rect seen{width, height, -1, -1};
+    for (const auto& entry : model->bodies) {
+        if (!entry.second->physics.geom)
+            continue;
+        dReal box[6];
+        dGeomGetAABB(entry.second->physics.geom, box);
+        for (int corner = 0; corner < 8; ++corner) {
+            const core::vector3df at(float(box[corner & 1]), float(box[2 + (corner >> 1 & 1)]),
+                                     float(box[4 + (corner >> 2 & 1)]));
+            const core::position2di pixel = collisions->getScreenCoordinatesFrom3DPosition(at, camera);
+            if (pixel.X == -1000 && pixel.Y == -1000) // behind the camera
+                return Rect{0, 0, width - 1, height - 1};
+            seen.left = std::min(seen.left, pixel.X);
+            seen.top = std::min(seen.top, pixel.Y);
+            seen.right = std::max(seen.right, pixel.X);
+            seen.bottom = std::max(seen.bottom, pixel.Y);
+        }
+    }
+    if (seen.right < 0 || seen.bottom < 0 || seen.left >= width || seen.top >= height)
+        return Rect{};
+    const auto down = [step](int v) { return (std::max(v, 0) / step - 1) * step; };
+    const auto up = [step](int v) { return (v / step + 1) * step; };
+    return Rect{std::max(down(seen.left), 0), std::max(down(seen.top), 0), std::min(up(seen.right), width - 1),
+                std::min(up(seen.bottom), height - 1)};
 }
 
-void runWorker(HeadlessGame& game, ShoveMap& map, const std::vector<int>& jobs, std::atomic<int>& next,
-               std::atomic<int>& done)
+struct WorkQueue {
+    const std::vector<int>* jobs = nullptr;  // indices of the points to throw
+    std::atomic<int> next{0};                // next job to take
+    std::atomic<int> done{0};                // throws finished
+    std::atomic<int> finished{0};            // workers that have stopped
+    std::atomic<bool> failed{false};         // a worker could not run its throws
+};
+
+void runWorker(HeadlessGame& game, ShoveMap& map, WorkQueue& queue)
 {
-    preparePhysicsThread();
-    setFpuDoublePrecision(); // the precision is per thread, as the game's main thread has it
-    for (int j = next++; j < static_cast<int>(jobs.size()); j = next++) {
-        ShoveMapPoint& point = map.points[jobs[j]];
-        point.hit = clickThrowFromStart(game, point.x, point.y, point.record);
-        ++done;
+    try {
+        if (!preparePhysicsThread())
+            throw std::runtime_error("no thread data");
+        setFpuDoublePrecision(); // the precision is per thread, as the game's main thread has it
+        const int total = static_cast<int>(queue.jobs->size());
+        for (int j = queue.next++; j < total && !queue.failed; j = queue.next++) {
+            ShoveMapPoint& point = map.points[(*queue.jobs)[j]];
+            point.hit = clickThrowFromStart(game, point.x, point.y, point.record);
+            ++queue.done;
+        }
+    } catch (const std::exception&) {
+        queue.failed = true;
     }
+    ++queue.finished;
 }
 } // namespace
 
@@ -131,20 +163,34 @@ bool computeShoveMap(const ShoveMapOptions& options, ShoveMap& map, std::string&
         return false;
     }
 
-    std::atomic<int> next{0}, done{0};
+    WorkQueue queue;
+    queue.jobs = &jobs;
     std::vector<std::thread> threads;
     const int total = static_cast<int>(jobs.size());
     workers = std::min(workers, total);
-    for (int w = 0; w < workers; ++w)
-        threads.emplace_back(runWorker, std::ref(*set.games[w]), std::ref(map), std::cref(jobs), std::ref(next),
-                             std::ref(done));
-    while (done < total) {
+    for (int w = 0; w < workers; ++w) {
+        try {
+            threads.emplace_back(runWorker, std::ref(*set.games[w]), std::ref(map), std::ref(queue));
+        } catch (const std::system_error&) {
+            break; // the threads that started share the work
+        }
+    }
+    if (threads.empty()) {
+        error = "no worker thread could be started";
+        return false;
+    }
+    workers = static_cast<int>(threads.size());
+    while (queue.finished < workers) {
         if (progress)
-            progress(done, total);
+            progress(queue.done, total);
         std::this_thread::sleep_for(std::chrono::milliseconds(100));
     }
     for (std::thread& thread : threads)
         thread.join();
+    if (queue.failed) {
+        error = "a worker thread could not run its throws (out of memory?)";
+        return false;
+    }
     if (progress)
         progress(total, total);
 

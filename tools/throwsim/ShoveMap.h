@@ -11,7 +11,7 @@
 
 struct ShoveMapOptions {
     std::string gameDir = ".";  // folder holding data/
-    int step = 4;               // pixels between grid points
+    int step = 6;               // pixels between grid points
     int workers = 0;            // threads; 0: one per core
     // The grid's rectangle of the screen (left, top, right, bottom; inclusive) instead of the
     // figure's bounds; a negative left means the figure's bounds.

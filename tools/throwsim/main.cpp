@@ -26,7 +26,8 @@ const char* const kUsage =
     "  --map FILE      the shove map: shoves every point of a grid over the standing figure\n"
     "                  as a click there would, runs each throw and writes a PNG of the scores\n"
     "                  with a colour scale and the best point ringed\n"
-    "  --map-step N    pixels between the map's grid points (default 4)\n"
+    "  --map-step N    pixels between the map's grid points (default 6; 4 takes about twice\n"
+    "                  as long)\n"
     "  --threads N     threads of the map (default: one per core)\n"
     "  --help          this text\n"
     "Without --part or --random the throw starts without a shove (like Space).\n";
