@@ -9,6 +9,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <mutex>
 
 namespace {
 constexpr uint32_t kHitIntervalMs = 500;
@@ -21,7 +22,17 @@ bool isHotStone(const PhysicsObject* obstacle)
            std::strcmp(obstacle->sceneNode->getName(), "kivi") == 0;
 }
 
+std::mutex gRandomLock;  // guards ODE's process-wide seed
 } // namespace
+
+void drawRandomPair(PhysicsWorld* world, dReal& first, dReal& second)
+{
+    std::lock_guard<std::mutex> lock(gRandomLock);
+    dRandSetSeed(world->randomSeed);
+    first = dRandReal();
+    second = dRandReal();
+    world->randomSeed = dRandGetSeed();
+}
 
 void setContactSurface(dContact& c)
 {
@@ -49,8 +60,8 @@ void burn(PhysicsWorld* world, RagdollBody* part, dBodyID body, const dContact& 
     dBodyGetPointVel(body, first.geom.pos[0], first.geom.pos[1], first.geom.pos[2], v);
     const dReal speed = std::sqrt(v[0] * v[0] + v[1] * v[1] + v[2] * v[2]);
     const dReal k = std::min<dReal>(300 * speed + 100, 1500);
-    const dReal r1 = dRandReal();
-    const dReal r2 = dRandReal();
+    dReal r1 = 0, r2 = 0;
+    drawRandomPair(world, r1, r2);
     dBodyAddForceAtPos(body, r2 * 100 - 50, (2000 - k) * 0.8, r1 * 100 - 50,
                        current.geom.pos[0], current.geom.pos[1], current.geom.pos[2]);
 

@@ -47,6 +47,11 @@ void ensureOdeInitialised()
 }
 } // namespace
 
+bool preparePhysicsThread()
+{
+    return dAllocateODEDataForThread(dAllocateMaskAll) != 0;
+}
+
 PhysicsSystem::~PhysicsSystem()
 {
     shutdown();
@@ -72,6 +77,12 @@ bool PhysicsSystem::initWithModel(RagdollModel* loaded)
         return false;
     }
     world->odeWorld = dWorldCreate();
+    // The world's steps run on a job list of its own, in the stepping thread: ODE's default list
+    // is one per process and breaks when worlds step on different threads.
+    world->threading = dThreadingAllocateSelfThreadedImplementation();
+    if (world->threading)
+        dWorldSetStepThreadingImplementation(world->odeWorld, dThreadingImplementationGetFunctions(world->threading),
+                                             world->threading);
     world->space = dHashSpaceCreate(nullptr);
     world->contactGroup = dJointGroupCreate(0);
     dWorldSetGravity(world->odeWorld, world->gravity[0], world->gravity[1], world->gravity[2]);
@@ -131,6 +142,8 @@ void PhysicsSystem::shutdown()
         dJointGroupDestroy(world->contactGroup);
         dSpaceDestroy(world->space);
         dWorldDestroy(world->odeWorld);
+        if (world->threading)
+            dThreadingFreeImplementation(world->threading);
         delete world;
         world = nullptr;
     }

@@ -51,6 +51,11 @@ constexpr double kTickMs = 1000.0 / 60.0;     // clock advance per step
 // no physics, no model or no such part. Lights of the lighting file attach here.
 irr::scene::ISceneNode* ragdollPartNode(PhysicsSystem* physics, const std::string& partName);
 
+// Sets up ODE's data for the calling thread. A thread other than the one that ran init() calls
+// it once before it touches a world; each world belongs to one thread at a time. False when ODE
+// could not allocate the thread's data.
+bool preparePhysicsThread();
+
 // Copies the pose of an object's geom (or body) to its scene node, degrees for the rotation.
 void copyPoseToNode(PlacedObject* object);
 

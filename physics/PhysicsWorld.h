@@ -24,6 +24,7 @@ struct PhysicsWorld {
     dWorldID odeWorld = nullptr;
     dSpaceID space = nullptr;           // hash space holding every geom
     dJointGroupID contactGroup = nullptr;  // contact joints of one step
+    dThreadingImplementationID threading = nullptr;  // this world's own (self-threaded) job list
 
     std::map<uint32_t, RoomObject*> sceneObjects;  // room boxes by id; deleted at shutdown
     std::map<dGeomID, uint32_t> partIdByGeom;      // every ragdoll geom -> part id
@@ -32,8 +33,13 @@ struct PhysicsWorld {
     std::set<dGeomID> geoms;
     std::vector<dBodyID> bodies;
     RagdollBody* partTable[21] = {};               // the parts in part-name order
+    unsigned long randomSeed = 0;                  // seed of this world's next random draw
 };
 
+// The next two numbers in [0, 1] of ODE's generator, continued from the world's own seed. ODE
+// keeps one seed per process; the draw holds a lock, so worlds stepped on different threads
+// draw the same numbers as a world alone.
+void drawRandomPair(PhysicsWorld* world, dReal& first, dReal& second);
 // The collision callback given to dSpaceCollide; data is the PhysicsWorld.
 void physicsNearCallback(void* data, dGeomID o1, dGeomID o2);
 // Surface of one contact: on the ground plane no bounce and friction 1000, elsewhere friction

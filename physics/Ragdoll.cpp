@@ -200,9 +200,9 @@ void fadeGlow(RagdollModel* model)
         return;
     for (const auto& entry : model->bodies) {
         RagdollBody* part = entry.second;
-        // Each part node's own scene manager lends its mesh manipulator.
-        scene::ISceneNode* node = part->sceneNode;
-        scene::ISceneManager* smgr = node ? node->getSceneManager() : nullptr;
+        // Each part node's own scene manager lends its mesh manipulator (worlds on other
+        // threads have their own devices).
+        scene::ISceneManager* smgr = part->sceneNode ? part->sceneNode->getSceneManager() : nullptr;
         scene::IMeshManipulator* mm = smgr ? smgr->getMeshManipulator() : nullptr;
         if (mm) {
             if (scene::IMesh* mesh = meshOf(part->sceneNode)) {
@@ -280,7 +280,7 @@ void rebuildPhysics(PhysicsWorld* world)
     destroyRagdoll(world);
     for (auto& entry : world->sceneObjects)
         entry.second->destroyPhysics();
-    dRandSetSeed(kDataFileSeed);
+    world->randomSeed = kDataFileSeed;
     for (auto& entry : world->sceneObjects)
         entry.second->rebuild();
 

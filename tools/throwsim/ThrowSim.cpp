@@ -1,5 +1,7 @@
 #include "tools/throwsim/ThrowSim.h"
 
+#include "tools/throwsim/ThrowSteps.h"
+
 #include "common/Mt19937.h"
 #include "game/HeadlessGame.h"
 #include "game/PlayState.h"
@@ -18,7 +20,6 @@
 using namespace irr;
 
 namespace {
-constexpr int kAimSteps = 60;           // one second in Ready before the shove, as a player aims
 constexpr float kProbeDistance = 3.0f;  // start of the ray that finds a random surface point
 
 double unitDraw(Mt19937& rng)
@@ -46,32 +47,6 @@ core::vector3df randomSurfacePoint(RagdollBody* part, Mt19937& rng)
                 normal, distance))
         return hit;
     return centre;
-}
-
-// The play camera as a frame would leave it, for the null device's window size.
-scene::ICameraSceneNode* readyCamera(HeadlessGame& game)
-{
-    scene::ICameraSceneNode* camera = game.device->getSceneManager()->getActiveCamera();
-    if (!camera)
-        return nullptr;
-    const core::dimension2du size = game.device->getVideoDriver()->getScreenSize();
-    camera->setAspectRatio(float(size.Width) / float(size.Height));
-    camera->updateAbsolutePosition();
-    camera->render(); // brings the view matrix up to date without drawing the scene
-    return camera;
-}
-
-// The part and point a click at this pixel shoves, as the game picks them; none on a miss.
-RagdollBody* pickAtPixel(HeadlessGame& game, PhysicsSystem& physics, int x, int y, core::vector3df& point)
-{
-    scene::ICameraSceneNode* camera = readyCamera(game);
-    if (!camera)
-        return nullptr;
-    const core::line3df ray = game.device->getSceneManager()->getSceneCollisionManager()->getRayFromScreenCoordinates(
-        core::position2di(x, y), camera);
-    core::vector3df normal;
-    float distance = 0;
-    return pickPart(physics.model, ray, point, normal, distance);
 }
 
 // Where a click would have to land to shove this point: the play camera's view of it in the
@@ -167,7 +142,7 @@ bool runThrowSim(const ThrowSimOptions& options, std::ostream& out, std::ostream
         if (part)
             point = options.random ? randomSurfacePoint(part, rng) : centreOf(part);
         if (options.clickX >= 0)
-            part = pickAtPixel(game, physics, options.clickX, options.clickY, point);
+            part = pickAtPixel(game, options.clickX, options.clickY, point);
         if (part && options.screenPoints)
             printScreenPoint(game, t, point, out);
         if (part)
@@ -177,25 +152,26 @@ bool runThrowSim(const ThrowSimOptions& options, std::ostream& out, std::ostream
 
         const double clockBefore = physics.clockMs;
         const auto started = std::chrono::steady_clock::now();
-        while (state.phase == ThrowPhase::Flying)
-            game.step();
+        ThrowRecord record = flyAndRecord(game, part, point);
         summary.flightSeconds +=
             std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
         summary.physicsSteps += std::llround((physics.clockMs - clockBefore) / kTickMs);
 
-        const int score = displayedScore(state.damageScore);
-        scoreSum += state.damageScore;
+        const int score = displayedScore(record.score);
+        scoreSum += record.score;
         summary.scored += score > 0;
         summary.bestScore = std::max(summary.bestScore, score);
         char line[160];
         std::snprintf(line, sizeof line, "throw %d: part %s at (%.3f, %.3f, %.3f) score %d", t,
-                      part ? part->fileName.c_str() : "none", point.X, point.Y, point.Z, score);
+                      record.part.c_str(), point.X, point.Y, point.Z, score);
         out << line << "; damage";
         for (RagdollBody* p : physics.world->partTable) {
             std::snprintf(line, sizeof line, " %s=%.4f", p->fileName.c_str(), p->damage);
             out << line;
         }
         out << "\n";
+        if (summaryOut)
+            summary.records.push_back(std::move(record));
     }
     summary.throws = options.throws;
     summary.meanScore = options.throws > 0 ? scoreSum / options.throws : 0.0;

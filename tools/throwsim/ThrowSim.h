@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <ostream>
 #include <string>
+#include <vector>
 
 struct ThrowSimOptions {
     std::string gameDir = ".";  // folder holding data/
@@ -19,6 +20,14 @@ struct ThrowSimOptions {
     std::string replayFile;     // play this replay instead (one throw; the other choices unused)
 };
 
+// One throw's outcome, exactly as the simulation left it.
+struct ThrowRecord {
+    std::string part;           // the shoved part's file name, "none" without a shove
+    float point[3] = {0, 0, 0}; // the shove point
+    double score = 0;           // the play state's damage score at the end
+    std::vector<float> damage;  // every part's damage, in part-name order
+};
+
 struct ThrowSimSummary {
     int throws = 0;
     int scored = 0;             // throws with a score above 0
@@ -26,6 +35,7 @@ struct ThrowSimSummary {
     int bestScore = 0;
     long long physicsSteps = 0; // during the flights
     double flightSeconds = 0;   // wall time of the flights
+    std::vector<ThrowRecord> records; // one per throw, in order
 };
 
 // Loads the folder and runs the throws, one line per throw to out, then the summary line.

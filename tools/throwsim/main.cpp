@@ -1,4 +1,5 @@
 // tumblor-throwsim: throws on the real scene without a window. See ThrowSim.h.
+#include "tools/throwsim/MapCommand.h"
 #include "tools/throwsim/ThrowSim.h"
 
 #include <cstdlib>
@@ -24,6 +25,12 @@ const char* const kUsage =
     "                  the default 1280 x 720 window (where a click would shove it)\n"
     "  --replay FILE   play this replay file (as the game's R key does) and print its throw\n"
     "                  line; fails when it does not come out with the recorded score\n"
+    "  --map FILE      the shove map: shoves every point of a grid over the standing figure\n"
+    "                  as a click there would, runs each throw and writes a PNG of the scores\n"
+    "                  with a colour scale and the best point ringed\n"
+    "  --map-step N    pixels between the map's grid points (default 6; 4 takes about twice\n"
+    "                  as long)\n"
+    "  --threads N     threads of the map (default: one per core)\n"
     "  --help          this text\n"
     "Without --part or --random the throw starts without a shove (like Space).\n";
 
@@ -38,6 +45,8 @@ bool parseCount(const char* text, long long low, long long& value)
 int main(int argc, char** argv)
 {
     ThrowSimOptions options;
+    ShoveMapOptions mapOptions;
+    std::string mapPath;
     for (int i = 1; i < argc; ++i) {
         const std::string arg = argv[i];
         const bool hasValue = i + 1 < argc;
@@ -63,6 +72,14 @@ int main(int argc, char** argv)
             i += 2;
         } else if (arg == "--replay" && hasValue) {
             options.replayFile = argv[++i];
+        } else if (arg == "--map" && hasValue) {
+            mapPath = argv[++i];
+        } else if (arg == "--map-step" && hasValue && parseCount(argv[i + 1], 1, value) && value <= 256) {
+            mapOptions.step = static_cast<int>(value);
+            ++i;
+        } else if (arg == "--threads" && hasValue && parseCount(argv[i + 1], 1, value) && value <= 64) {
+            mapOptions.workers = static_cast<int>(value);
+            ++i;
         } else if (arg == "--screen") {
             options.screenPoints = true;
         } else if (arg == "--random") {
@@ -82,6 +99,14 @@ int main(int argc, char** argv)
     if (options.random && !options.part.empty()) {
         std::cerr << "tumblor-throwsim: --part and --random exclude each other\n";
         return 2;
+    }
+    if (!mapPath.empty()) {
+        if (options.random || !options.part.empty() || options.clickX >= 0) {
+            std::cerr << "tumblor-throwsim: --map excludes --part, --random and --click\n";
+            return 2;
+        }
+        mapOptions.gameDir = options.gameDir;
+        return runMapCommand(mapOptions, mapPath, std::cout, std::cerr) ? 0 : 1;
     }
     return runThrowSim(options, std::cout, std::cerr) ? 0 : 1;
 }
