@@ -6,6 +6,7 @@
 #include <png.h>
 #include <zip.h>
 
+#include <cstdlib>
 #include <filesystem>
 #include <unistd.h>
 
@@ -29,6 +30,11 @@ struct ProcessFolder {
 
 const std::string& generatedContentDir()
 {
+    // CTest writes the content once for the whole run (a fixture) and names its folder here.
+    if (const char* shared = std::getenv("TUMBLOR_CONTENT2D_DIR")) {
+        static const std::string path = shared;
+        return path;
+    }
     static const ProcessFolder folder("content2d_test_data");
     static const bool written = [] {
         const bool ok = writeContent2D(folder.path) && writeContentAudio(folder.path);

@@ -1,12 +1,12 @@
 #pragma once
-// The 2D and audio content written once per test process into the build tree, and readers that
-// decode it back (PNG through libpng).
+// The 2D and audio content written once per CTest run (or once per test process when a test
+// program runs alone) into the build tree, and readers that decode it back (PNG through libpng).
 #include "tools/content/ContentIO.h"
 
 #include <string>
 
-// Folder holding a fresh run of the 2D and audio halves of the content tool, private to this
-// test process.
+// Folder holding a fresh run of the 2D and audio halves of the content tool: the one named by
+// TUMBLOR_CONTENT2D_DIR (read only), else one private to this test process.
 const std::string& generatedContentDir();
 // An empty folder private to this test process.
 const std::string& scratchDir();

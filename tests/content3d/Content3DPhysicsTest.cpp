@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <ostream>
 #include <random>
 
 namespace {
@@ -35,7 +36,21 @@ TEST(SaunaPhysics, StandingFigureStartsAtRestOnTheFloor)
     EXPECT_NEAR(foot[1], kFloorTop + 0.035, 1e-4);
 }
 
-TEST(SaunaPhysics, RandomShovesStayFiniteInsideTheRoomAndJointed)
+// The 200 throws of one random stream, split into ranges that run as separate tests side by
+// side; a range draws and skips the throws before it, so together they throw the same 200.
+struct ThrowRange {
+    int first, end;
+};
+
+// Names a range in test lists: its first and last throw.
+void PrintTo(const ThrowRange& range, std::ostream* out)
+{
+    *out << range.first << "-" << range.end - 1;
+}
+
+class SaunaShoves : public ::testing::TestWithParam<ThrowRange> {};
+
+TEST_P(SaunaShoves, RandomShovesStayFiniteInsideTheRoomAndJointed)
 {
     sauna::SaunaPhysics room;
     ASSERT_TRUE(room.ok);
@@ -43,13 +58,16 @@ TEST(SaunaPhysics, RandomShovesStayFiniteInsideTheRoomAndJointed)
     std::mt19937 random(12345);
     std::uniform_int_distribution<int> anyPart(0, kPartCount - 1);
     std::uniform_real_distribution<double> jitter(-0.04, 0.04);
-    int burnt = 0, throws = 200;
+    const ThrowRange range = GetParam();
+    int burnt = 0, throws = range.end - range.first;
     long steps = 0;
     double worstGap = 0, endGap = 0, highest = 0;
     bool finite = true, inside = true;
-    for (int t = 0; t < throws; ++t) {
+    for (int t = 0; t < range.end; ++t) {
         const int partIndex = anyPart(random);
         const dReal offset[3] = {jitter(random), jitter(random), jitter(random)};
+        if (t < range.first)
+            continue;
         steps += room.throwPart(partIndex, offset, [&] {
             for (RagdollBody* part : room.physics().world->partTable) {
                 const dReal* p = dBodyGetPosition(part->handle()->body);
@@ -70,11 +88,16 @@ TEST(SaunaPhysics, RandomShovesStayFiniteInsideTheRoomAndJointed)
         ASSERT_TRUE(finite) << "throw " << t;
         ASSERT_TRUE(inside) << "throw " << t << " part " << kPartNames[partIndex];
     }
-    std::printf("[ measure  ] %d of %d random shoves burnt the figure; joint gap worst %.4f, at throw ends %.4f; "
-                "highest part %.2f; %ld physics steps\n", burnt, throws, worstGap, endGap, highest, steps);
+    std::printf("[ measure  ] throws %d-%d: %d of %d random shoves burnt the figure; joint gap worst %.4f, at throw ends %.4f; "
+                "highest part %.2f; %ld physics steps\n", range.first, range.end - 1, burnt, throws, worstGap, endGap, highest, steps);
     // The stones' kicks (up to 1520 per contact per step) stretch a joint for a step or two
     // under the world's CFM; it must never fly apart and must be whole again when the throw ends.
     EXPECT_LT(worstGap, 0.3);
     EXPECT_LT(endGap, 0.02);
     EXPECT_GT(burnt, throws / 5) << "shoves towards the stove should reach the stones regularly";
 }
+
+INSTANTIATE_TEST_SUITE_P(Throws, SaunaShoves,
+                         ::testing::Values(ThrowRange{0, 25}, ThrowRange{25, 50}, ThrowRange{50, 75},
+                                           ThrowRange{75, 100}, ThrowRange{100, 125}, ThrowRange{125, 150},
+                                           ThrowRange{150, 175}, ThrowRange{175, 200}));

@@ -6,26 +6,35 @@
 
 #include <irrlicht.h>
 
+#include <cstdlib>
 #include <filesystem>
 #include <unistd.h>
 #include <string>
 
 namespace sauna {
 
-// A game folder whose data/ is written by writeContent3D, once per test process and in a folder
-// of that process's own (CTest runs the tests of this program in parallel processes); removed at
-// exit.
+// A game folder whose data/ is written by writeContent3D: once per CTest run (a fixture, which
+// names the folder in TUMBLOR_CONTENT3D_GAME_DIR; read only here), else once per test process in
+// a folder of that process's own, removed at exit.
 struct GameFolder {
-    const std::string path = std::string(TUMBLOR_BINARY_DIR) + "/content3d_test_game_" + std::to_string(getpid());
+    const char* shared = std::getenv("TUMBLOR_CONTENT3D_GAME_DIR");
+    const std::string path = shared ? std::string(shared)
+                                    : std::string(TUMBLOR_BINARY_DIR) + "/content3d_test_game_" + std::to_string(getpid());
     bool ok = false;
     GameFolder()
     {
+        if (shared) {
+            ok = std::filesystem::is_directory(path + "/data");
+            return;
+        }
         std::filesystem::remove_all(path);
         std::filesystem::create_directories(path + "/data");
         ok = writeContent3D(path + "/data");
     }
     ~GameFolder()
     {
+        if (shared)
+            return;
         std::error_code ec;
         std::filesystem::remove_all(path, ec);
     }

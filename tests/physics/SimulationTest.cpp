@@ -3,6 +3,7 @@
 
 #include <cmath>
 #include <cstring>
+#include <ostream>
 #include <random>
 #include <vector>
 
@@ -48,7 +49,21 @@ TEST_F(SimulationTest, SameShoveAfterResetGivesBitIdenticalPoses)
     }
 }
 
-TEST_F(SimulationTest, HundredRandomThrowsStayFiniteAndSane)
+// The hundred throws of one random stream, split into ranges that run as separate tests side by
+// side; a range draws and skips the throws before it, so together they throw the same hundred.
+struct ThrowRange {
+    int first, end;
+};
+
+// Names a range in test lists: its first and last throw.
+void PrintTo(const ThrowRange& range, std::ostream* out)
+{
+    *out << range.first << "-" << range.end - 1;
+}
+
+class SimulationSoak : public PhysicsFixture, public ::testing::WithParamInterface<ThrowRange> {};
+
+TEST_P(SimulationSoak, HundredRandomThrowsStayFiniteAndSane)
 {
     std::mt19937 rng(12345);
     std::uniform_int_distribution<int> anyPart(0, kPartCount - 1);
@@ -56,9 +71,19 @@ TEST_F(SimulationTest, HundredRandomThrowsStayFiniteAndSane)
     std::uniform_int_distribution<int> shoveStep(0, 599);
     const dReal kMaxSpeed = 200;  // units/s; a single shove gives a few tens at most
     dReal fastest = 0;
-    for (int t = 0; t < 100; ++t) {
-        physics().reset(0);
+    const ThrowRange range = GetParam();
+    for (int t = 0; t < range.end; ++t) {
         const int shoveA = 0, shoveB = shoveStep(rng), shoveC = shoveStep(rng);
+        if (t < range.first) {
+            // A skipped throw still draws a part and an angle once per distinct shove step.
+            const int distinct = 1 + (shoveB != shoveA) + (shoveC != shoveA && shoveC != shoveB);
+            for (int k = 0; k < distinct; ++k) {
+                anyPart(rng);
+                angle(rng);
+            }
+            continue;
+        }
+        physics().reset(0);
         for (int i = 0; i < 600; ++i) {
             if (i == shoveA || i == shoveB || i == shoveC) {
                 RagdollBody* p = part(anyPart(rng));
@@ -83,5 +108,9 @@ TEST_F(SimulationTest, HundredRandomThrowsStayFiniteAndSane)
     }
     RecordProperty("fastest", std::to_string(fastest));
 }
+
+INSTANTIATE_TEST_SUITE_P(Throws, SimulationSoak,
+                         ::testing::Values(ThrowRange{0, 25}, ThrowRange{25, 50}, ThrowRange{50, 75},
+                                           ThrowRange{75, 100}));
 
 } // namespace

@@ -4,6 +4,8 @@
 # the command starts once the server answers. Usage: with-xvfb.sh COMMAND [ARGS...]
 # The screen size can be set with XVFB_SCREEN (default 1280x1024x24).
 set -u
+# Listing a GoogleTest program's tests (CTest's discovery) needs no display.
+case " $* " in *" --gtest_list_tests "*) exec "$@" ;; esac
 screen="${XVFB_SCREEN:-1280x1024x24}"
 xvfb_pid=""
 fdfile=$(mktemp)
