@@ -4,7 +4,6 @@
 #include <cfloat>
 #include <cmath>
 #include <cstring>
-#include <sstream>
 
 using namespace irr;
 
@@ -54,9 +53,10 @@ bool equalsIgnoreCase(const char* a, const char* b) {
   return *a == *b;
 }
 
-// The deepest element nesting of the text, counted until it exceeds limit. TinyXML first reads
-// the stream ending each tag at its first '>', then parses that text honouring quoted attribute
-// values; honourQuotes picks which of the two views is counted. Close tags never take the count
+// The deepest element nesting of the text, counted until it exceeds limit. TinyXML's stream
+// reader ends each tag at its first '>', its parser honours quoted attribute values;
+// honourQuotes picks which of the two views is counted, and both are checked, whichever reader
+// is used. Close tags never take the count
 // below zero, and anything that might open an element counts as one, so the count is never
 // less than the depth TinyXML recurses to.
 int elementDepth(const std::string& text, bool honourQuotes, int limit) {
@@ -255,11 +255,11 @@ bool readLightingBytes(const ByteBuffer& bytes, LightingSettings& settings) {
     settings.lights.clear();
     return false;
   }
+  // Parsed from the text in one pass. TinyXML's stream reader asserts (aborts the game) on some
+  // damaged markup, such as a stray CDATA opener inside an element.
   TiXmlDocument document;
-  if (!text.empty()) {
-    std::istringstream in(text);
-    in >> document;
-  }
+  if (!text.empty())
+    document.Parse(text.c_str());
   std::fill(text.begin(), text.end(), '\0');
   return parseLightingDocument(settings, document);
 }

@@ -358,3 +358,14 @@ TEST(LightingFile, DocumentsNestedTooDeepAreUnreadable) {
     }
   }
 }
+
+// Found by fuzzing: a stray CDATA opener inside an element made TinyXML's stream reader assert
+// (abort). The file is read as damaged or not, but the process goes on.
+TEST(LightingFile, MarkupThatTrippedTheXmlReadersAssertionIsSurvived)
+{
+    std::FILE* file = std::fopen(TUMBLOR_SOURCE_DIR "/tests/fuzz/regressions/fuzz_lighting_reader/cdata-inside-element", "rb");
+    ASSERT_NE(file, nullptr);
+    LightingSettings settings;
+    readLightingFile(file, settings); // closes the file
+    SUCCEED() << "read without aborting";
+}
