@@ -256,10 +256,14 @@ bool readLightingBytes(const ByteBuffer& bytes, LightingSettings& settings) {
     return false;
   }
   // Parsed from the text in one pass. TinyXML's stream reader asserts (aborts the game) on some
-  // damaged markup, such as a stray CDATA opener inside an element.
+  // damaged markup, such as a stray CDATA opener inside an element. Bytes are read one by one
+  // (legacy encoding): in UTF-8 mode its name reader skips whole multi-byte sequences and can
+  // step over the text's end; the zero bytes after the text bound any such step anyway.
   TiXmlDocument document;
-  if (!text.empty())
-    document.Parse(text.c_str());
+  if (!text.empty()) {
+    text.append(8, '\0');
+    document.Parse(text.c_str(), nullptr, TIXML_ENCODING_LEGACY);
+  }
   std::fill(text.begin(), text.end(), '\0');
   return parseLightingDocument(settings, document);
 }

@@ -369,3 +369,14 @@ TEST(LightingFile, MarkupThatTrippedTheXmlReadersAssertionIsSurvived)
     readLightingFile(file, settings); // closes the file
     SUCCEED() << "read without aborting";
 }
+
+// Found by fuzzing: an attribute name cut by the end of the text in the middle of a multi-byte
+// character made TinyXML's UTF-8 name reader step past the end of the text (an out-of-bounds
+// read; the fuzz build's address checks catch it, this build only shows that it goes on).
+TEST(LightingFile, NameCutInsideAMultiByteCharacterIsSurvived)
+{
+    std::FILE* file = std::fopen(TUMBLOR_SOURCE_DIR "/tests/fuzz/regressions/fuzz_lighting_reader/utf8-name-at-end", "rb");
+    ASSERT_NE(file, nullptr);
+    LightingSettings settings;
+    EXPECT_FALSE(readLightingFile(file, settings)); // closes the file
+}
