@@ -102,6 +102,10 @@ else
   for t in "$bdir"/tests/fuzz/fuzz_*; do [ -x "$t" ] && targets+=("$(basename "$t")"); done
 fi
 
+# A fixed seed by default: a run explores the same inputs every time (a prefix of a longer run
+# with the same seed), so a finding reproduces and a clean long run vouches for the short ones.
+# FUZZ_SEED=0 lets libFuzzer pick a fresh seed each run.
+fuzz_seed="${FUZZ_SEED:-1}"
 export ASAN_OPTIONS="${ASAN_OPTIONS:-abort_on_error=0:detect_leaks=1}"
 export UBSAN_OPTIONS="${UBSAN_OPTIONS:-print_stacktrace=1}"
 failed=()
@@ -111,7 +115,7 @@ for t in "${targets[@]}"; do
   log="$work/$t.log"
   echo "== $t: ${seconds}s"
   set +e
-  "$bdir/tests/fuzz/$t" "$corpus" "$seeds/$t" -max_total_time="$seconds" -timeout=10 \
+  "$bdir/tests/fuzz/$t" "$corpus" "$seeds/$t" -max_total_time="$seconds" -timeout=10 -seed="$fuzz_seed" \
     -print_final_stats=1 -artifact_prefix="$work/findings/$t-" ${extra[$t]:-} >"$log" 2>&1
   rc=$?
   set -e
