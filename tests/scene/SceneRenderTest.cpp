@@ -83,9 +83,8 @@ bool redDominant(video::SColor c) {
   return c.getRed() > 60 + c.getGreen() && c.getRed() > 60 + c.getBlue();
 }
 
-}  // namespace
-
-TEST(SceneRender, CuboidsGroundAndLightingFileDrawWithOpenGL) {
+// An OpenGL window of the test's size with a stencil buffer (the scene's shadows need one).
+IrrlichtDevice* createOpenGLDevice() {
   SIrrlichtCreationParameters params;
   params.DriverType = video::EDT_OPENGL;
   params.WindowSize = core::dimension2du(kWidth, kHeight);
@@ -93,7 +92,13 @@ TEST(SceneRender, CuboidsGroundAndLightingFileDrawWithOpenGL) {
   params.Stencilbuffer = true;
   params.Vsync = false;
   params.LoggingLevel = ELL_ERROR;
-  IrrlichtDevice* device = createDeviceEx(params);
+  return createDeviceEx(params);
+}
+
+}  // namespace
+
+TEST(SceneRender, CuboidsGroundAndLightingFileDrawWithOpenGL) {
+  IrrlichtDevice* device = createOpenGLDevice();
   ASSERT_NE(device, nullptr) << "no OpenGL device (is DISPLAY set?)";
   video::IVideoDriver* driver = device->getVideoDriver();
   scene::ISceneManager* smgr = device->getSceneManager();
@@ -184,14 +189,7 @@ TEST(SceneRender, CuboidsGroundAndLightingFileDrawWithOpenGL) {
 // depth test would cover it if the ground came first, and the ground covers the box when it
 // comes after.
 TEST(SceneRender, GroundDrawsAfterSolidNodesWhateverTheirTexture) {
-  SIrrlichtCreationParameters params;
-  params.DriverType = video::EDT_OPENGL;
-  params.WindowSize = core::dimension2du(kWidth, kHeight);
-  params.Bits = 32;
-  params.Stencilbuffer = true;
-  params.Vsync = false;
-  params.LoggingLevel = ELL_ERROR;
-  IrrlichtDevice* device = createDeviceEx(params);
+  IrrlichtDevice* device = createOpenGLDevice();
   ASSERT_NE(device, nullptr) << "no OpenGL device (is DISPLAY set?)";
   video::IVideoDriver* driver = device->getVideoDriver();
   scene::ISceneManager* smgr = device->getSceneManager();
