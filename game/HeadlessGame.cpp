@@ -3,12 +3,17 @@
 #include "app/GameApp.h"
 #include "game/PlayState.h"
 #include "physics/PhysicsSystem.h"
+#include "physics/RagdollModel.h"
 
+#include <chrono>
 #include <filesystem>
+#include <thread>
 
 using namespace irr;
 
 namespace {
+const char* const kModelFile = "data/cursor.dat";
+
 // Puts the working directory back when the load is over, however it ends.
 struct WorkingDirectoryScope {
     std::filesystem::path previous = std::filesystem::current_path();
@@ -18,32 +23,90 @@ struct WorkingDirectoryScope {
         std::filesystem::current_path(previous, ignored);
     }
 };
+
+// The reader's text is written for a message box: line breaks become spaces.
+std::string oneLine(std::string text)
+{
+    for (char& c : text)
+        if (c == '\n' || c == '\r')
+            c = ' ';
+    while (!text.empty() && text.back() == ' ')
+        text.pop_back();
+    return text;
+}
+
+IrrlichtDevice* openDevice(video::E_DRIVER_TYPE driver)
+{
+    SIrrlichtCreationParameters params;
+    params.DriverType = driver;
+    params.WindowSize = core::dimension2du(1280, 720);
+    params.Bits = 32;
+    params.Stencilbuffer = driver != video::EDT_NULL;
+    params.LoggingLevel = ELL_NONE;
+    IrrlichtDevice* device = createDeviceEx(params);
+    // Back-to-back X connections now and then fail: try again after a moment.
+    for (int attempt = 1; attempt < 3 && !device && driver != video::EDT_NULL; ++attempt) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(200));
+        device = createDeviceEx(params);
+    }
+    return device;
+}
+
+HeadlessGameDef defaultsFor(const std::string& gameDir)
+{
+    HeadlessGameDef def;
+    def.gameDir = gameDir;
+    return def;
+}
+
+void silence(int) {}
 } // namespace
 
-HeadlessGame::HeadlessGame(const std::string& gameDir)
-    : previousHook_(GameSound::setHook([](int) {}))
+HeadlessGame::HeadlessGame(const HeadlessGameDef& def)
+    : previousHook_(GameSound::setHook(def.sounds ? def.sounds : &silence))
+{
+    load(def);
+}
+
+HeadlessGame::HeadlessGame(const std::string& gameDir) : HeadlessGame(defaultsFor(gameDir)) {}
+
+void HeadlessGame::load(const HeadlessGameDef& def)
 {
     WorkingDirectoryScope scope;
     std::error_code failed;
-    std::filesystem::current_path(gameDir, failed);
+    std::filesystem::current_path(def.gameDir, failed);
     if (failed) {
-        error_ = "no game folder at " + gameDir;
+        error_ = "no game folder at " + def.gameDir;
         return;
     }
-    SIrrlichtCreationParameters params;
-    params.DriverType = video::EDT_NULL;
-    params.WindowSize = core::dimension2du(1280, 720);
-    params.LoggingLevel = ELL_NONE;
-    device = createDeviceEx(params);
+    device = openDevice(def.driver);
     if (!device) {
-        error_ = "no null device";
+        error_ = def.driver == video::EDT_NULL ? "no null device" : "no device for the driver (no display?)";
         return;
     }
     app = std::make_unique<GameApp>(device);
     state = std::make_unique<PlayState>();
-    state->printThrowScores = false; // tools print their own lines
-    if (!app->initFramework(device) || !app->physics.init() || !state->load())
-        error_ = "the game folder " + gameDir + " could not be loaded";
+    state->printThrowScores = def.printThrowScores;
+    if (!app->initFramework(device)) {
+        error_ = "the framework could not be set up";
+        return;
+    }
+    // The reader that returns its error: the game's own loader shows a box and exits.
+    const ModelReadResult model = readRagdollModelFile(&app->physics, kModelFile);
+    if (!model.ok) {
+        error_ = std::string(kModelFile) + ": " + oneLine(model.caption) + ": " + oneLine(model.message);
+        return;
+    }
+    if (!model.model) {
+        error_ = std::string(kModelFile) + " holds no ragdoll model";
+        return;
+    }
+    if (!app->physics.initWithModel(model.model)) {
+        error_ = "the physics world could not be created";
+        return;
+    }
+    if (!state->load())
+        error_ = "the game folder " + def.gameDir + " could not be loaded";
 }
 
 HeadlessGame::~HeadlessGame()

@@ -1,10 +1,11 @@
 #pragma once
 // The play state without a window: a null device, the application's framework half, the
 // physics with the folder's ragdoll model and PlayState::load over the folder's data/, so the
-// room, the ground plane and the spawn point come from the game's own scene loading. Tools and
-// tests drive it like the application does, one fixed step of 1/60 s of state time at a time,
-// and shove with the game's own push (PlayState::pushPartAt). The working directory is the game
-// folder during the load only; sound effects are silenced while the object lives.
+// room, the ground plane and the spawn point come from the game's own scene loading. Tests,
+// tools and benchmarks drive it like the application does, one fixed step of 1/60 s of state
+// time at a time, and shove with the game's own push (PlayState::pushPartAt). The working
+// directory is the game folder during the load only. A broken model or folder is reported by
+// error(), never by a message box: a tool prints it and exits by itself.
 #include "game/GameSound.h"
 
 #include <irrlicht.h>
@@ -16,15 +17,28 @@ class GameApp;
 class PlayState;
 class PhysicsSystem;
 
+// How a HeadlessGame is set up; the defaults suit the tools.
+struct HeadlessGameDef {
+    std::string gameDir = ".";  // the folder holding data/
+    // EDT_OPENGL gives render tests a window (under Xvfb) with a stencil buffer.
+    irr::video::E_DRIVER_TYPE driver = irr::video::EDT_NULL;
+    // Receives the play state's sound effects while the game lives; null silences them.
+    GameSound::Hook sounds = nullptr;
+    bool printThrowScores = false;  // the play state's own line after each throw
+};
+
 class HeadlessGame {
 public:
-    // Loads the game folder (the one holding data/). See ok() and error().
+    // Loads the folder as def says. See ok() and error().
+    explicit HeadlessGame(const HeadlessGameDef& def);
+    // The default set-up over this game folder.
     explicit HeadlessGame(const std::string& gameDir);
     ~HeadlessGame();
     HeadlessGame(const HeadlessGame&) = delete;
     HeadlessGame& operator=(const HeadlessGame&) = delete;
 
-    // True when the folder loaded; otherwise error() says why.
+    // True when the folder loaded; otherwise error() says why in one line (for a broken ragdoll
+    // model: the file, then the model reader's caption and message).
     bool ok() const { return error_.empty(); }
     const std::string& error() const { return error_; }
 
@@ -36,11 +50,13 @@ public:
 
     PhysicsSystem& physics();
 
-    irr::IrrlichtDevice* device = nullptr;  // the null device; owned
+    irr::IrrlichtDevice* device = nullptr;  // owned; null when it could not be created
     std::unique_ptr<GameApp> app;           // framework half only; GameApp::instance
     std::unique_ptr<PlayState> state;       // loaded from the folder
 
 private:
+    void load(const HeadlessGameDef& def);
+
     GameSound::Hook previousHook_ = nullptr;
     double simTime_ = 0;                    // ms of state time handed out so far
     std::string error_;

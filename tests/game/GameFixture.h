@@ -1,9 +1,10 @@
 #pragma once
-// The play state loaded from the real game folder on the null device, with a GameApp whose
-// physics holds the real ragdoll model. Skips when the content tool has not written the data
-// yet. Sound effects of the play state are recorded instead of played.
+// The play state loaded from the real game folder: a gtest wrapper over HeadlessGame that
+// records the play state's sound effects instead of playing them, keeps the game folder as the
+// working directory and adds the pointer and frame helpers the tests need. Skips when the
+// content tool has not written the data yet.
 #include "app/GameApp.h"
-#include "game/GameSound.h"
+#include "game/HeadlessGame.h"
 #include "game/PlayState.h"
 #include "physics/PhysicsWorld.h"
 #include "physics/Ragdoll.h"
@@ -11,10 +12,9 @@
 
 #include <gtest/gtest.h>
 
-#include <chrono>
 #include <filesystem>
+#include <iostream>
 #include <memory>
-#include <thread>
 #include <vector>
 
 inline std::vector<int>& recordedSounds()
@@ -40,50 +40,35 @@ protected:
     {
         if (!gameDataPresent())
             GTEST_SKIP() << "no game data in " << TUMBLOR_GAME_DIR << " (build the content)";
+        // Tests open data/ files by their relative names.
         std::filesystem::current_path(TUMBLOR_GAME_DIR);
-        // Back-to-back X connections now and then fail here: try again after a moment.
-        for (int attempt = 0; attempt < 3 && !device; ++attempt) {
-            if (attempt > 0)
-                std::this_thread::sleep_for(std::chrono::milliseconds(200));
-            device = irr::createDevice(driverType, irr::core::dimension2du(1280, 720), 32, false,
-                                       driverType != irr::video::EDT_NULL);
-        }
-        ASSERT_NE(device, nullptr);
-        app = std::make_unique<GameApp>(device);
-        ASSERT_TRUE(app->initFramework(device));
-        ASSERT_TRUE(app->physics.init());
-        smgr = device->getSceneManager();
         recordedSounds().clear();
-        previousHook = GameSound::setHook([](int category) { recordedSounds().push_back(category); });
-        state = std::make_unique<PlayState>();
-        loaded = state->load();
+        HeadlessGameDef def;
+        def.gameDir = TUMBLOR_GAME_DIR;
+        def.driver = driverType;
+        def.sounds = [](int category) { recordedSounds().push_back(category); };
+        game = std::make_unique<HeadlessGame>(def);
+        device = game->device;
+        ASSERT_NE(device, nullptr) << game->error();
+        app = game->app.get();
+        state = game->state.get();
+        smgr = device->getSceneManager();
+        loaded = game->ok();
+        if (!loaded)
+            std::cerr << "the game did not load: " << game->error() << "\n";
     }
-    void TearDown() override
-    {
-        GameSound::setHook(previousHook);
-        state.reset();
-        app.reset();
-        if (device)
-            device->drop();
-    }
+    void TearDown() override { game.reset(); }
 
     RagdollModel* model() { return app->physics.model; }
     RagdollBody* part(const char* name) { return findPart(model(), name); }
     // Runs the state as the application does: one update per 1/60 s of state time.
     void runUpdates(int count)
     {
-        for (int i = 0; i < count; ++i) {
-            simTime += 1000.0 / 60.0;
-            state->update(static_cast<irr::u32>(simTime));
-        }
+        for (int i = 0; i < count; ++i)
+            game->step();
     }
     // Enters the state and takes the first step, so that now counts from 0.
-    void enterAndStart()
-    {
-        state->enter(0);
-        simTime = 0;
-        runUpdates(1);
-    }
+    void enterAndStart() { game->start(); }
     // Draws the scene once: the camera's view and frustum are brought up to date by a frame.
     void drawFrame()
     {
@@ -110,11 +95,11 @@ protected:
     }
 
     irr::video::E_DRIVER_TYPE driverType = irr::video::EDT_NULL;  // set before SetUp
+    std::unique_ptr<HeadlessGame> game;
+    // The game's parts, for short names in the tests.
     irr::IrrlichtDevice* device = nullptr;
-    std::unique_ptr<GameApp> app;
+    GameApp* app = nullptr;
     irr::scene::ISceneManager* smgr = nullptr;
-    std::unique_ptr<PlayState> state;
+    PlayState* state = nullptr;
     bool loaded = false;
-    double simTime = 0;
-    GameSound::Hook previousHook = nullptr;
 };

@@ -3,7 +3,13 @@
 
 #include "tools/throwsim/ThrowSim.h"
 
+#include "common/DataFile.h"
+
+#include <cstdio>
+#include <filesystem>
 #include <sstream>
+#include <sys/wait.h>
+#include <unistd.h>
 
 namespace {
 std::string throwLines(const std::string& output)
@@ -89,4 +95,72 @@ TEST(ThrowSim, ClickAtTheHeadsScreenPointShovesTheHeadAndAMissShovesNothing)
     std::ostringstream miss;
     ASSERT_TRUE(runThrowSim(options, miss, err)) << err.str();
     EXPECT_EQ(miss.str().rfind("throw 1: part none", 0), 0u) << miss.str();
+}
+
+// A game folder whose ragdoll model is broken: the simulator prints the model reader's error
+// after its own name and exits with 1 by itself. The game's own loader would show a box and
+// exit; its echo on standard error starts with the bare caption instead.
+TEST(ThrowSim, BrokenRagdollModelPrintsTheReadersErrorAndExitsNonZeroWithoutABox)
+{
+    if (!gameDataPresent())
+        GTEST_SKIP() << "no game data";
+    namespace fs = std::filesystem;
+    const fs::path game(TUMBLOR_GAME_DIR);
+    ByteBuffer model;
+    ASSERT_TRUE(readWholeFile((game / "data" / "cursor.dat").string(), model));
+    const std::string foreign = "<Model><Body><ID>1</ID><Name>Tail</Name></Body></Model>";
+    const struct {
+        const char* name;
+        ByteBuffer bytes;
+        bool present;
+    } cases[] = {
+        {"cut short", ByteBuffer(model.begin(), model.begin() + model.size() / 2), true},
+        {"empty", ByteBuffer(), true},
+        {"missing", ByteBuffer(), false},
+        {"not the figure", ByteBuffer(foreign.begin(), foreign.end()), true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const fs::path dir = fs::temp_directory_path() / ("tumblor_broken_model_" + std::to_string(::getpid()));
+        fs::remove_all(dir);
+        fs::create_directories(dir / "data");
+        for (const auto& file : fs::directory_iterator(game / "data"))
+            if (file.path().filename() != "cursor.dat")
+                fs::create_symlink(file.path(), dir / "data" / file.path().filename());
+        const std::string modelPath = (dir / "data" / "cursor.dat").string();
+        if (c.present) {
+            ASSERT_TRUE(writeWholeFile(modelPath, c.bytes));
+        }
+        std::string reason;
+        {
+            PhysicsSystem owner;
+            const ModelReadResult expected = readRagdollModelFile(&owner, modelPath);
+            ASSERT_FALSE(expected.ok);
+            delete expected.model;
+            reason = "throwsim: data/cursor.dat: " + expected.caption + ": " +
+                     expected.message.substr(0, expected.message.find('\n'));
+        }
+
+        // In the process: an error, no exit.
+        ThrowSimOptions options;
+        options.gameDir = dir.string();
+        std::ostringstream out, err;
+        EXPECT_FALSE(runThrowSim(options, out, err));
+        EXPECT_EQ(err.str().rfind(reason, 0), 0u) << err.str();
+
+        // The program, without a display so that no box could wait for a click.
+        const std::string command = "env -u DISPLAY " + (game / "tumblor-throwsim").string() + " --game-dir " +
+                                    dir.string() + " 2>&1";
+        FILE* p = popen(command.c_str(), "r");
+        ASSERT_NE(p, nullptr);
+        std::string printed;
+        char buffer[4096];
+        for (size_t n; (n = std::fread(buffer, 1, sizeof buffer, p)) > 0;)
+            printed.append(buffer, n);
+        const int status = pclose(p);
+        fs::remove_all(dir);
+        EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 1) << status;
+        EXPECT_EQ(printed.rfind(reason, 0), 0u) << printed;
+        EXPECT_EQ(printed.find('\n'), printed.size() - 1) << "one line: " << printed;
+    }
 }
