@@ -323,23 +323,15 @@ TEST(SceneLoadFailure, MissingArchiveFailsTheLoadBeforeAnythingElse)
         for (const auto& file : fs::directory_iterator(fs::path(TUMBLOR_GAME_DIR) / "data"))
             if ("data/" + file.path().filename().string() != missing)
                 fs::create_symlink(file.path(), dir / "data" / file.path().filename());
-        const fs::path previous = fs::current_path();
-        fs::current_path(dir);
-
-        IrrlichtDevice* device = createDevice(video::EDT_NULL);
-        ASSERT_NE(device, nullptr);
         {
-            GameApp app(device);
-            ASSERT_TRUE(app.initFramework(device));
-            ASSERT_TRUE(app.physics.init());
-            PlayState state;
-            EXPECT_FALSE(state.load());
-            EXPECT_TRUE(device->getSceneManager()->getRootSceneNode()->getChildren().empty());
-            EXPECT_EQ(state.lighting, nullptr);
-            EXPECT_EQ(state.buttonSkin, nullptr);
+            HeadlessGame game(dir.string());
+            ASSERT_NE(game.device, nullptr);
+            // The model and the physics are fine: the play state's load failed.
+            EXPECT_EQ(game.error(), "the game folder " + dir.string() + " could not be loaded");
+            EXPECT_TRUE(game.device->getSceneManager()->getRootSceneNode()->getChildren().empty());
+            EXPECT_EQ(game.state->lighting, nullptr);
+            EXPECT_EQ(game.state->buttonSkin, nullptr);
         }
-        device->drop();
-        fs::current_path(previous);
         fs::remove_all(dir);
     }
 }
@@ -399,25 +391,15 @@ TEST(SceneLoadFailure, EmptyRoomNamesTheSceneFileOnStderr)
             }
             ASSERT_EQ(zip_close(z), 0);
         }
-        const fs::path previous = fs::current_path();
-        fs::current_path(dir);
-
-        IrrlichtDevice* device = createDevice(video::EDT_NULL);
-        ASSERT_NE(device, nullptr);
         std::string errors;
         {
-            GameApp app(device);
-            ASSERT_TRUE(app.initFramework(device));
-            ASSERT_TRUE(app.physics.init());
-            PlayState state;
             testing::internal::CaptureStderr();
-            const bool loaded = state.load();
+            HeadlessGame game(dir.string());
             errors = testing::internal::GetCapturedStderr();
-            EXPECT_TRUE(loaded);
-            EXPECT_NE(state.ground, nullptr) << "loading goes on without the room";
+            EXPECT_TRUE(game.ok()) << game.error();
+            ASSERT_NE(game.state, nullptr);
+            EXPECT_NE(game.state->ground, nullptr) << "loading goes on without the room";
         }
-        device->drop();
-        fs::current_path(previous);
         fs::remove_all(dir);
         int mentions = 0;
         for (size_t at = errors.find("data/scene.irr"); at != std::string::npos;
