@@ -1,0 +1,51 @@
+// One throw of the real game folder as the play state runs it: the game's push on the Head,
+// then updates of 1/60 s of state time until the throw is over, each a physics step plus the
+// poses copied to the part and room nodes. Set TUMBLOR_GAME_DIR to measure another folder.
+// Compare step_us with the physics benchmark's to see what the game adds around the physics.
+#include "game/HeadlessGame.h"
+#include "game/PlayState.h"
+#include "physics/PhysicsSystem.h"
+#include "physics/PhysicsWorld.h"
+#include "physics/Ragdoll.h"
+
+#include <benchmark/benchmark.h>
+
+#include <cmath>
+#include <cstdlib>
+
+namespace {
+
+void BM_GameThrow(benchmark::State& state)
+{
+    HeadlessGameDef def;
+    def.gameDir = std::getenv("TUMBLOR_GAME_DIR") ? std::getenv("TUMBLOR_GAME_DIR") : TUMBLOR_GAME_DIR;
+    HeadlessGame game(def);
+    if (!game.ok()) {
+        state.SkipWithError(game.error().c_str());
+        return;
+    }
+    PhysicsSystem& physics = game.physics();
+    PlayState& play = *game.state;
+    game.start();
+    long long steps = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        play.reset();
+        RagdollBody* head = physics.world->partTable[PART_HEAD];
+        const dReal* at = dGeomGetPosition(head->physics.geom);
+        play.pushPartAt(head, irr::core::vector3df(float(at[0]), float(at[1]), float(at[2])));
+        const double clockBefore = physics.clockMs;
+        state.ResumeTiming();
+        while (play.phase == ThrowPhase::Flying)
+            game.step();
+        steps += std::llround((physics.clockMs - clockBefore) / kTickMs);
+    }
+    state.counters["step_us"] =
+        benchmark::Counter(double(steps), benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+    state.counters["score"] = play.damageScore;
+}
+BENCHMARK(BM_GameThrow)->Unit(benchmark::kMillisecond);
+
+} // namespace
+
+BENCHMARK_MAIN();
