@@ -7,7 +7,6 @@
 
 #include <benchmark/benchmark.h>
 
-#include <algorithm>
 #include <cmath>
 #include <memory>
 #include <vector>
@@ -17,7 +16,7 @@ namespace {
 constexpr int kSteps = 600;
 constexpr dReal kShove = 3000;
 
-// ---------------------------------------------------------------- shared set-up
+// The test room on a null device, for both throws.
 struct Scene {
     Scene()
     {
