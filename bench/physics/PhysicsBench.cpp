@@ -2,7 +2,8 @@
 // and the hot stones it falls onto after a shove. The same scene is also built and stepped with
 // bare ODE calls here, in the same order and with the same contact rules, so the ratio of the
 // two shows what the PhysicsSystem wrapper costs.
-#include "tests/physics/TestRoom.h"
+#include "support/NullDevice.h"
+#include "support/TestRoom.h"
 
 #include <benchmark/benchmark.h>
 
@@ -198,7 +199,7 @@ void bareDestroy(BareWorld& w)
 struct Scene {
     Scene()
     {
-        device = irr::createDevice(irr::video::EDT_NULL);
+        device = openNullDevice();
         room = std::make_unique<TestRoom>(device->getSceneManager());
     }
     ~Scene()

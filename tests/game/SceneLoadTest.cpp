@@ -7,6 +7,7 @@
 #include "physics/PhysicsSystem.h"
 #include "scene/CuboidSceneNode.h"
 #include "scene/VertexColorFile.h"
+#include "support/NullDevice.h"
 
 #include <zip.h>
 
@@ -326,7 +327,7 @@ TEST(SceneLoadFailure, MissingArchiveFailsTheLoadBeforeAnythingElse)
         const fs::path previous = fs::current_path();
         fs::current_path(dir);
 
-        IrrlichtDevice* device = createDevice(video::EDT_NULL);
+        IrrlichtDevice* device = openNullDevice();
         ASSERT_NE(device, nullptr);
         {
             GameApp app(device);
@@ -402,7 +403,7 @@ TEST(SceneLoadFailure, EmptyRoomNamesTheSceneFileOnStderr)
         const fs::path previous = fs::current_path();
         fs::current_path(dir);
 
-        IrrlichtDevice* device = createDevice(video::EDT_NULL);
+        IrrlichtDevice* device = openNullDevice();
         ASSERT_NE(device, nullptr);
         std::string errors;
         {
