@@ -56,8 +56,8 @@ protected:
         app->uiImages.sprites.resize(UI_IMAGE_COUNT, nullptr);
         video::IImage* image = driver->createImage(video::ECF_A8R8G8B8, core::dimension2du(8, 8));
         image->fill(video::SColor(0xFFFFFFFF));
-        app->uiImages.sprites[index] =
-            app->spriteRenderer->createSprite(kUiImageFiles[index], image, true, SF_DEFAULT, nullptr);
+        app->uiImages.sprites[index] = app->spriteRenderer->createSprite(
+            kUiImageFiles[index], image, true, SF_DEFAULT, nullptr);
         ASSERT_NE(app->uiImages.at(index), nullptr);
     }
     GameApp* app = nullptr;

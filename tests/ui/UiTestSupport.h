@@ -1,9 +1,9 @@
 #pragma once
-// Shared fixtures of the UI tests (the null device is support/NullDevice.h): small in-memory images, a renderer that serves
-// in-memory images by file name, a sprite that records its draws, and an image that refuses
-// to be locked.
-#include "ui/Sprite.h"
+// Shared fixtures of the UI tests beside the quiet null device (support/NullDevice.h): small
+// in-memory images, a renderer that serves in-memory images by file name, a sprite that records
+// its draws, and an image that refuses to be locked.
 #include "support/NullDevice.h"
+#include "ui/Sprite.h"
 #include "ui/SpriteRenderer.h"
 
 #include <irrlicht.h>
