@@ -3,7 +3,8 @@
 // bare ODE calls (BareThrow.h), in the same order and with the same contact rules, so the ratio
 // of the two shows what the PhysicsSystem wrapper costs.
 #include "bench/physics/BareThrow.h"
-#include "tests/physics/TestRoom.h"
+#include "support/NullDevice.h"
+#include "support/TestRoom.h"
 
 #include <benchmark/benchmark.h>
 
@@ -20,7 +21,7 @@ constexpr dReal kShove = 3000;
 struct Scene {
     Scene()
     {
-        device = irr::createDevice(irr::video::EDT_NULL);
+        device = openNullDevice();
         room = std::make_unique<TestRoom>(device->getSceneManager());
     }
     ~Scene()

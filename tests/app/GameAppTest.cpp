@@ -1,5 +1,6 @@
 #include "app/GameApp.h"
 #include "app/GameState.h"
+#include "support/NullDeviceTest.h"
 
 #include <gtest/gtest.h>
 #include <string>
@@ -32,19 +33,19 @@ struct RecordingState : GameState {
     bool onMouseWheel(const SEvent::SMouseInput&) override { calls.push_back("wheel"); return handled; }
 };
 
-class GameAppTest : public ::testing::Test {
+class GameAppTest : public NullDeviceTest {
 protected:
+    GameAppTest() : NullDeviceTest({640, 480}) {}
     void SetUp() override
     {
-        device = createDevice(video::EDT_NULL, core::dimension2du(640, 480));
-        ASSERT_NE(device, nullptr);
+        ASSERT_NO_FATAL_FAILURE(NullDeviceTest::SetUp());
         app = new GameApp(device);
         ASSERT_TRUE(app->initFramework(device));
     }
     void TearDown() override
     {
         delete app;
-        device->drop();
+        NullDeviceTest::TearDown();
     }
     // Puts a recording state at index 1 and makes it current.
     RecordingState* enterState()
@@ -56,7 +57,6 @@ protected:
         s->calls.clear();
         return s;
     }
-    IrrlichtDevice* device = nullptr;
     GameApp* app = nullptr;
 };
 

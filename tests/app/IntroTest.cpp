@@ -1,5 +1,8 @@
 #include "app/GameApp.h"
 #include "app/IntroState.h"
+#include "support/NullDeviceTest.h"
+#include "ui/SpriteRenderer.h"
+#include "ui/UiImageSet.h"
 
 #include <gtest/gtest.h>
 
@@ -13,11 +16,12 @@ struct StubState : GameState {
     void enter(u32) override { ++entered; }
 };
 
-class IntroTest : public ::testing::Test {
+class IntroTest : public NullDeviceTest {
 protected:
+    IntroTest() : NullDeviceTest({640, 480}) {}
     void SetUp() override
     {
-        device = createDevice(video::EDT_NULL, core::dimension2du(640, 480));
+        ASSERT_NO_FATAL_FAILURE(NullDeviceTest::SetUp());
         app = new GameApp(device);
         ASSERT_TRUE(app->initFramework(device));
         app->states.push_back(nullptr);
@@ -30,7 +34,7 @@ protected:
     void TearDown() override
     {
         delete app;
-        device->drop();
+        NullDeviceTest::TearDown();
     }
     // Runs steps at the 60 Hz step times until elapsed reaches ms (first step at 16 ms).
     void stepTo(u32 ms)
@@ -40,7 +44,22 @@ protected:
             intro->update(static_cast<u32>(sim));
         }
     }
-    IrrlichtDevice* device = nullptr;
+    // Primitives the driver drew in one intro frame (the clear draws none).
+    u32 primitivesOfOneFrame()
+    {
+        intro->render(device);
+        return driver->getPrimitiveCountDrawn();
+    }
+    // A plain 8 x 8 logo image at the set's index, as the application loads it.
+    void giveLogo(UiImage index)
+    {
+        app->uiImages.sprites.resize(UI_IMAGE_COUNT, nullptr);
+        video::IImage* image = driver->createImage(video::ECF_A8R8G8B8, core::dimension2du(8, 8));
+        image->fill(video::SColor(0xFFFFFFFF));
+        app->uiImages.sprites[index] = app->spriteRenderer->createSprite(
+            kUiImageFiles[index], image, true, SF_DEFAULT, nullptr);
+        ASSERT_NE(app->uiImages.at(index), nullptr);
+    }
     GameApp* app = nullptr;
     IntroState* intro = nullptr;
     StubState* play = nullptr;
@@ -137,9 +156,27 @@ TEST_F(IntroTest, KeyOrButtonPressSkipsButNotReleaseMoveOrWheel)
     }
 }
 
-TEST_F(IntroTest, RenderWithoutImagesDrawsNothingHarmful)
+// A logo whose image failed to load leaves an empty black frame: nothing reaches the driver,
+// with or without the sprite renderer, for either logo's turn.
+TEST_F(IntroTest, RenderWithoutImagesDrawsNothing)
 {
     intro->update(16);
-    intro->render(device); // no sprite renderer, no images: an empty black frame
-    SUCCEED();
+    ASSERT_EQ(app->spriteRenderer, nullptr); // the framework alone makes none
+    for (s32 logo : {0, 1}) {
+        intro->logo = logo;
+        EXPECT_EQ(primitivesOfOneFrame(), 0u) << "no sprite renderer, logo " << logo;
+    }
+    app->spriteRenderer = new SpriteRenderer(device); // the application owns it
+    ASSERT_EQ(app->uiImages.at(UI_BRIMLOK_LOGO), nullptr);
+    ASSERT_EQ(app->uiImages.at(UI_QUORVANE_LOGO), nullptr);
+    for (s32 logo : {0, 1}) {
+        intro->logo = logo;
+        EXPECT_EQ(primitivesOfOneFrame(), 0u) << "no images, logo " << logo;
+    }
+    // Only the brand logo's image: its turn draws, the product logo's turn still draws nothing.
+    giveLogo(UI_QUORVANE_LOGO);
+    intro->logo = 0;
+    EXPECT_EQ(primitivesOfOneFrame(), 0u) << "product logo missing";
+    intro->logo = 1;
+    EXPECT_EQ(primitivesOfOneFrame(), 2u) << "the brand logo's quad";
 }

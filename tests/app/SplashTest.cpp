@@ -1,4 +1,5 @@
 #include "app/GameApp.h"
+#include "support/NullDevice.h"
 
 #include <gtest/gtest.h>
 
@@ -44,7 +45,7 @@ TEST(SplashSkip, OnlySpaceOrLeftPressSkips)
 
 TEST(SplashWait, SkipEndsWaitAtOnceOtherwiseThreeSeconds)
 {
-    IrrlichtDevice* device = createDevice(video::EDT_NULL, core::dimension2du(320, 240));
+    IrrlichtDevice* device = openNullDevice({320, 240});
     ASSERT_NE(device, nullptr);
     GameApp app(device);
     ASSERT_TRUE(app.initFramework(device));

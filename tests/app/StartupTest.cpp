@@ -1,5 +1,6 @@
 #include "app/Startup.h"
 #include "common/MessageBox.h"
+#include "support/NullDevice.h"
 
 #include <gtest/gtest.h>
 
@@ -197,7 +198,7 @@ TEST(DeviceFallback, TableOrderAndValues)
 
 TEST(DeviceFallback, StopsAtFirstDeviceAndWarnsOnlyForAReadFile)
 {
-    IrrlichtDevice* nullDevice = createDevice(video::EDT_NULL);
+    IrrlichtDevice* nullDevice = openNullDevice();
     ASSERT_NE(nullDevice, nullptr);
     MessageBoxPresenter old = setMessageBoxPresenter(&countMessage);
     struct Case { bool fileRead; int succeedAt; size_t attempts; int messages; };

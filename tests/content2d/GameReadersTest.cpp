@@ -5,6 +5,7 @@
 
 #include "audio/ModuleMusic.h"
 #include "audio/SampleDecoder.h"
+#include "support/NullDeviceTest.h"
 #include "tools/content/contentAudioSounds.h"
 
 #include "ui/Font.h"
@@ -19,20 +20,7 @@
 using namespace irr;
 
 namespace {
-class GameReaders : public ::testing::Test {
-protected:
-    void SetUp() override
-    {
-        device = createDevice(video::EDT_NULL, core::dimension2d<u32>(800, 600));
-        ASSERT_NE(device, nullptr);
-    }
-    void TearDown() override
-    {
-        if (device)
-            device->drop();
-    }
-    IrrlichtDevice* device = nullptr;
-};
+class GameReaders : public NullDeviceTest {};
 } // namespace
 
 TEST_F(GameReaders, BothFontsLoadWith95GlyphsAndANarrowSpace)

@@ -26,9 +26,9 @@ std::string shotDir()
 }
 
 // Captures the window into build/test-shots/<name>.png and reads it back.
-Frame grab(unsigned long window, const std::string& name)
+PixelFrame grab(unsigned long window, const std::string& name)
 {
-    Frame frame;
+    PixelFrame frame;
     const std::string path = shotDir() + "/" + name + ".png";
     for (int attempt = 0; attempt < 3; ++attempt) {
         if (GameProcess::capture(window, path) && frame.load(path))
@@ -38,13 +38,13 @@ Frame grab(unsigned long window, const std::string& name)
     return frame;
 }
 
-bool isBlack(const Frame& f, int x, int y)
+bool isBlack(const PixelFrame& f, int x, int y)
 {
     return (f.at(x, y) & 0xffffff) == 0;
 }
 
 // The splash: a vertical grey gradient from 72 at the top to 28 at the bottom.
-bool looksLikeSplash(const Frame& f)
+bool looksLikeSplash(const PixelFrame& f)
 {
     if (f.width == 0)
         return false;
@@ -55,7 +55,7 @@ bool looksLikeSplash(const Frame& f)
 }
 
 // The intro: a black screen with a logo in the middle.
-bool looksLikeIntro(const Frame& f)
+bool looksLikeIntro(const PixelFrame& f)
 {
     if (f.width == 0)
         return false;
@@ -66,7 +66,7 @@ bool looksLikeIntro(const Frame& f)
 }
 
 // The sauna: the room fills the frame, so the corners are not black.
-bool looksLikeSauna(const Frame& f)
+bool looksLikeSauna(const PixelFrame& f)
 {
     if (f.width == 0)
         return false;
@@ -77,17 +77,17 @@ bool looksLikeSauna(const Frame& f)
 }
 
 template <typename Pred>
-Frame waitForFrame(unsigned long window, const std::string& name, int timeoutMs, Pred pred)
+PixelFrame waitForFrame(unsigned long window, const std::string& name, int timeoutMs, Pred pred)
 {
     const auto end = Clock::now() + std::chrono::milliseconds(timeoutMs);
-    Frame f;
+    PixelFrame f;
     do {
         f = grab(window, name);
         if (pred(f))
             return f;
         sleepMs(150);
     } while (Clock::now() < end);
-    return Frame();
+    return PixelFrame();
 }
 
 void xdo(unsigned long window, const std::string& args)
@@ -120,15 +120,15 @@ TEST(GameFlow, SplashIntroSaunaThrowScoreResetQuit)
     ASSERT_TRUE(startGame(g, "flow")) << g.process.output();
     xdo(g.window, "windowfocus --sync " + std::to_string(g.window));
 
-    const Frame splash = waitForFrame(g.window, "flow-01-splash", 5000, looksLikeSplash);
+    const PixelFrame splash = waitForFrame(g.window, "flow-01-splash", 5000, looksLikeSplash);
     EXPECT_TRUE(looksLikeSplash(splash)) << "no splash frame";
 
-    const Frame intro = waitForFrame(g.window, "flow-02-intro", 20000, looksLikeIntro);
+    const PixelFrame intro = waitForFrame(g.window, "flow-02-intro", 20000, looksLikeIntro);
     ASSERT_TRUE(looksLikeIntro(intro)) << g.process.output();
     const auto introSeen = Clock::now();
 
     // Not skipped: the sauna follows on its own after the two logos.
-    const Frame ready = waitForFrame(g.window, "flow-03-sauna", 15000, looksLikeSauna);
+    const PixelFrame ready = waitForFrame(g.window, "flow-03-sauna", 15000, looksLikeSauna);
     ASSERT_TRUE(looksLikeSauna(ready)) << g.process.output();
     EXPECT_GT(Clock::now() - introSeen, std::chrono::milliseconds(7000));
 
@@ -139,7 +139,7 @@ TEST(GameFlow, SplashIntroSaunaThrowScoreResetQuit)
     // Aim: search the middle of the screen for the figure; over it, the small logo appears at
     // the top edge.
     const int w = ready.width, h = ready.height;
-    const Frame before = grab(g.window, "flow-04-before-aim");
+    const PixelFrame before = grab(g.window, "flow-04-before-aim");
     bool found = false;
     int aimX = 0, aimY = 0;
     for (int ring = 0; ring < 6 && !found; ++ring) {
@@ -152,7 +152,7 @@ TEST(GameFlow, SplashIntroSaunaThrowScoreResetQuit)
                 xdo(g.window, "mousemove --window " + std::to_string(g.window) + " " + std::to_string(aimX) + " " +
                                   std::to_string(aimY));
                 sleepMs(120);
-                const Frame f = grab(g.window, "flow-05-aim");
+                const PixelFrame f = grab(g.window, "flow-05-aim");
                 found = f.difference(before, w / 2 - 40, 0, w / 2 + 40, 30) > 8.0;
             }
         }
@@ -160,11 +160,11 @@ TEST(GameFlow, SplashIntroSaunaThrowScoreResetQuit)
     ASSERT_TRUE(found) << "no part of the figure under the pointer anywhere near the middle";
 
     // A click shoves the figure and starts the countdown on the launch button.
-    const Frame aimed = grab(g.window, "flow-05-aim");
+    const PixelFrame aimed = grab(g.window, "flow-05-aim");
     xdo(g.window, "click 1");
     const auto launched = Clock::now();
     sleepMs(1500);
-    const Frame flying = grab(g.window, "flow-06-throw");
+    const PixelFrame flying = grab(g.window, "flow-06-throw");
     EXPECT_GT(flying.difference(aimed, w - 260, h - 160, w, h), 1.0) << "no countdown on the button";
     EXPECT_GT(flying.difference(aimed, 0, 0, w, h), 2.0) << "the figure did not move";
 
@@ -172,7 +172,7 @@ TEST(GameFlow, SplashIntroSaunaThrowScoreResetQuit)
     // swells over the plain one, then fades. (Game time runs behind the wall clock when the
     // machine is busy, so watch the button rather than a timer.)
     std::this_thread::sleep_until(launched + std::chrono::milliseconds(9000));
-    Frame finished;
+    PixelFrame finished;
     auto lastCountdownAt = Clock::now();
     const auto deadline = Clock::now() + std::chrono::seconds(60);
     for (;;) {
@@ -185,7 +185,7 @@ TEST(GameFlow, SplashIntroSaunaThrowScoreResetQuit)
     EXPECT_LT(finished.difference(aimed, w - 260, h - 160, w, h), 1.0) << "the countdown never ended";
     EXPECT_GT(Clock::now() - launched, std::chrono::milliseconds(9900));
     sleepMs(2000);
-    const Frame settled = grab(g.window, "flow-08-score");
+    const PixelFrame settled = grab(g.window, "flow-08-score");
     // The swelling copy lasts one second; judge it only when the capture came soon enough.
     if (finishSeenAfter < std::chrono::milliseconds(600)) {
         EXPECT_GT(finished.difference(settled, w / 2 - 300, h - 300, w / 2 + 300, h), 0.2)
@@ -196,7 +196,7 @@ TEST(GameFlow, SplashIntroSaunaThrowScoreResetQuit)
     // Space resets: the figure stands at the spawn point again.
     xdo(g.window, "key --window " + std::to_string(g.window) + " space");
     sleepMs(1500);
-    const Frame reset = grab(g.window, "flow-09-reset");
+    const PixelFrame reset = grab(g.window, "flow-09-reset");
     EXPECT_LT(reset.difference(before, 0, 0, w, h - 200), settled.difference(before, 0, 0, w, h - 200) + 0.01);
 
     xdo(g.window, "key --window " + std::to_string(g.window) + " q");
@@ -205,7 +205,7 @@ TEST(GameFlow, SplashIntroSaunaThrowScoreResetQuit)
 
 // Which intro logo a frame shows: the product logo is warm (red above blue), the brand logo
 // cool (blue above red). Only meaningful for frames that look like the intro.
-bool showsBrandLogo(const Frame& f)
+bool showsBrandLogo(const PixelFrame& f)
 {
     double centre[3];
     f.meanColor(f.width / 2 - 200, f.height / 2 - 80, f.width / 2 + 200, f.height / 2 + 80, centre);
@@ -218,10 +218,10 @@ TEST(GameFlow, SplashAndIntroCanBeSkipped)
     ASSERT_TRUE(startGame(g, "skip")) << g.process.output();
     // One Space during the splash ends its wait early (any further key would skip the intro
     // too); then a click in the intro skips to the sauna.
-    const Frame splash = waitForFrame(g.window, "skip-00-splash", 10000, looksLikeSplash);
+    const PixelFrame splash = waitForFrame(g.window, "skip-00-splash", 10000, looksLikeSplash);
     EXPECT_TRUE(looksLikeSplash(splash));
     xdo(g.window, "key --window " + std::to_string(g.window) + " space");
-    const Frame intro = waitForFrame(g.window, "skip-01-intro", 30000, looksLikeIntro);
+    const PixelFrame intro = waitForFrame(g.window, "skip-01-intro", 30000, looksLikeIntro);
     ASSERT_TRUE(looksLikeIntro(intro)) << g.process.output();
     const bool clickedDuringFirstLogo = !showsBrandLogo(intro);
     xdo(g.window, "mousemove --window " + std::to_string(g.window) + " 100 100");
@@ -230,7 +230,7 @@ TEST(GameFlow, SplashAndIntroCanBeSkipped)
 
     // Had the click been ignored, the brand logo would follow before the sauna.
     bool brandLogoSeen = false;
-    Frame f;
+    PixelFrame f;
     const auto deadline = Clock::now() + std::chrono::seconds(20);
     while (Clock::now() < deadline) {
         f = grab(g.window, "skip-02-sauna");
@@ -261,7 +261,7 @@ bool renderReadyScene(const std::string& dir)
 
 // Whether the launch button carries the countdown: the plate across the lower part of the
 // button (opaque, so a moved view behind it does not count) differs from the ready frame's.
-bool countdownShown(const Frame& f, const Frame& ready)
+bool countdownShown(const PixelFrame& f, const PixelFrame& ready)
 {
     return f.difference(ready, f.width - 150, f.height - 55, f.width - 50, f.height - 28) > 4.0;
 }
@@ -269,7 +269,7 @@ bool countdownShown(const Frame& f, const Frame& ready)
 
 TEST(GameFlow, CameraKeepsThePlacedViewDragsWithEachButtonAndQuickClicksWork)
 {
-    Frame placed;
+    PixelFrame placed;
     ASSERT_TRUE(renderReadyScene(shotDir() + "/camera-reference") &&
                 placed.load(shotDir() + "/camera-reference/ready.png"));
 
@@ -279,8 +279,8 @@ TEST(GameFlow, CameraKeepsThePlacedViewDragsWithEachButtonAndQuickClicksWork)
     const std::string win = std::to_string(g.window);
     xdo(g.window, "mousemove --window " + win + " 2 2");  // off the figure: no marker, no logo
     ASSERT_TRUE(looksLikeIntro(waitForFrame(g.window, "camera-00-intro", 60000, looksLikeIntro)));
-    const Frame first = waitForFrame(g.window, "camera-01-first", 60000,
-                                     [](const Frame& f) { return looksLikeSauna(f) && !looksLikeSplash(f); });
+    const PixelFrame first = waitForFrame(g.window, "camera-01-first", 60000,
+                                     [](const PixelFrame& f) { return looksLikeSauna(f) && !looksLikeSplash(f); });
     ASSERT_TRUE(looksLikeSauna(first)) << g.process.output();
     const int w = first.width, h = first.height;
     ASSERT_EQ(w, placed.width);
@@ -290,7 +290,7 @@ TEST(GameFlow, CameraKeepsThePlacedViewDragsWithEachButtonAndQuickClicksWork)
 
     // A zero-length click on the figure shoves it and launches: search the middle of the view
     // for it (the small logo shows at the top over a part), then click there in one move.
-    const Frame idle = first;
+    const PixelFrame idle = first;
     bool found = false;
     int aimX = 0, aimY = 0;
     for (int ring = 0; ring < 7 && !found; ++ring)
@@ -309,20 +309,20 @@ TEST(GameFlow, CameraKeepsThePlacedViewDragsWithEachButtonAndQuickClicksWork)
     sleepMs(500);
     xdo(g.window, "mousemove --window " + win + " " + std::to_string(aimX) + " " + std::to_string(aimY) +
                       " click 1");
-    Frame f = waitForFrame(g.window, "camera-10-shoved", 20000,
-                     [&](const Frame& fr) { return fr.width && countdownShown(fr, first); });
+    PixelFrame f = waitForFrame(g.window, "camera-10-shoved", 20000,
+                     [&](const PixelFrame& fr) { return fr.width && countdownShown(fr, first); });
     EXPECT_GT(f.width, 0) << "a quick click on the figure did not shove it";
 
     xdo(g.window, "mousemove --window " + win + " 2 2");
     xdo(g.window, "key --window " + win + " space");
     f = waitForFrame(g.window, "camera-11-shove-reset", 20000,
-                     [&](const Frame& fr) { return fr.width && !countdownShown(fr, first); });
+                     [&](const PixelFrame& fr) { return fr.width && !countdownShown(fr, first); });
     ASSERT_GT(f.width, 0) << "Space did not reset after the shove";
     sleepMs(1500);  // the figure back at the spawn point
 
     // A drag from empty wall with each button moves the view, and it stays moved after the
     // release. (Held until a frame shows the change, however slow the frames come.)
-    Frame previous = first;
+    PixelFrame previous = first;
     const struct { int button; const char* name; } drags[] = {{1, "rotate"}, {2, "zoom"}, {3, "pan"}};
     for (const auto& d : drags) {
         const std::string b = std::to_string(d.button);
@@ -335,12 +335,12 @@ TEST(GameFlow, CameraKeepsThePlacedViewDragsWithEachButtonAndQuickClicksWork)
                               std::to_string(150 + 8 * step));
             sleepMs(100);
         }
-        const Frame held = waitForFrame(g.window, std::string("camera-02-held-") + d.name, 20000,
-                                        [&](const Frame& f) { return f.width && f.difference(previous, 0, 0, w, h - 200) > 3.0; });
+        const PixelFrame held = waitForFrame(g.window, std::string("camera-02-held-") + d.name, 20000,
+                                        [&](const PixelFrame& f) { return f.width && f.difference(previous, 0, 0, w, h - 200) > 3.0; });
         EXPECT_GT(held.width, 0) << d.name << ": the held drag did not move the view";
         xdo(g.window, "mouseup " + b);
         sleepMs(500);
-        const Frame after = grab(g.window, std::string("camera-03-after-") + d.name);
+        const PixelFrame after = grab(g.window, std::string("camera-03-after-") + d.name);
         EXPECT_GT(after.difference(previous, 0, 0, w, h - 200), 3.0) << d.name;
         EXPECT_FALSE(countdownShown(after, first)) << d.name << ": a drag on the wall launched";
         previous = after;
@@ -350,7 +350,7 @@ TEST(GameFlow, CameraKeepsThePlacedViewDragsWithEachButtonAndQuickClicksWork)
     const std::string button = std::to_string(w - 80) + " " + std::to_string(h - 40);
     xdo(g.window, "mousemove --window " + win + " " + button + " click 1");
     f = waitForFrame(g.window, "camera-04-launched", 20000,
-                           [&](const Frame& fr) { return fr.width && countdownShown(fr, first); });
+                           [&](const PixelFrame& fr) { return fr.width && countdownShown(fr, first); });
     EXPECT_GT(f.width, 0) << "a quick click on the button did not launch";
     xdo(g.window, "mousemove --window " + win + " 2 2");
     sleepMs(300);
@@ -358,17 +358,17 @@ TEST(GameFlow, CameraKeepsThePlacedViewDragsWithEachButtonAndQuickClicksWork)
     sleepMs(1000);
     xdo(g.window, "mousemove --window " + win + " 2 2");  // the button's hot image would differ
     f = waitForFrame(g.window, "camera-05-reset", 20000,
-                     [&](const Frame& fr) { return fr.width && !countdownShown(fr, first); });
+                     [&](const PixelFrame& fr) { return fr.width && !countdownShown(fr, first); });
     EXPECT_GT(f.width, 0) << "a quick click on the button did not reset";
 
     // Space launches and resets as before.
     xdo(g.window, "key --window " + win + " space");
     f = waitForFrame(g.window, "camera-06-space", 20000,
-                     [&](const Frame& fr) { return fr.width && countdownShown(fr, first); });
+                     [&](const PixelFrame& fr) { return fr.width && countdownShown(fr, first); });
     EXPECT_GT(f.width, 0) << "Space did not launch";
     xdo(g.window, "key --window " + win + " space");
     f = waitForFrame(g.window, "camera-07-space-reset", 20000,
-                     [&](const Frame& fr) { return fr.width && !countdownShown(fr, first); });
+                     [&](const PixelFrame& fr) { return fr.width && !countdownShown(fr, first); });
     EXPECT_GT(f.width, 0) << "Space did not reset";
 
     xdo(g.window, "key --window " + win + " q");

@@ -2,6 +2,7 @@
 // and raw pixels, so the fuzzer works on the cutting itself rather than on the engine's decoders:
 //   format u8 (index into kFormats), width u16, height u16 (little-endian), then pixel bytes
 //   in the engine's layout for that format (missing bytes are zero).
+#include "support/NullDevice.h"
 #include "ui/Font.h"
 #include "ui/SpriteRenderer.h"
 
@@ -35,11 +36,7 @@ public:
 };
 
 IrrlichtDevice* device() {
-    static IrrlichtDevice* d = [] {
-        IrrlichtDevice* dev = createDevice(video::EDT_NULL);
-        if (dev) dev->getLogger()->setLogLevel(ELL_NONE);
-        return dev;
-    }();
+    static IrrlichtDevice* d = openNullDevice();
     return d;
 }
 

@@ -1,5 +1,6 @@
 // The vertex-colour file reader, fed through an engine memory file on the null device.
 #include "scene/VertexColorFile.h"
+#include "support/NullDevice.h"
 
 #include <irrlicht.h>
 
@@ -12,11 +13,7 @@ using namespace irr;
 
 namespace {
 io::IFileSystem* fileSystem() {
-    static IrrlichtDevice* device = [] {
-        IrrlichtDevice* d = createDevice(video::EDT_NULL);
-        if (d) d->getLogger()->setLogLevel(ELL_NONE);
-        return d;
-    }();
+    static IrrlichtDevice* device = openNullDevice();
     return device ? device->getFileSystem() : nullptr;
 }
 }  // namespace

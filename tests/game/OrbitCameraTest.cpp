@@ -2,6 +2,7 @@
 // moves the camera exactly as the engine's Maya-style animator does for every button, and
 // aligned to a placed camera it leaves the view where it was until the mouse drags it.
 #include "game/OrbitCamera.h"
+#include "support/NullDevice.h"
 
 #include <gtest/gtest.h>
 
@@ -12,14 +13,8 @@ using namespace irr;
 
 namespace {
 struct Device {
-    IrrlichtDevice* device = nullptr;
-    Device()
-    {
-        SIrrlichtCreationParameters params;
-        params.DriverType = video::EDT_NULL;
-        params.WindowSize = core::dimension2du(800, 600);
-        device = createDeviceEx(params);
-    }
+    IrrlichtDevice* device;
+    Device() : device(openNullDevice({800, 600})) {}
     ~Device() { device->drop(); }
 };
 

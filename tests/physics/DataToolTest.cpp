@@ -1,6 +1,6 @@
 // The tumblor-data tool, run as a program.
 #include "common/DataFile.h"
-#include "tests/physics/RagdollFixture.h"
+#include "support/RagdollFixture.h"
 
 #include <gtest/gtest.h>
 

@@ -1,7 +1,7 @@
 // Model values the simulation cannot step are refused by the reader; values at the bounds build
 // and throw cleanly (ODE's abort would end this process); values nobody reads are free.
 #include "physics/RagdollModelLimits.h"
-#include "tests/physics/TestRoom.h"
+#include "support/TestRoom.h"
 
 #include <gtest/gtest.h>
 

@@ -1,7 +1,7 @@
 #include "common/MessageBox.h"
 #include "physics/Ragdoll.h"
 #include "physics/RagdollModel.h"
-#include "tests/physics/RagdollFixture.h"
+#include "support/RagdollFixture.h"
 
 #include <gtest/gtest.h>
 

@@ -1,19 +1,18 @@
 #pragma once
 // A null device (whose scene manager colours the glowing part meshes) and the fixture test room,
 // reset at time 0 with the figure at the origin.
-#include "tests/physics/TestRoom.h"
+#include "support/NullDeviceTest.h"
+#include "support/TestRoom.h"
 
 #include <gtest/gtest.h>
 
 #include <memory>
 
-class PhysicsFixture : public testing::Test {
+class PhysicsFixture : public NullDeviceTest {
 protected:
     void SetUp() override
     {
-        device = irr::createDevice(irr::video::EDT_NULL);
-        ASSERT_NE(device, nullptr);
-        smgr = device->getSceneManager();
+        ASSERT_NO_FATAL_FAILURE(NullDeviceTest::SetUp());
         room = std::make_unique<TestRoom>(smgr);
         ASSERT_TRUE(room->ok);
         room->physics.reset(0);
@@ -21,8 +20,7 @@ protected:
     void TearDown() override
     {
         room.reset();
-        if (device)
-            device->drop();
+        NullDeviceTest::TearDown();
     }
 
     PhysicsSystem& physics() { return room->physics; }
@@ -44,7 +42,5 @@ protected:
         return v[0].Color;
     }
 
-    irr::IrrlichtDevice* device = nullptr;
-    irr::scene::ISceneManager* smgr = nullptr;
     std::unique_ptr<TestRoom> room;
 };

@@ -1,7 +1,7 @@
 // Box mesh generator: tile counts, winding, normals, texture coordinates, limits and the cache.
 #include "scene/CuboidMesh.h"
 
-#include "NullDevice.h"
+#include "support/NullDeviceTest.h"
 
 #include <gtest/gtest.h>
 

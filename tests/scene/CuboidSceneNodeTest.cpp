@@ -2,7 +2,7 @@
 // and cloning.
 #include "scene/CuboidSceneNode.h"
 
-#include "NullDevice.h"
+#include "support/NullDeviceTest.h"
 
 #include <cstdio>
 #include <string>
@@ -12,7 +12,7 @@ using namespace irr;
 class CuboidNode : public NullDeviceTest {
  protected:
   void SetUp() override {
-    NullDeviceTest::SetUp();
+    ASSERT_NO_FATAL_FAILURE(NullDeviceTest::SetUp());
     factory = new CuboidSceneNodeFactory(smgr);
     smgr->registerSceneNodeFactory(factory);
     factory->drop();

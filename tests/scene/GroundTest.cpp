@@ -1,7 +1,7 @@
 // The floor: 33 nodes, their ids, places, colours and normals.
 #include "scene/Ground.h"
 
-#include "NullDevice.h"
+#include "support/NullDeviceTest.h"
 
 #include <map>
 

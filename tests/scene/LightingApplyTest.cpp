@@ -1,9 +1,9 @@
 // Turning lighting settings into engine state, and the light rotation towards a target.
 #include "scene/LightingFile.h"
 
-#include "NullDevice.h"
 #include "physics/PhysicsSystem.h"
 #include "physics/RagdollModel.h"
+#include "support/NullDeviceTest.h"
 
 #include <cstdio>
 #include <string>

@@ -3,55 +3,18 @@
 #include "scene/CuboidSceneNode.h"
 #include "scene/Ground.h"
 #include "scene/LightingFile.h"
+#include "support/BackBuffer.h"
 
 #include <gtest/gtest.h>
 #include <irrlicht.h>
 
-#include <GL/gl.h>
-
 #include <string>
-#include <vector>
 
 using namespace irr;
 
 namespace {
 
 constexpr u32 kWidth = 640, kHeight = 480;
-
-struct Frame {
-  std::vector<uint8_t> rgba;  // top row first
-  video::SColor at(u32 x, u32 y) const {
-    const uint8_t* p = &rgba[(y * kWidth + x) * 4];
-    return video::SColor(255, p[0], p[1], p[2]);
-  }
-};
-
-// The back buffer, read before it is shown (the front buffer reads black under Xvfb).
-Frame grabBackBuffer() {
-  Frame frame;
-  std::vector<uint8_t> flipped(kWidth * kHeight * 4);
-  glReadBuffer(GL_BACK);
-  glPixelStorei(GL_PACK_ALIGNMENT, 1);
-  glReadPixels(0, 0, kWidth, kHeight, GL_RGBA, GL_UNSIGNED_BYTE, flipped.data());
-  frame.rgba.resize(flipped.size());
-  for (u32 y = 0; y < kHeight; ++y)
-    std::copy_n(&flipped[(kHeight - 1 - y) * kWidth * 4], kWidth * 4, &frame.rgba[y * kWidth * 4]);
-  return frame;
-}
-
-void saveFrame(video::IVideoDriver* driver, const Frame& frame, const std::string& path) {
-  std::vector<uint8_t> argb(kWidth * kHeight * 4);
-  for (u32 i = 0; i < kWidth * kHeight; ++i) {
-    argb[i * 4 + 0] = frame.rgba[i * 4 + 2];
-    argb[i * 4 + 1] = frame.rgba[i * 4 + 1];
-    argb[i * 4 + 2] = frame.rgba[i * 4 + 0];
-    argb[i * 4 + 3] = 255;
-  }
-  video::IImage* image = driver->createImageFromData(
-      video::ECF_A8R8G8B8, core::dimension2du(kWidth, kHeight), argb.data(), false, false);
-  driver->writeImageToFile(image, path.c_str());
-  image->drop();
-}
 
 CuboidSceneNode* addBox(scene::ISceneManager* smgr, io::IAttributes* attrs, const char* name,
                         core::vector3df position, core::vector3df size, video::SColor color) {
@@ -145,16 +108,18 @@ TEST(SceneRender, CuboidsGroundAndLightingFileDrawWithOpenGL) {
   camera->setNearValue(0.1f);
   camera->setFarValue(25);
 
-  Frame frame;
+  PixelFrame frame;
   for (int i = 0; i < 3; ++i) {  // a few frames so that everything is settled
     device->run();
     driver->beginScene(false, true, lighting.fogColor);
     smgr->drawAll();
-    frame = grabBackBuffer();
+    frame = grabBackBuffer(driver);
     driver->endScene();
   }
+  ASSERT_EQ(frame.width, int(kWidth));
+  ASSERT_EQ(frame.height, int(kHeight));
   const std::string pngPath = std::string(TUMBLOR_BINARY_DIR) + "/scene_render.png";
-  saveFrame(driver, frame, pngPath);
+  EXPECT_TRUE(frame.save(pngPath, driver));
   std::printf("frame saved to %s\n", pngPath.c_str());
 
   // Where each thing lands on screen.
@@ -162,8 +127,7 @@ TEST(SceneRender, CuboidsGroundAndLightingFileDrawWithOpenGL) {
     return smgr->getSceneCollisionManager()->getScreenCoordinatesFrom3DPosition(p, camera);
   };
   const core::position2di stove = screenOf({0, 0.6f, 0.5f});
-  EXPECT_TRUE(redDominant(frame.at(stove.X, stove.Y)))
-      << std::hex << frame.at(stove.X, stove.Y).color;
+  EXPECT_TRUE(redDominant(frame.at(stove.X, stove.Y))) << std::hex << frame.at(stove.X, stove.Y);
   // The sky dome fills the top rows (bluish), the near ground the bottom (grey).
   const video::SColor sky = frame.at(kWidth / 2, 5);
   EXPECT_GT(sky.getBlue(), sky.getRed()) << std::hex << sky.color;
@@ -205,15 +169,19 @@ TEST(SceneRender, GroundDrawsAfterSolidNodesWhateverTheirTexture) {
   smgr->addCameraSceneNode(nullptr, {0, 5, -5}, {0, 0, 0});
 
   auto centrePixel = [&] {
-    Frame frame;
+    PixelFrame frame;
     for (int i = 0; i < 2; ++i) {
       device->run();
       driver->beginScene(true, true, video::SColor(255, 0, 0, 255));
       smgr->drawAll();
-      frame = grabBackBuffer();
+      frame = grabBackBuffer(driver);
       driver->endScene();
     }
-    return frame.at(kWidth / 2, kHeight / 2);
+    if (frame.width != int(kWidth) || frame.height != int(kHeight)) {
+      ADD_FAILURE() << "no " << kWidth << " x " << kHeight << " back buffer";
+      return video::SColor(0);
+    }
+    return video::SColor(frame.at(kWidth / 2, kHeight / 2));
   };
   const video::SColor groundAlone = centrePixel();
   EXPECT_NE(groundAlone.color, video::SColor(255, 0, 0, 255).color) << "the ground shows";

@@ -2,7 +2,7 @@
 // with exact rounding.
 #include "scene/VertexColorFile.h"
 
-#include "NullDevice.h"
+#include "support/NullDeviceTest.h"
 
 #include <cmath>
 #include <cstring>

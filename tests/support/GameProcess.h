@@ -1,9 +1,11 @@
 #pragma once
 // Drives the real game binary in a test: runs it in a game folder of its own, finds its X
 // windows by caption, sends input through xdotool, closes windows the way a window manager
-// would (WM_DELETE_WINDOW), captures frames with ImageMagick's import and reads the exit code.
+// would (WM_DELETE_WINDOW), captures frames with ImageMagick's import (PixelFrame::load reads
+// them back) and reads the exit code.
 // Needs a DISPLAY (tests using it run under tests/support/with-xvfb.sh).
 #include "common/DataFile.h"
+#include "support/PixelFrame.h"
 
 #include <string>
 #include <vector>
@@ -43,18 +45,4 @@ struct GameProcess {
     int pid = -1;
     std::string folder;
     int exitCode = -1;
-};
-
-// A captured frame's pixels, read back from PNG (through the engine's null device).
-struct Frame {
-    int width = 0;
-    int height = 0;
-    std::vector<unsigned> argb; // rows top to bottom
-
-    bool load(const std::string& pngPath);
-    unsigned at(int x, int y) const { return argb[static_cast<size_t>(y) * width + x]; }
-    // Mean red, green, blue of a rectangle (clipped to the frame).
-    void meanColor(int x0, int y0, int x1, int y1, double rgb[3]) const;
-    // Mean absolute channel difference against another frame of the same size over a rectangle.
-    double difference(const Frame& other, int x0, int y0, int x1, int y1) const;
 };

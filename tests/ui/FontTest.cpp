@@ -2,6 +2,7 @@
 // the character map, text widths, alignment and glyph placement.
 #include "UiTestSupport.h"
 
+#include "support/NullDeviceTest.h"
 #include "ui/Font.h"
 
 #include <gtest/gtest.h>
@@ -46,17 +47,15 @@ std::vector<u32> asciiWidths() {
 
 const u8 kWhite[4] = {255, 255, 255, 255};
 
-class FontImageTest : public ::testing::Test {
+class FontImageTest : public NullDeviceTest {
 protected:
     void SetUp() override {
-        device = createNullDevice();
-        ASSERT_NE(device, nullptr);
-        driver = device->getVideoDriver();
+        ASSERT_NO_FATAL_FAILURE(NullDeviceTest::SetUp());
         renderer = new ImageRenderer(device);
     }
     void TearDown() override {
         delete renderer;
-        device->drop();
+        NullDeviceTest::TearDown();
     }
     // A font image of cells cell x cell pixels, count cells tall (plus extra rows), transparent
     // or black, with the given pixels set in every row of their cell.
@@ -77,8 +76,6 @@ protected:
         return widths;
     }
 
-    IrrlichtDevice* device = nullptr;
-    video::IVideoDriver* driver = nullptr;
     ImageRenderer* renderer = nullptr;
 };
 

@@ -4,6 +4,7 @@
 #include "UiTestSupport.h"
 
 #include "common/ImageCheck.h"
+#include "support/NullDeviceTest.h"
 #include "ui/Font.h"
 #include "ui/UiImageSet.h"
 
@@ -70,20 +71,15 @@ Bytes storedZip(const std::vector<ZipFile>& files) {
     return zip;
 }
 
-class ImageFileTest : public ::testing::Test {
+class ImageFileTest : public NullDeviceTest {
 protected:
     void SetUp() override {
-        SIrrlichtCreationParameters params;
-        params.DriverType = video::EDT_NULL;
-        params.LoggingLevel = ELL_NONE;
-        device = createDeviceEx(params);
-        ASSERT_NE(device, nullptr);
-        driver = device->getVideoDriver();
+        ASSERT_NO_FATAL_FAILURE(NullDeviceTest::SetUp());
         renderer = new SpriteRenderer(device);
     }
     void TearDown() override {
         delete renderer;
-        device->drop();
+        NullDeviceTest::TearDown();
     }
 
     // The file as the engine writes it ("png" or "bmp") for a w x h image.
@@ -122,8 +118,6 @@ protected:
                 {"too_large.png", tooLarge}};
     }
 
-    IrrlichtDevice* device = nullptr;
-    video::IVideoDriver* driver = nullptr;
     SpriteRenderer* renderer = nullptr;
 };
 

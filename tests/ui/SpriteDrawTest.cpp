@@ -130,7 +130,7 @@ void expectBlend(const video::SMaterial& m, video::E_BLEND_FACTOR src,
 }
 
 TEST(SpriteMaterial, BaseMaterialAndBlendModes) {
-    IrrlichtDevice* device = createNullDevice();
+    IrrlichtDevice* device = openNullDevice();
     SpriteRenderer renderer(device);
     const video::SMaterial& base = renderer.getBaseMaterial();
     EXPECT_EQ(base.MaterialType, video::EMT_ONETEXTURE_BLEND);
@@ -165,7 +165,7 @@ TEST(SpriteMaterial, BaseMaterialAndBlendModes) {
 }
 
 TEST(SpriteMaterial, DrawOnTheNullDriverAndTextureReference) {
-    IrrlichtDevice* device = createNullDevice();
+    IrrlichtDevice* device = openNullDevice();
     video::IVideoDriver* driver = device->getVideoDriver();
     SpriteRenderer renderer(device);
     video::IImage* image = makeImage(driver, 16, 16, SColor(255, 255, 255, 255));

@@ -2,6 +2,7 @@
 // bleed into transparent pixels, refused regions and the 2D pass projection.
 #include "UiTestSupport.h"
 
+#include "support/NullDeviceTest.h"
 #include "ui/SpriteTexture.h"
 
 #include <gtest/gtest.h>
@@ -12,17 +13,7 @@ using video::SColor;
 
 namespace {
 
-class SpriteTextureTest : public ::testing::Test {
-protected:
-    void SetUp() override {
-        device = createNullDevice();
-        ASSERT_NE(device, nullptr);
-        driver = device->getVideoDriver();
-    }
-    void TearDown() override { device->drop(); }
-    IrrlichtDevice* device = nullptr;
-    video::IVideoDriver* driver = nullptr;
-};
+class SpriteTextureTest : public NullDeviceTest {};
 
 TEST(SpriteTextureSizes, NextPowerOfTwo) {
     const u32 cases[][2] = {{1, 1}, {2, 2}, {3, 4}, {64, 64}, {65, 128}, {100, 128}, {102, 128},

@@ -17,7 +17,7 @@ void serveAllBut(ImageRenderer& renderer, video::IVideoDriver* driver, int missi
 }
 
 TEST(UiImageSet, AllFifteenLoadInIndexOrder) {
-    IrrlichtDevice* device = createNullDevice();
+    IrrlichtDevice* device = openNullDevice();
     {
         ImageRenderer renderer(device);
         serveAllBut(renderer, device->getVideoDriver(), -1);
@@ -40,7 +40,7 @@ TEST(UiImageSet, AllFifteenLoadInIndexOrder) {
 }
 
 TEST(UiImageSet, OneMissingFileLeavesItsSlotEmpty) {
-    IrrlichtDevice* device = createNullDevice();
+    IrrlichtDevice* device = openNullDevice();
     {
         ImageRenderer renderer(device);
         serveAllBut(renderer, device->getVideoDriver(), UI_SLIDER_HOT_ACTIVE);

@@ -1,7 +1,8 @@
 #pragma once
-// Shared fixtures of the UI tests: a null device, small in-memory images, a renderer that serves
-// in-memory images by file name, a sprite that records its draws, and an image that refuses
-// to be locked.
+// Shared fixtures of the UI tests beside the quiet null device (support/NullDevice.h): small
+// in-memory images, a renderer that serves in-memory images by file name, a sprite that records
+// its draws, and an image that refuses to be locked.
+#include "support/NullDevice.h"
 #include "ui/Sprite.h"
 #include "ui/SpriteRenderer.h"
 
@@ -16,10 +17,6 @@ namespace uitest {
 using irr::u32;
 using irr::video::IImage;
 using irr::video::SColor;
-
-inline irr::IrrlichtDevice* createNullDevice() {
-    return irr::createDevice(irr::video::EDT_NULL, irr::core::dimension2d<u32>(800, 600));
-}
 
 // A w x h image of the format, filled with one colour.
 inline IImage* makeImage(irr::video::IVideoDriver* driver, u32 w, u32 h, SColor fill,

@@ -6,7 +6,7 @@
 #include "physics/PhysicsWorld.h"
 #include "physics/Ragdoll.h"
 #include "physics/RagdollModel.h"
-#include "tests/physics/RagdollFixture.h"
+#include "support/RagdollFixture.h"
 
 #include <irrlicht.h>
 
