@@ -3,6 +3,7 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
+#include <utility>
 
 ToolOptions::ToolOptions(std::string tool, const option* longOptions, const char* shortOptions,
                          bool stopAtOperand)
