@@ -1,11 +1,13 @@
 // The model reader: an Expat stream parser driving a small state machine. Every element pushes
-// the current state and may change it; the change lasts until the element ends. Character data
-// fills the one pending value the last start tag asked for.
+// the current state and may change it, as its row in the element rules (RagdollModelElements.cpp)
+// says; the change lasts until the element ends. Character data fills the one pending value the
+// last start tag asked for.
 #include "physics/RagdollModel.h"
 
 #include "common/MessageBox.h"
 #include "physics/Ragdoll.h"
 #include "physics/RagdollModelLimits.h"
+#include "physics/RagdollModelParse.h"
 
 #include <expat.h>
 
@@ -20,50 +22,12 @@
 #include <strings.h>
 #include <vector>
 
+using namespace model_reader;
+
 namespace {
 constexpr uint32_t kIdBit = 0x80000000u;
 constexpr size_t kMaxChunk = 255;
 const char* const kParserCaption = "XML Parser Error";
-
-enum State {
-    ST_OUTSIDE = 0, ST_FILE = 1, ST_MODEL = 2, ST_BODY = 3, ST_REVOLUTE = 4, ST_SPHERICAL = 6,
-    ST_POSITION = 7, ST_ROTATION = 8, ST_BOX_DIMENSIONS = 9,
-};
-
-enum PendingType { PV_NONE, PV_INT, PV_BYTE, PV_FLOAT, PV_REAL, PV_TEXT };
-
-struct Pending {
-    PendingType type = PV_NONE;
-    void* target = nullptr;
-    const char* element = "";  // for the message of a bad number
-};
-
-struct ParseContext {
-    XML_Parser parser = nullptr;
-    int depth = 0;
-    PhysicsSystem* owner = nullptr;
-    std::unique_ptr<RagdollModel> model;
-    std::vector<int> stateStack;
-    int state = ST_OUTSIDE;
-    Pending pending;
-    RagdollBody* body = nullptr;    // the current item is one of these two
-    RagdollJoint* joint = nullptr;
-    dReal* vec[3] = {};             // the current vector's components
-    bool failed = false;
-    std::string message;
-
-    ~ParseContext()
-    {
-        delete body;
-        delete joint;
-    }
-    bool inItem() const { return state == ST_BODY || state == ST_REVOLUTE || state == ST_SPHERICAL; }
-    bool inJoint() const { return state == ST_REVOLUTE || state == ST_SPHERICAL; }
-    uint32_t* itemId() { return body ? &body->fileId : &joint->fileId; }
-    std::string* itemName() { return body ? &body->fileName : &joint->fileName; }
-    uint32_t* itemTwin() { return body ? &body->twin : &joint->twin; }
-    PlacedObject* item() { return body ? static_cast<PlacedObject*>(body) : joint; }
-};
 
 void fail(ParseContext* ctx, const std::string& message)
 {
@@ -89,21 +53,6 @@ bool versionOk(const XML_Char** atts)
 
 bool is(const char* name, const char* want) { return strcasecmp(name, want) == 0; }
 
-// Body, RevoluteJoint, SphericalJoint: need the model and must not nest in another item.
-bool startItem(ParseContext* ctx, const char* element)
-{
-    if (!ctx->model) {
-        fail(ctx, std::string("Unexpected ") + element + " outside Model");
-        return false;
-    }
-    if (ctx->body || ctx->joint) {
-        fail(ctx, std::string("Unexpected ") + element + " inside Body/Joint");
-        return false;
-    }
-    ctx->pending = {};
-    return true;
-}
-
 template <typename T>
 void putItem(std::map<uint32_t, T*>& map, T* item)
 {
@@ -112,12 +61,26 @@ void putItem(std::map<uint32_t, T*>& map, T* item)
     slot = item;
 }
 
-void startFloatScalar(ParseContext* ctx, const char* name, float* field, bool required)
+// An element where its row does not allow it: failed with the row's message, or ignored.
+void refuse(ParseContext* ctx, const ElementRule& rule)
 {
-    if (ctx->state == ST_MODEL)
-        expect(ctx, PV_FLOAT, field, name);
-    else if (required)
-        fail(ctx, std::string("Unexpected ") + name + " outside Model");
+    if (rule.refused)
+        fail(ctx, rule.refused);
+}
+
+// Starts an item; an item needs a model and does not nest in another item.
+void startItem(ParseContext* ctx, const ElementRule& rule)
+{
+    if (!ctx->model)
+        return fail(ctx, std::string("Unexpected ") + rule.name + " outside Model");
+    if (ctx->body || ctx->joint)
+        return fail(ctx, std::string("Unexpected ") + rule.name + " inside Body/Joint");
+    ctx->pending = {};
+    if (rule.state == ST_BODY)
+        ctx->body = new RagdollBody(ctx->owner);
+    else
+        ctx->joint = new RagdollJoint(ctx->owner, rule.state == ST_REVOLUTE);
+    ctx->state = rule.state;
 }
 
 void XMLCALL onStart(void* data, const XML_Char* name, const XML_Char** atts)
@@ -127,16 +90,20 @@ void XMLCALL onStart(void* data, const XML_Char* name, const XML_Char** atts)
         return;
     ctx->stateStack.push_back(ctx->state);
     ++ctx->depth;
-    RagdollModel* m = ctx->model.get();
-    const int st = ctx->state;
 
-    if (is(name, "JuiceFile")) {
-        if (!versionOk(atts))
-            return fail(ctx, "Invalid model file version");
+    bool allowed = false;
+    const ElementRule* rule = findRule(name, ctx->state, allowed);
+    if (!rule)
+        return;  // not part of the format: ignored
+    if (!allowed)
+        return refuse(ctx, *rule);
+    if (rule->version && !versionOk(atts))
+        return fail(ctx, "Invalid model file version");
+    switch (rule->opens) {
+    case Opens::File:
         ctx->state = ST_FILE;
-    } else if (is(name, "Model")) {
-        if (!versionOk(atts))
-            return fail(ctx, "Invalid model file version");
+        return;
+    case Opens::Model:
         // A new Model replaces the old one: nothing may still point into the old one, and the
         // item being read (whose vectors the state stack would return to) must not survive it.
         if (ctx->body || ctx->joint)
@@ -146,135 +113,25 @@ void XMLCALL onStart(void* data, const XML_Char* name, const XML_Char** atts)
         if (!ctx->model)
             return fail(ctx, "No memory for model");
         ctx->state = ST_MODEL;
-    } else if (is(name, "Gravity") || is(name, "Friction") || is(name, "ERP") || is(name, "CFM")) {
-        if (st == ST_MODEL && m) {
-            float* f = is(name, "Gravity") ? &m->gravity : is(name, "Friction") ? &m->friction
-                     : is(name, "ERP") ? &m->erp : &m->cfm;
-            expect(ctx, PV_FLOAT, f, name);
-        }
-    } else if (is(name, "StandardSpeed")) {
-        startFloatScalar(ctx, "StandardSpeed", m ? &m->standardSpeed : nullptr, true);
-    } else if (is(name, "SpeedFactor")) {
-        startFloatScalar(ctx, "SpeedFactor", m ? &m->speedFactor : nullptr, true);
-    } else if (is(name, "PoseDelay")) {
-        startFloatScalar(ctx, "PoseDelay", m ? &m->poseDelay : nullptr, true);
-    } else if (is(name, "PosePhase")) {
-        startFloatScalar(ctx, "PosePhase", m ? &m->posePhase : nullptr, true);
-    } else if (is(name, "Bodies") || is(name, "RevoluteJoints") || is(name, "SphericalJoints")) {
-        if (st != ST_MODEL)
-            return fail(ctx, std::string("Unexpected ") +
-                                 (is(name, "Bodies") ? "Bodies"
-                                  : is(name, "RevoluteJoints") ? "RevoluteJoints"
-                                                               : "SphericalJoints"));
+        return;
+    case Opens::List:
         ctx->pending = {};
         delete ctx->body;
         delete ctx->joint;
         ctx->body = nullptr;
         ctx->joint = nullptr;
-    } else if (is(name, "Body")) {
-        if (!startItem(ctx, "Body"))
-            return;
-        ctx->body = new RagdollBody(ctx->owner);
-        ctx->state = ST_BODY;
-    } else if (is(name, "RevoluteJoint")) {
-        if (!startItem(ctx, "RevoluteJoint"))
-            return;
-        ctx->joint = new RagdollJoint(ctx->owner, true);
-        ctx->state = ST_REVOLUTE;
-    } else if (is(name, "SphericalJoint")) {
-        if (!startItem(ctx, "SphericalJoint"))
-            return;
-        ctx->joint = new RagdollJoint(ctx->owner, false);
-        ctx->state = ST_SPHERICAL;
-    } else if (is(name, "ID") || is(name, "Name") || is(name, "Twin")) {
-        if (!ctx->inItem())
-            return fail(ctx, is(name, "ID") ? "Unexpected ID"
-                             : is(name, "Name") ? "Unexpected Name" : "Unexpected Twin");
-        if (is(name, "ID"))
-            expect(ctx, PV_INT, ctx->itemId(), "ID");
-        else if (is(name, "Name"))
-            expect(ctx, PV_TEXT, ctx->itemName(), "Name");
-        else
-            expect(ctx, PV_INT, ctx->itemTwin(), "Twin");
-    } else if (is(name, "Position") || is(name, "Rotation")) {
-        const bool pos = is(name, "Position");
-        if (!ctx->inItem())
-            return fail(ctx, pos ? "Unexpected Position" : "Unexpected Rotation");
-        PlacedObject* item = ctx->item();
-        if (pos) {
-            ctx->vec[0] = &item->position[0];
-            ctx->vec[1] = &item->position[1];
-            ctx->vec[2] = &item->position[2];
-        } else {
-            ctx->vec[0] = &item->yaw;
-            ctx->vec[1] = &item->pitch;
-            ctx->vec[2] = &item->roll;
-        }
-        ctx->state = pos ? ST_POSITION : ST_ROTATION;
-    } else if (is(name, "BoxDimensions")) {
-        if (st != ST_BODY || !ctx->body)
-            return fail(ctx, "Unexpected BoxDimensions outside Body");
-        for (int i = 0; i < 3; ++i)
-            ctx->vec[i] = &ctx->body->boxSize[i];
-        ctx->state = ST_BOX_DIMENSIONS;
-    } else if (is(name, "X") || is(name, "Z")) {
-        const bool x = is(name, "X");
-        if (st != ST_POSITION && st != ST_BOX_DIMENSIONS)
-            return fail(ctx, x ? "Unexpected X outside Position/BoxDimensions"
-                               : "Unexpected Z outside Position/BoxDimensions");
-        expect(ctx, PV_REAL, ctx->vec[x ? 0 : 2], x ? "X" : "Z");
-    } else if (is(name, "Y")) {
-        if (st == ST_POSITION || st == ST_BOX_DIMENSIONS)
-            expect(ctx, PV_REAL, ctx->vec[1], "Y");
-        else if (st == ST_ROTATION)
-            expect(ctx, PV_REAL, ctx->vec[0], "Y");
-        else
-            return fail(ctx, "Unexpected Y/Yaw outside Position/BoxDimensions/Rotation");
-    } else if (is(name, "P") || is(name, "R")) {
-        const bool p = is(name, "P");
-        if (st != ST_ROTATION)
-            return fail(ctx, p ? "Unexpected Pitch outside Rotation"
-                               : "Unexpected Roll outside Rotation");
-        expect(ctx, PV_REAL, ctx->vec[p ? 1 : 2], p ? "P" : "R");
-    } else if (is(name, "TubeLength") || is(name, "TubeDiameter") || is(name, "BallDiameter") ||
-               is(name, "Shape") || is(name, "Mass")) {
-        static const char* const kNames[] = {"TubeLength", "TubeDiameter", "BallDiameter",
-                                             "Shape", "Mass"};
-        int k = 0;
-        while (!is(name, kNames[k]))
-            ++k;
-        if (st != ST_BODY || !ctx->body)
-            return fail(ctx, std::string("Unexpected ") + kNames[k] + " outside Body");
-        RagdollBody* b = ctx->body;
-        dReal* reals[] = {&b->tubeLength, &b->tubeRadius, &b->ballRadius, nullptr, &b->mass};
-        if (k == 3)
-            expect(ctx, PV_BYTE, &b->shape, kNames[k]);
-        else
-            expect(ctx, PV_REAL, reals[k], kNames[k]);
-    } else {
-        static const char* const kJointNames[] = {"Body1", "Body2", "Gain", "MaxForce",
-            "LoStopValue", "HiStopValue", "LoStopFlag", "HiStopFlag", "Length", "Diameter"};
-        int k = 0;
-        while (k < 10 && !is(name, kJointNames[k]))
-            ++k;
-        if (k == 10)
-            return;  // known names without action, and unknown names: ignored
-        const bool allowed = k == 8 ? st == ST_REVOLUTE : ctx->inJoint();
-        if (!allowed || !ctx->joint)
-            return fail(ctx, std::string("Unexpected ") + kJointNames[k]);
-        RagdollJoint* j = ctx->joint;
-        switch (k) {
-        case 0: return expect(ctx, PV_INT, &j->body1, "Body1");
-        case 1: return expect(ctx, PV_INT, &j->body2, "Body2");
-        case 2: return expect(ctx, PV_REAL, &j->gain, "Gain");
-        case 3: return expect(ctx, PV_REAL, &j->maxForce, "MaxForce");
-        case 4: return expect(ctx, PV_REAL, &j->loStop, "LoStopValue");
-        case 5: return expect(ctx, PV_REAL, &j->hiStop, "HiStopValue");
-        case 6: return expect(ctx, PV_BYTE, &j->loStopEnabled, "LoStopFlag");
-        case 7: return expect(ctx, PV_BYTE, &j->hiStopEnabled, "HiStopFlag");
-        case 8: return expect(ctx, PV_REAL, &j->length, "Length");
-        default: return expect(ctx, PV_REAL, &j->diameter, "Diameter");
-        }
+        return;
+    case Opens::Item:
+        return startItem(ctx, *rule);
+    case Opens::Vector:
+        if (!rule->vector(*ctx))
+            return refuse(ctx, *rule);
+        ctx->state = rule->state;
+        return;
+    case Opens::Nothing:
+        if (void* target = rule->target(*ctx))
+            return expect(ctx, rule->type, target, rule->name);
+        return refuse(ctx, *rule);
     }
 }
 

@@ -1,6 +1,7 @@
 // The headless throw simulator over the real game folder.
 #include "tests/game/GameFixture.h"
 
+#include "support/ToolRun.h"
 #include "tools/throwsim/ThrowSim.h"
 
 #include "common/DataFile.h"
@@ -163,4 +164,22 @@ TEST(ThrowSim, BrokenRagdollModelPrintsTheReadersErrorAndExitsNonZeroWithoutABox
         EXPECT_EQ(printed.rfind(reason, 0), 0u) << printed;
         EXPECT_EQ(printed.find('\n'), printed.size() - 1) << "one line: " << printed;
     }
+}
+
+TEST(ThrowSimTool, HelpNamesEveryOptionAndBadCommandLinesAreRefused)
+{
+    const std::string tool = std::string(TUMBLOR_GAME_DIR) + "/tumblor-throwsim";
+    toolrun::expectStandardCommandLine(
+        tool, {{"--random", "--screen", "--help"},
+               {"--game-dir", "--throws", "--part", "--seed", "--click", "--replay", "--map", "--map-step",
+                "--threads"}});
+    toolrun::expectRefused(tool, {{"--throws many", "bad value 'many' for --throws"},
+                                  {"--throws 1000001", "bad value '1000001' for --throws"},
+                                  {"--seed -1", "bad value '-1' for --seed"},
+                                  {"--map-step 0", "bad value '0' for --map-step"},
+                                  {"--threads 65", "bad value '65' for --threads"},
+                                  {"--click 5", "option '--click' needs two values"},
+                                  {"--click 1280 5", "bad value '1280' for --click X"},
+                                  {"--click 5 720", "bad value '720' for --click Y"},
+                                  {"--random stray", "unexpected argument 'stray'"}});
 }

@@ -1,6 +1,7 @@
 // The tumblor-data tool, run as a program.
 #include "common/DataFile.h"
 #include "support/RagdollFixture.h"
+#include "support/ToolRun.h"
 
 #include <gtest/gtest.h>
 
@@ -75,6 +76,19 @@ TEST(DataTool, HelpAndUsage)
     EXPECT_EQ(run("frobnicate", &out), 2);
     EXPECT_EQ(run("scramble onlyone", &out), 2);
     EXPECT_EQ(run("unscramble " + temp("tool-none") + " " + temp("tool-none2"), &out), 1);
+}
+
+TEST(DataTool, EveryCommandTakesHelpAndRefusesUnknownOptions)
+{
+    toolrun::expectStandardCommandLine(kTool, {{"--help"}, {}});
+    for (const char* cmd : {"scramble", "unscramble", "check-model"}) {
+        const toolrun::Result help = toolrun::run(kTool, std::string(cmd) + " -h");
+        EXPECT_EQ(help.exitCode, 0) << cmd;
+        EXPECT_NE(help.out.find("--help"), std::string::npos) << cmd;
+        toolrun::expectRefused(kTool, {{std::string(cmd) + " --bogus a b",
+                                        std::string("tumblor-data ") + cmd + ": unknown option '--bogus'"}});
+    }
+    toolrun::expectRefused(kTool, {{"frobnicate", "unknown command 'frobnicate'"}});
 }
 
 } // namespace

@@ -3,6 +3,8 @@
 // are added under the names the "qzCuboid" node reads.
 #include "tools/content/content3DScene.h"
 
+#include "tools/content/ContentXml.h"
+
 #include <irrlicht.h>
 
 #include <cstdio>
@@ -10,24 +12,9 @@
 using namespace irr;
 
 namespace {
-std::string escapeXml(const std::string& s)
+void writeAttributes(TiXmlElement* parent, io::IAttributes* attributes)
 {
-    std::string out;
-    for (char c : s) {
-        switch (c) {
-        case '&': out += "&amp;"; break;
-        case '<': out += "&lt;"; break;
-        case '>': out += "&gt;"; break;
-        case '"': out += "&quot;"; break;
-        default: out += c;
-        }
-    }
-    return out;
-}
-
-void writeAttributes(std::string& out, io::IAttributes* attributes, const std::string& indent)
-{
-    out += indent + "<attributes>\n";
+    TiXmlElement* list = addXmlElement(parent, "attributes");
     for (u32 i = 0; i < attributes->getAttributeCount(); ++i) {
         const std::string type = core::stringc(attributes->getAttributeTypeString(i)).c_str();
         std::string value = attributes->getAttributeAsString(i).c_str();
@@ -40,19 +27,27 @@ void writeAttributes(std::string& out, io::IAttributes* attributes, const std::s
             std::snprintf(hex, sizeof hex, "%08x", attributes->getAttributeAsColor(i).color);
             value = hex;
         }
-        out += indent + "  <" + type + " name=\"" + escapeXml(attributes->getAttributeName(i)) + "\" value=\"" +
-               escapeXml(value) + "\" />\n";
+        TiXmlElement* entry = addXmlElement(list, type.c_str());
+        entry->SetAttribute("name", attributes->getAttributeName(i));
+        entry->SetAttribute("value", value);
     }
-    out += indent + "</attributes>\n";
 }
 
-void writeMaterial(std::string& out, video::IVideoDriver* driver, const video::SMaterial& material)
+void writeMaterial(TiXmlElement* node, video::IVideoDriver* driver, const video::SMaterial& material)
 {
     io::IAttributes* attributes = driver->createAttributesFromMaterial(material);
-    out += "    <materials>\n";
-    writeAttributes(out, attributes, "      ");
-    out += "    </materials>\n";
+    writeAttributes(addXmlElement(node, "materials"), attributes);
     attributes->drop();
+}
+
+// A <node type="..."> with the given attributes (dropped here).
+TiXmlElement* writeNode(TiXmlElement* scene, const char* type, io::IAttributes* attributes)
+{
+    TiXmlElement* node = addXmlElement(scene, "node");
+    node->SetAttribute("type", type);
+    writeAttributes(node, attributes);
+    attributes->drop();
+    return node;
 }
 
 // Base node attributes (name, id, transform, Scale and Visible always present).
@@ -99,7 +94,9 @@ std::string saunaSceneXml(IrrlichtDevice* device)
     const SceneLayout& layout = saunaLayout();
     scene::ISceneManager* smgr = device->getSceneManager();
     video::IVideoDriver* driver = device->getVideoDriver();
-    std::string out = "<?xml version=\"1.0\"?>\n<irr_scene>\n";
+    TiXmlDocument document;
+    document.LinkEndChild(new TiXmlDeclaration("1.0", "", ""));
+    TiXmlElement* root = addXmlElement(&document, "irr_scene");
 
     for (const CuboidSpec& c : layout.cuboids) {
         io::IAttributes* a = baseAttributes(device, c.name, c.id, c.position, c.rotation);
@@ -111,21 +108,14 @@ std::string saunaSceneXml(IrrlichtDevice* device)
         a->addInt("VertexAlpha", static_cast<s32>(c.vertexColor >> 24));
         a->addBool("DynamicSimulation", false);
         a->addString("PhysicsMaterialName", c.name == "kivi" ? "stone" : (c.name == "kiuas" ? "metal" : "wood"));
-        out += "  <node type=\"qzCuboid\">\n";
-        writeAttributes(out, a, "    ");
-        a->drop();
-        writeMaterial(out, driver, roomMaterial(driver, c));
-        out += "  </node>\n";
+        writeMaterial(writeNode(root, "qzCuboid", a), driver, roomMaterial(driver, c));
     }
 
     for (const MeshNodeSpec& m : layout.meshes) {
         io::IAttributes* a = baseAttributes(device, m.name, m.id, m.position, m.rotation);
         a->addString("Mesh", m.mesh.c_str());
         a->addBool("ReadOnlyMaterials", false);
-        out += "  <node type=\"mesh\">\n";
-        writeAttributes(out, a, "    ");
-        a->drop();
-        out += "  </node>\n";
+        writeNode(root, "mesh", a);
     }
 
     // Steam over the stones: a box emitter, slow rise, fading out.
@@ -153,11 +143,7 @@ std::string saunaSceneXml(IrrlichtDevice* device)
         m.FogEnable = true;
         io::IAttributes* a = device->getFileSystem()->createEmptyAttributes(driver);
         ps->serializeAttributes(a);
-        out += "  <node type=\"particleSystem\">\n";
-        writeAttributes(out, a, "    ");
-        a->drop();
-        writeMaterial(out, driver, m);
-        out += "  </node>\n";
+        writeMaterial(writeNode(root, "particleSystem", a), driver, m);
         ps->remove();
     }
 
@@ -169,10 +155,7 @@ std::string saunaSceneXml(IrrlichtDevice* device)
         light->setName("editor_light");
         io::IAttributes* a = device->getFileSystem()->createEmptyAttributes(driver);
         light->serializeAttributes(a);
-        out += "  <node type=\"light\">\n";
-        writeAttributes(out, a, "    ");
-        a->drop();
-        out += "  </node>\n";
+        writeNode(root, "light", a);
         light->remove();
     }
 
@@ -192,11 +175,7 @@ std::string saunaSceneXml(IrrlichtDevice* device)
             probe->remove();
         }
         io::IAttributes* a = baseAttributes(device, marker.name, marker.id, pos, {});
-        out += "  <node type=\"empty\">\n";
-        writeAttributes(out, a, "    ");
-        a->drop();
-        out += "  </node>\n";
+        writeNode(root, "empty", a);
     }
-    out += "</irr_scene>\n";
-    return out;
+    return printXml(document);
 }

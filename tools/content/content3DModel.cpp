@@ -1,5 +1,7 @@
 #include "tools/content/content3DModel.h"
 
+#include "tools/content/ContentXml.h"
+
 #include <cstdio>
 #include <cstring>
 
@@ -81,10 +83,12 @@ void axisAngles(JointAxis axis, double& yaw, double& pitch, double& roll)
     }
 }
 
+// Builds the model document one element at a time: open and close nest, the others add leaves.
 class XmlOut {
 public:
-    void open(const char* tag) { line("<" + std::string(tag) + ">"); ++depth_; }
-    void close(const char* tag) { --depth_; line("</" + std::string(tag) + ">"); }
+    explicit XmlOut(TiXmlNode* root) : at_(root) {}
+    void open(const char* tag) { at_ = addXmlElement(at_, tag); }
+    void close(const char*) { at_ = at_->Parent(); }
     void value(const char* tag, double v)
     {
         char buf[64];
@@ -92,7 +96,7 @@ public:
         text(tag, buf);
     }
     void value(const char* tag, int v) { text(tag, std::to_string(v)); }
-    void text(const char* tag, const std::string& v) { line("<" + std::string(tag) + ">" + v + "</" + tag + ">"); }
+    void text(const char* tag, const std::string& v) { addXmlText(at_, tag, v); }
     void vec(const char* tag, const char* a, const char* b, const char* c, const double* v)
     {
         open(tag);
@@ -101,11 +105,9 @@ public:
         value(c, v[2]);
         close(tag);
     }
-    void line(const std::string& s) { out += std::string(depth_ * 2, ' ') + s + "\n"; }
-    std::string out;
 
 private:
-    int depth_ = 0;
+    TiXmlNode* at_;
 };
 } // namespace
 
@@ -122,10 +124,13 @@ const PartSpec* findPartSpec(const std::string& name)
 
 std::string ragdollModelXml()
 {
-    XmlOut x;
-    x.out = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n";
-    x.line("<JuiceFile FileVersion=\"1\">");
-    x.line("<Model FileVersion=\"1\">");
+    TiXmlDocument document;
+    document.LinkEndChild(new TiXmlDeclaration("1.0", "UTF-8", ""));
+    TiXmlElement* file = addXmlElement(&document, "JuiceFile");
+    file->SetAttribute("FileVersion", 1);
+    TiXmlElement* model = addXmlElement(file, "Model");
+    model->SetAttribute("FileVersion", 1);
+    XmlOut x(model);
     x.open("DynamicsConstants");
     x.value("Gravity", -1.4);
     x.value("Friction", 500.0);
@@ -188,7 +193,5 @@ std::string ragdollModelXml()
         }
         x.close(spherical ? "SphericalJoints" : "RevoluteJoints");
     }
-    x.line("</Model>");
-    x.line("</JuiceFile>");
-    return x.out;
+    return printXml(document);
 }

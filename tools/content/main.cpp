@@ -1,20 +1,34 @@
 // tumblor-content OUTDIR: writes the game's data folder. Same input, same bytes, every run.
 #include "tools/content/Content.h"
+#include "tools/options/ToolOptions.h"
 
 #include <cstdio>
-#include <cstring>
 #include <filesystem>
+
+namespace {
+const char* const kUsage =
+    "usage: tumblor-content OUTDIR\n"
+    "Writes every data file of the game (meshes, scene, images, fonts, sounds,\n"
+    "music) into OUTDIR, byte-identical on every run.\n"
+    "  --help  this text\n";
+
+const option kOptions[] = {{"help", no_argument, nullptr, 'h'}, {nullptr, 0, nullptr, 0}};
+} // namespace
 
 int main(int argc, char** argv)
 {
-    if (argc != 2 || std::strcmp(argv[1], "--help") == 0) {
-        std::fprintf(argc == 2 ? stdout : stderr,
-                     "usage: tumblor-content OUTDIR\n"
-                     "Writes every data file of the game (meshes, scene, images, fonts, sounds,\n"
-                     "music) into OUTDIR, byte-identical on every run.\n");
-        return argc == 2 ? 0 : 2;
+    ToolOptions args("tumblor-content", kOptions, "h", false);
+    for (int c; (c = args.next(argc, argv)) != -1;) {
+        if (c != 'h')
+            return kUsageExit;
+        std::fputs(kUsage, stdout);
+        return 0;
     }
-    const std::string out = argv[1];
+    if (argc - ToolOptions::operandIndex() != 1) {
+        std::fputs(kUsage, stderr);
+        return kUsageExit;
+    }
+    const std::string out = argv[ToolOptions::operandIndex()];
     std::error_code ec;
     std::filesystem::create_directories(out, ec);
     if (ec) {

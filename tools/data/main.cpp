@@ -5,9 +5,9 @@
 #include "common/DataFile.h"
 #include "physics/Ragdoll.h"
 #include "physics/RagdollModel.h"
+#include "tools/options/ToolOptions.h"
 
 #include <cstdio>
-#include <cstring>
 #include <memory>
 #include <string>
 
@@ -18,27 +18,24 @@ const char* const kUsage =
     "  scramble IN OUT     write IN scrambled (as the game stores data/cursor.dat, data/scene.dat)\n"
     "  unscramble IN OUT   write the plain contents of IN (plain files are copied unchanged)\n"
     "  check-model FILE    read a ragdoll model file with the game's reader and list it\n"
-    "Each command takes --help.\n";
+    "  --help              this text; each command takes --help too\n";
 
 const char* const kScrambleHelp =
     "usage: tumblor-data scramble IN OUT\n"
-    "Writes OUT as a zero byte followed by IN's bytes masked with the game's data-file seed.\n";
+    "Writes OUT as a zero byte followed by IN's bytes masked with the game's data-file seed.\n"
+    "  --help  this text\n";
 const char* const kUnscrambleHelp =
     "usage: tumblor-data unscramble IN OUT\n"
     "Writes the plain contents of IN to OUT. A file that does not begin with a zero byte is\n"
-    "already plain and is copied unchanged.\n";
+    "already plain and is copied unchanged.\n"
+    "  --help  this text\n";
 const char* const kCheckHelp =
     "usage: tumblor-data check-model FILE\n"
     "Reads FILE (plain or scrambled) exactly as the game reads data/cursor.dat, then lists its\n"
-    "bodies and joints. On a fault prints the game's message and exits with code 1.\n";
+    "bodies and joints. On a fault prints the game's message and exits with code 1.\n"
+    "  --help  this text\n";
 
-bool wantsHelp(int argc, char** argv)
-{
-    for (int i = 2; i < argc; ++i)
-        if (!std::strcmp(argv[i], "--help") || !std::strcmp(argv[i], "-h"))
-            return true;
-    return false;
-}
+const option kOptions[] = {{"help", no_argument, nullptr, 'h'}, {nullptr, 0, nullptr, 0}};
 
 int convert(const char* in, const char* out, bool scramble)
 {
@@ -120,27 +117,42 @@ int checkModel(const char* path)
 
 int main(int argc, char** argv)
 {
-    if (argc < 2 || !std::strcmp(argv[1], "--help") || !std::strcmp(argv[1], "-h")) {
-        std::fputs(kUsage, argc < 2 ? stderr : stdout);
-        return argc < 2 ? 2 : 0;
+    // Options before the command word, then the command's own (operands and options mixed).
+    ToolOptions top("tumblor-data", kOptions);
+    for (int c; (c = top.next(argc, argv)) != -1;) {
+        if (c != 'h')
+            return kUsageExit;
+        std::fputs(kUsage, stdout);
+        return 0;
     }
-    const std::string cmd = argv[1];
+    const int at = ToolOptions::operandIndex();
+    if (at >= argc) {
+        std::fputs(kUsage, stderr);
+        return kUsageExit;
+    }
+    const std::string cmd = argv[at];
     const char* help = cmd == "scramble" ? kScrambleHelp : cmd == "unscramble" ? kUnscrambleHelp
                      : cmd == "check-model" ? kCheckHelp : nullptr;
     if (!help) {
-        std::fprintf(stderr, "tumblor-data: unknown command '%s'\n%s", argv[1], kUsage);
-        return 2;
+        std::fprintf(stderr, "tumblor-data: unknown command '%s'\n%s", cmd.c_str(), kUsage);
+        return kUsageExit;
     }
-    if (wantsHelp(argc, argv)) {
+    const int cmdArgc = argc - at;
+    char** cmdArgv = argv + at;
+    ToolOptions sub("tumblor-data " + cmd, kOptions, "h", false);
+    for (int c; (c = sub.next(cmdArgc, cmdArgv)) != -1;) {
+        if (c != 'h')
+            return kUsageExit;
         std::fputs(help, stdout);
         return 0;
     }
-    const int wantArgs = cmd == "check-model" ? 3 : 4;
-    if (argc != wantArgs) {
+    const int first = ToolOptions::operandIndex();
+    const int wantOperands = cmd == "check-model" ? 1 : 2;
+    if (cmdArgc - first != wantOperands) {
         std::fputs(help, stderr);
-        return 2;
+        return kUsageExit;
     }
     if (cmd == "check-model")
-        return checkModel(argv[2]);
-    return convert(argv[2], argv[3], cmd == "scramble");
+        return checkModel(cmdArgv[first]);
+    return convert(cmdArgv[first], cmdArgv[first + 1], cmd == "scramble");
 }

@@ -20,6 +20,7 @@
 #include "game/PlayState.h"
 #include "physics/Ragdoll.h"
 #include "physics/RagdollModel.h"
+#include "tools/options/ToolOptions.h"
 #include "ui/BackBuffer.h"
 #include "ui/Font.h"
 #include "ui/SpriteRenderer.h"
@@ -28,7 +29,6 @@
 #include <irrlicht.h>
 
 #include <cstdio>
-#include <cstring>
 #include <ctime>
 #include <filesystem>
 #include <string>
@@ -177,6 +177,23 @@ void measureFrames(IrrlichtDevice* device, PlayState& state, Viewer& viewer, int
     std::printf("%d frames, %.2f ms per frame, %.2f ms CPU per frame, %u primitives per frame\n",
                 frames, double(elapsed) / frames, cpuMs / frames, primitives);
 }
+const char* const kUsage =
+    "usage: tumblor-playview [--game-dir DIR] [--out DIR] [--part NAME] [--hide NAME]...\n"
+    "       tumblor-playview [--game-dir DIR] --frames N [--hide NAME]...\n"
+    "  --game-dir DIR  the game folder holding data/ (default: the working directory)\n"
+    "  --out DIR       where the frames go as PNG files (default: the working directory)\n"
+    "  --part NAME     the part the script points at and shoves (default Thorax)\n"
+    "  --frames N      measure N frames of the ready scene instead of writing frames\n"
+    "  --hide NAME     hide the nodes called NAME; \"shadows\" every shadow volume,\n"
+    "                  \"shadows:NAME\" those of NAME (\"shadows:figure\": the figure's),\n"
+    "                  \"ground\" the ground tiles (may be given again)\n"
+    "  --help          this text\n";
+
+const option kOptions[] = {
+    {"game-dir", required_argument, nullptr, 'g'}, {"out", required_argument, nullptr, 'o'},
+    {"part", required_argument, nullptr, 'p'},     {"frames", required_argument, nullptr, 'f'},
+    {"hide", required_argument, nullptr, 'H'},     {"help", no_argument, nullptr, 'h'},
+    {nullptr, 0, nullptr, 0}};
 } // namespace
 
 int main(int argc, char** argv)
@@ -184,24 +201,25 @@ int main(int argc, char** argv)
     std::string gameDir = ".", outDir = ".", partName = "Thorax";
     int frames = 0;
     std::vector<std::string> hidden;
-    for (int i = 1; i < argc; ++i) {
-        const std::string arg = argv[i];
-        if (arg == "--game-dir" && i + 1 < argc)
-            gameDir = argv[++i];
-        else if (arg == "--out" && i + 1 < argc)
-            outDir = argv[++i];
-        else if (arg == "--part" && i + 1 < argc)
-            partName = argv[++i];
-        else if (arg == "--frames" && i + 1 < argc)
-            frames = std::atoi(argv[++i]);
-        else if (arg == "--hide" && i + 1 < argc)
-            hidden.push_back(argv[++i]);
-        else {
-            std::printf("usage: tumblor-playview [--game-dir DIR] [--out DIR] [--part NAME]\n"
-                        "       tumblor-playview [--game-dir DIR] --frames N [--hide NAME]...\n");
-            return arg == "--help" ? 0 : 2;
+    ToolOptions args("tumblor-playview", kOptions);
+    long long value = 0;
+    for (int c; (c = args.next(argc, argv)) != -1;) {
+        switch (c) {
+        case 'h': std::fputs(kUsage, stdout); return 0;
+        case 'g': gameDir = args.value(); break;
+        case 'o': outDir = args.value(); break;
+        case 'p': partName = args.value(); break;
+        case 'H': hidden.push_back(args.value()); break;
+        case 'f':
+            if (!args.number(args.value(), "--frames", 0, 1000000, value))
+                return kUsageExit;
+            frames = static_cast<int>(value);
+            break;
+        default: return kUsageExit;
         }
     }
+    if (ToolOptions::operandIndex() < argc)
+        return args.fail(std::string("unexpected argument '") + argv[ToolOptions::operandIndex()] + "'");
     outDir = std::filesystem::absolute(outDir).string();
     std::filesystem::current_path(gameDir);
 

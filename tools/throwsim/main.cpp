@@ -1,9 +1,8 @@
 // tumblor-throwsim: throws on the real scene without a window. See ThrowSim.h.
+#include "tools/options/ToolOptions.h"
 #include "tools/throwsim/MapCommand.h"
 #include "tools/throwsim/ThrowSim.h"
 
-#include <cstdlib>
-#include <cstring>
 #include <iostream>
 #include <string>
 
@@ -34,12 +33,14 @@ const char* const kUsage =
     "  --help          this text\n"
     "Without --part or --random the throw starts without a shove (like Space).\n";
 
-bool parseCount(const char* text, long long low, long long& value)
-{
-    char* end = nullptr;
-    value = std::strtoll(text, &end, 10);
-    return end && *end == '\0' && end != text && value >= low && value <= 0xFFFFFFFFLL;
-}
+const option kOptions[] = {
+    {"game-dir", required_argument, nullptr, 'g'}, {"throws", required_argument, nullptr, 'n'},
+    {"part", required_argument, nullptr, 'p'},     {"random", no_argument, nullptr, 'r'},
+    {"seed", required_argument, nullptr, 's'},     {"click", required_argument, nullptr, 'c'},
+    {"screen", no_argument, nullptr, 'S'},         {"replay", required_argument, nullptr, 'R'},
+    {"map", required_argument, nullptr, 'm'},      {"map-step", required_argument, nullptr, 'M'},
+    {"threads", required_argument, nullptr, 't'},  {"help", no_argument, nullptr, 'h'},
+    {nullptr, 0, nullptr, 0}};
 } // namespace
 
 int main(int argc, char** argv)
@@ -47,63 +48,69 @@ int main(int argc, char** argv)
     ThrowSimOptions options;
     ShoveMapOptions mapOptions;
     std::string mapPath;
-    for (int i = 1; i < argc; ++i) {
-        const std::string arg = argv[i];
-        const bool hasValue = i + 1 < argc;
-        long long value = 0;
-        if (arg == "--help") {
+    ToolOptions args("tumblor-throwsim", kOptions);
+    long long value = 0;
+    for (int c; (c = args.next(argc, argv)) != -1;) {
+        const char* text = args.value();
+        switch (c) {
+        case 'h':
             std::cout << kUsage;
             return 0;
-        } else if (arg == "--game-dir" && hasValue) {
-            options.gameDir = argv[++i];
-        } else if (arg == "--throws" && hasValue && parseCount(argv[i + 1], 0, value) &&
-                   value <= 1000000) {
+        case 'g': options.gameDir = text; break;
+        case 'p': options.part = text; break;
+        case 'R': options.replayFile = text; break;
+        case 'm': mapPath = text; break;
+        case 'S': options.screenPoints = true; break;
+        case 'r': options.random = true; break;
+        case 'n':
+            if (!args.number(text, "--throws", 0, 1000000, value))
+                return kUsageExit;
             options.throws = static_cast<int>(value);
-            ++i;
-        } else if (arg == "--part" && hasValue) {
-            options.part = argv[++i];
-        } else if (arg == "--click" && i + 2 < argc && parseCount(argv[i + 1], 0, value) && value < 1280) {
-            options.clickX = static_cast<int>(value);
-            if (!parseCount(argv[i + 2], 0, value) || value >= 720) {
-                std::cerr << "tumblor-throwsim: bad pixel for --click\n" << kUsage;
-                return 2;
-            }
-            options.clickY = static_cast<int>(value);
-            i += 2;
-        } else if (arg == "--replay" && hasValue) {
-            options.replayFile = argv[++i];
-        } else if (arg == "--map" && hasValue) {
-            mapPath = argv[++i];
-        } else if (arg == "--map-step" && hasValue && parseCount(argv[i + 1], 1, value) && value <= 256) {
-            mapOptions.step = static_cast<int>(value);
-            ++i;
-        } else if (arg == "--threads" && hasValue && parseCount(argv[i + 1], 1, value) && value <= 64) {
-            mapOptions.workers = static_cast<int>(value);
-            ++i;
-        } else if (arg == "--screen") {
-            options.screenPoints = true;
-        } else if (arg == "--random") {
-            options.random = true;
-        } else if (arg == "--seed" && hasValue && parseCount(argv[i + 1], 0, value)) {
+            break;
+        case 's':
+            if (!args.number(text, "--seed", 0, 0xFFFFFFFFLL, value))
+                return kUsageExit;
             options.seed = static_cast<uint32_t>(value);
-            ++i;
-        } else {
-            std::cerr << "tumblor-throwsim: bad argument " << arg << "\n" << kUsage;
-            return 2;
+            break;
+        case 'M':
+            if (!args.number(text, "--map-step", 1, 256, value))
+                return kUsageExit;
+            mapOptions.step = static_cast<int>(value);
+            break;
+        case 't':
+            if (!args.number(text, "--threads", 1, 64, value))
+                return kUsageExit;
+            mapOptions.workers = static_cast<int>(value);
+            break;
+        case 'c': {  // two values: X Y
+            if (!args.number(text, "--click X", 0, 1279, value))
+                return kUsageExit;
+            options.clickX = static_cast<int>(value);
+            const char* y = ToolOptions::takeArgument(argc, argv);
+            if (!y)
+                return args.fail("option '--click' needs two values, X and Y");
+            if (!args.number(y, "--click Y", 0, 719, value))
+                return kUsageExit;
+            options.clickY = static_cast<int>(value);
+            break;
+        }
+        default: return kUsageExit;
         }
     }
+    if (ToolOptions::operandIndex() < argc)
+        return args.fail(std::string("unexpected argument '") + argv[ToolOptions::operandIndex()] + "'");
     if ((options.random || !options.part.empty()) && options.clickX >= 0) {
         std::cerr << "tumblor-throwsim: --click excludes --part and --random\n";
-        return 2;
+        return kUsageExit;
     }
     if (options.random && !options.part.empty()) {
         std::cerr << "tumblor-throwsim: --part and --random exclude each other\n";
-        return 2;
+        return kUsageExit;
     }
     if (!mapPath.empty()) {
         if (options.random || !options.part.empty() || options.clickX >= 0) {
             std::cerr << "tumblor-throwsim: --map excludes --part, --random and --click\n";
-            return 2;
+            return kUsageExit;
         }
         mapOptions.gameDir = options.gameDir;
         return runMapCommand(mapOptions, mapPath, std::cout, std::cerr) ? 0 : 1;

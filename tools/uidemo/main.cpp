@@ -4,6 +4,7 @@
 //   tumblor-uidemo [--data DIR] [--shot FILE.png] [--frames N]
 // --data DIR uses DIR/ui.zip and DIR/font.png, DIR/fontbignum.png when they load; otherwise the
 // demo paints stand-in images itself. --shot saves frame N (default 3) and exits.
+#include "tools/options/ToolOptions.h"
 #include "tools/uidemo/DemoImages.h"
 #include "ui/BackBuffer.h"
 #include "ui/Font.h"
@@ -78,20 +79,50 @@ struct Options {
     int frames = 3;
 };
 
-Options parseOptions(int argc, char** argv) {
-    Options o;
-    for (int i = 1; i + 1 < argc; i += 2) {
-        if (!std::strcmp(argv[i], "--data")) o.dataDir = argv[i + 1];
-        else if (!std::strcmp(argv[i], "--shot")) o.shot = argv[i + 1];
-        else if (!std::strcmp(argv[i], "--frames")) o.frames = std::max(1, std::atoi(argv[i + 1]));
+const char* const kUsage =
+    "usage: tumblor-uidemo [--data DIR] [--shot FILE.png] [--frames N]\n"
+    "  --data DIR      use DIR/ui.zip, DIR/font.png and DIR/fontbignum.png when they load\n"
+    "                  (otherwise the demo paints stand-in images itself)\n"
+    "  --shot FILE     save frame N as a PNG file and exit\n"
+    "  --frames N      the frame --shot saves (default 3)\n"
+    "  --help          this text\n";
+
+const option kOptions[] = {
+    {"data", required_argument, nullptr, 'd'}, {"shot", required_argument, nullptr, 's'},
+    {"frames", required_argument, nullptr, 'f'}, {"help", no_argument, nullptr, 'h'},
+    {nullptr, 0, nullptr, 0}};
+
+// Fills o from the command line; false with the exit code in exitCode when the program ends here.
+bool parseOptions(int argc, char** argv, Options& o, int& exitCode) {
+    ToolOptions args("tumblor-uidemo", kOptions);
+    long long value = 0;
+    for (int c; (c = args.next(argc, argv)) != -1;) {
+        switch (c) {
+        case 'h': std::fputs(kUsage, stdout); exitCode = 0; return false;
+        case 'd': o.dataDir = args.value(); break;
+        case 's': o.shot = args.value(); break;
+        case 'f':
+            if (!args.number(args.value(), "--frames", 1, 1000000, value)) {
+                exitCode = kUsageExit;
+                return false;
+            }
+            o.frames = static_cast<int>(value);
+            break;
+        default: exitCode = kUsageExit; return false;
+        }
     }
-    return o;
+    if (ToolOptions::operandIndex() < argc) {
+        exitCode = args.fail(std::string("unexpected argument '") + argv[ToolOptions::operandIndex()] + "'");
+        return false;
+    }
+    return true;
 }
 
 }  // namespace
 
 int main(int argc, char** argv) {
-    const Options options = parseOptions(argc, argv);
+    Options options;
+    if (int exitCode = 0; !parseOptions(argc, argv, options, exitCode)) return exitCode;
     DemoInput input;
     IrrlichtDevice* device = createDevice(video::EDT_OPENGL, core::dimension2d<u32>(800, 600), 32,
                                           false, false, false, &input);
