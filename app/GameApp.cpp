@@ -146,7 +146,8 @@ core::stringw GameApp::composeCaption() const
 void GameApp::run()
 {
     const core::dimension2du screen = driver->getScreenSize();
-    mouse = core::position2di(static_cast<s32>(screen.Width / 2), static_cast<s32>(screen.Height / 2));
+    mouse =
+        core::position2di(static_cast<s32>(screen.Width / 2), static_cast<s32>(screen.Height / 2));
     mouseAtFrame = mouse;
     if (gui::ICursorControl* cursor = device->getCursorControl())
         cursor->setPosition(mouse.X, mouse.Y);
@@ -189,26 +190,21 @@ bool GameApp::OnEvent(const SEvent& event)
         switch (m.Event) {
         case EMIE_LMOUSE_PRESSED_DOWN:
         case EMIE_RMOUSE_PRESSED_DOWN:
-        case EMIE_MMOUSE_PRESSED_DOWN:
-            return currentState->onMouseDown(m);
+        case EMIE_MMOUSE_PRESSED_DOWN: return currentState->onMouseDown(m);
         case EMIE_LMOUSE_LEFT_UP:
         case EMIE_RMOUSE_LEFT_UP:
-        case EMIE_MMOUSE_LEFT_UP:
-            return currentState->onMouseUp(m);
+        case EMIE_MMOUSE_LEFT_UP: return currentState->onMouseUp(m);
         case EMIE_MOUSE_MOVED:
             mouse = core::position2di(m.X, m.Y);
             return currentState->onMouseMove(m);
-        case EMIE_MOUSE_WHEEL:
-            return currentState->onMouseWheel(m);
-        default:
-            return false;
+        case EMIE_MOUSE_WHEEL: return currentState->onMouseWheel(m);
+        default: return false;
         }
     }
     case EET_KEY_INPUT_EVENT:
         return event.KeyInput.PressedDown ? currentState->onKeyDown(event.KeyInput)
                                           : currentState->onKeyUp(event.KeyInput);
-    default:
-        return false;
+    default: return false;
     }
 }
 

@@ -28,7 +28,7 @@ public:
     virtual void run();
     virtual void afterRender() {}
     virtual void changeState(irr::s32 index);
-    virtual GameState* stateAt(irr::s32 index) const;  // none beyond the table
+    virtual GameState* stateAt(irr::s32 index) const; // none beyond the table
     // Runs the due fixed steps of the current state (at most 3); true when one asked for a frame.
     virtual bool stepClock();
     virtual const char* title() const { return "Brimlok - Doded Tumblor (prototype game)"; }
@@ -52,15 +52,15 @@ public:
     irr::IrrlichtDevice* device = nullptr;
     irr::video::IVideoDriver* driver = nullptr;
     irr::scene::ISceneManager* sceneManager = nullptr;
-    bool running = true;             // the loop ends when false (Q / Escape)
-    irr::u32 stateTime = 0;          // smoothed ms since the current state was entered
-    irr::u32 stateStart = 0;         // timer's real time (ms) when the state was entered
-    double simTime = 0.0;            // ms of state time covered by fixed steps
-    bool redraw = false;             // a step of this iteration asked for a frame
+    bool running = true;     // the loop ends when false (Q / Escape)
+    irr::u32 stateTime = 0;  // smoothed ms since the current state was entered
+    irr::u32 stateStart = 0; // timer's real time (ms) when the state was entered
+    double simTime = 0.0;    // ms of state time covered by fixed steps
+    bool redraw = false;     // a step of this iteration asked for a frame
     GameState* currentState = nullptr;
     irr::core::position2di mouse{0, 0};        // latest mouse-move position
     irr::core::position2di mouseAtFrame{0, 0}; // pointer position when the last frame was drawn
-    std::vector<GameState*> states;  // index 0 stays empty; 1 intro, 2 play
+    std::vector<GameState*> states;            // index 0 stays empty; 1 intro, 2 play
     bool statesOk = true;
 
     // --- game fields ---

@@ -17,9 +17,11 @@ SplashSkipReceiver gSplashSkipReceiver;
 
 bool SplashSkipReceiver::OnEvent(const SEvent& event)
 {
-    if (event.EventType == EET_MOUSE_INPUT_EVENT && event.MouseInput.Event == EMIE_LMOUSE_PRESSED_DOWN)
+    if (event.EventType == EET_MOUSE_INPUT_EVENT &&
+        event.MouseInput.Event == EMIE_LMOUSE_PRESSED_DOWN)
         skip = true;
-    if (event.EventType == EET_KEY_INPUT_EVENT && event.KeyInput.PressedDown && event.KeyInput.Key == KEY_SPACE)
+    if (event.EventType == EET_KEY_INPUT_EVENT && event.KeyInput.PressedDown &&
+        event.KeyInput.Key == KEY_SPACE)
         skip = true;
     return skip;
 }
@@ -29,9 +31,10 @@ u32 GameApp::showSplash()
     Sprite* splash = spriteRenderer->loadSprite("data/splash_qz.png", SF_DEFAULT);
     const core::dimension2du screen = driver->getScreenSize();
     driver->beginScene(true, true, video::SColor(0));
-    driver->draw2DRectangle(core::recti(0, 0, static_cast<s32>(screen.Width), static_cast<s32>(screen.Height)),
-                            video::SColor(0xff484848), video::SColor(0xff484848),
-                            video::SColor(0xff1c1c1c), video::SColor(0xff1c1c1c));
+    driver->draw2DRectangle(
+        core::recti(0, 0, static_cast<s32>(screen.Width), static_cast<s32>(screen.Height)),
+        video::SColor(0xff484848), video::SColor(0xff484848), video::SColor(0xff1c1c1c),
+        video::SColor(0xff1c1c1c));
     spriteRenderer->beginPass();
     if (splash)
         splash->draw(BLEND_ALPHA, SF_CENTER_X | SF_CENTER_Y, static_cast<s32>(screen.Width / 2),
@@ -46,7 +49,8 @@ void GameApp::waitSplash(u32 splashTime)
 {
     ownerDevice->setEventReceiver(&gSplashSkipReceiver);
     for (;;) {
-        const s32 remaining = static_cast<s32>(splashTime + 3000 - ownerDevice->getTimer()->getTime());
+        const s32 remaining =
+            static_cast<s32>(splashTime + 3000 - ownerDevice->getTimer()->getTime());
         const bool skipped = gSplashSkipReceiver.skip;
         ownerDevice->run();
         if (skipped || remaining <= 0 || quitSignal())

@@ -47,8 +47,10 @@ bool IntroState::update(u32 t)
 
 u32 IntroState::logoAlpha() const
 {
-    const float x = logo == 0 ? static_cast<float>(elapsed) : static_cast<float>(elapsed - kLogoTurnMs);
-    const float a = smoothStep(x, static_cast<float>(kFadeStartMs), static_cast<float>(kLogoTurnMs));
+    const float x =
+        logo == 0 ? static_cast<float>(elapsed) : static_cast<float>(elapsed - kLogoTurnMs);
+    const float a =
+        smoothStep(x, static_cast<float>(kFadeStartMs), static_cast<float>(kLogoTurnMs));
     return static_cast<u32>((1.0f - a) * 255.0f);
 }
 
@@ -63,7 +65,8 @@ void IntroState::render(IrrlichtDevice* device)
             const u8 rgba[4] = {255, 255, 255, static_cast<u8>(logoAlpha())};
             sprite->setColor(rgba);
             const core::dimension2du screen = driver->getScreenSize();
-            sprite->draw(BLEND_ALPHA, SF_ALPHA | SF_CENTER_X | SF_CENTER_Y | SF_TRANSFORM | SF_SCALE,
+            sprite->draw(BLEND_ALPHA,
+                         SF_ALPHA | SF_CENTER_X | SF_CENTER_Y | SF_TRANSFORM | SF_SCALE,
                          static_cast<s32>(screen.Width / 2), static_cast<s32>(screen.Height / 2));
         }
         app->spriteRenderer->endPass();

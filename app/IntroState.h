@@ -11,8 +11,8 @@ float smoothStep(float x, float edge0, float edge1);
 
 class IntroState : public GameState {
 public:
-    static constexpr irr::u32 kLogoTurnMs = 4450;   // one logo's turn
-    static constexpr irr::u32 kFadeStartMs = 3000;  // opaque until here into a turn
+    static constexpr irr::u32 kLogoTurnMs = 4450;  // one logo's turn
+    static constexpr irr::u32 kFadeStartMs = 3000; // opaque until here into a turn
     static constexpr irr::u32 kIntroEndMs = 8900;
 
     bool load() override;
@@ -26,8 +26,8 @@ public:
     irr::u32 logoAlpha() const;
 
     GameApp* app = nullptr;
-    irr::s32 logo = 0;       // 0: product logo, 1: brand logo
-    irr::u32 elapsed = 0;    // ms since the first update after enter
-    irr::u32 start = 0;      // time of that first update (0: not yet seen)
-    float scale = 0.8f;      // the shown logo's scale factor
+    irr::s32 logo = 0;    // 0: product logo, 1: brand logo
+    irr::u32 elapsed = 0; // ms since the first update after enter
+    irr::u32 start = 0;   // time of that first update (0: not yet seen)
+    float scale = 0.8f;   // the shown logo's scale factor
 };

@@ -22,10 +22,14 @@ constexpr s32 kMaxWindowSide = 16384;
 // The engine reports every texture and mesh it loads; a player needs only its warnings and errors.
 constexpr ELOG_LEVEL kEngineLogLevel = ELL_WARNING;
 
-const c8* const kDriverNames[] = {"Null",      "UnSupported_Software_LowQuality",
+const c8* const kDriverNames[] = {"Null",
+                                  "UnSupported_Software_LowQuality",
                                   "UnSupported_Software_BurningsVideo",
-                                  "Direct3D8", "Direct3D9", "OpenGL", nullptr};
-}
+                                  "Direct3D8",
+                                  "Direct3D9",
+                                  "OpenGL",
+                                  nullptr};
+} // namespace
 
 const FallbackAttempt kFallbackAttempts[kFallbackAttemptCount] = {
     {video::EDT_DIRECT3D9, 0, 0, 32, true, true},
@@ -79,7 +83,10 @@ void applyStartupConfig(io::IAttributes* a)
     }
     if (a->existsAttribute("resolution_bits"))
         c.resolution_bits = a->getAttributeAsInt("resolution_bits");
-    struct { const char* key; bool* value; } flags[] = {
+    struct {
+        const char* key;
+        bool* value;
+    } flags[] = {
         {"full_screen", &c.full_screen},
         {"stencil_buffer", &c.stencil_buffer},
         {"vertical_sync", &c.vertical_sync},
@@ -124,7 +131,8 @@ bool windowFitsScreen(IrrlichtDevice* device, s32 width, s32 height)
     // A full-screen mode larger than the screen does not exist, and a larger window cannot be
     // seen whole. The null device has no screen.
     s32 screenWidth = 0, screenHeight = 0;
-    if (device->getVideoDriver()->getDriverType() == video::EDT_NULL || !screenSize(device, screenWidth, screenHeight))
+    if (device->getVideoDriver()->getDriverType() == video::EDT_NULL ||
+        !screenSize(device, screenWidth, screenHeight))
         return true;
     return width <= screenWidth && height <= screenHeight;
 }
@@ -139,8 +147,8 @@ IrrlichtDevice* createConfiguredDevice()
         return nullptr;
     SIrrlichtCreationParameters params;
     params.DriverType = c.video_driver;
-    params.WindowSize =
-        core::dimension2du(static_cast<u32>(c.resolution_width), static_cast<u32>(c.resolution_height));
+    params.WindowSize = core::dimension2du(static_cast<u32>(c.resolution_width),
+                                           static_cast<u32>(c.resolution_height));
     params.Bits = static_cast<u8>(c.resolution_bits);
     params.Fullscreen = c.full_screen;
     params.Stencilbuffer = c.stencil_buffer;
@@ -164,7 +172,9 @@ IrrlichtDevice* createDeviceWithFallbacks(bool configFileRead, DeviceCreator cre
     if (IrrlichtDevice* device = create())
         return device;
     if (configFileRead)
-        showMessageBox("Warning!", "Couldn't initialize using stored configuration.\nTrying default detection...");
+        showMessageBox(
+            "Warning!",
+            "Couldn't initialize using stored configuration.\nTrying default detection...");
     StartupConfig& c = gStartupConfig;
     for (const FallbackAttempt& attempt : kFallbackAttempts) {
         c.video_driver = attempt.driver;

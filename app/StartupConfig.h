@@ -5,15 +5,15 @@
 
 struct StartupConfig {
     irr::video::E_DRIVER_TYPE video_driver = irr::video::EDT_DIRECT3D9;
-    irr::s32 resolution_width = 1280;   // pixels
-    irr::s32 resolution_height = 720;   // pixels
-    irr::s32 resolution_bits = 32;      // bits per pixel
+    irr::s32 resolution_width = 1280; // pixels
+    irr::s32 resolution_height = 720; // pixels
+    irr::s32 resolution_bits = 32;    // bits per pixel
     bool full_screen = false;
-    bool stencil_buffer = true;         // the scene uses stencil shadow volumes
+    bool stencil_buffer = true; // the scene uses stencil shadow volumes
     bool vertical_sync = true;
     bool music_enabled = true;
     bool sfx_enabled = true;
-    bool image_mouse_cursor = false;    // hide the system cursor, draw the interface cursor image
+    bool image_mouse_cursor = false; // hide the system cursor, draw the interface cursor image
     bool disable_steam_particles = false;
 };
 

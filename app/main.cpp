@@ -2,7 +2,8 @@
 #include "common/QuitSignal.h"
 
 namespace {
-// After a quit signal the game has shut down cleanly; the parent still learns which signal ended it.
+// After a quit signal the game has shut down cleanly; the parent still learns which signal ended
+// it.
 int runAndReportSignal()
 {
     installQuitSignalHandlers();

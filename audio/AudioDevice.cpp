@@ -13,7 +13,10 @@ void SDLCALL audioCallback(void* user, Uint8* stream, int len)
 
 } // namespace
 
-AudioDevice::~AudioDevice() { close(); }
+AudioDevice::~AudioDevice()
+{
+    close();
+}
 
 AudioError AudioDevice::open()
 {
@@ -49,7 +52,7 @@ void AudioDevice::close()
 {
     if (!isOpen())
         return;
-    SDL_CloseAudioDevice(deviceId_);  // waits for the callback to finish
+    SDL_CloseAudioDevice(deviceId_); // waits for the callback to finish
     deviceId_ = 0;
     SDL_QuitSubSystem(SDL_INIT_AUDIO);
 }

@@ -12,8 +12,8 @@ namespace audio {
 
 class AudioDevice {
 public:
-    static constexpr int kOutputRate = 44100;   // Hz
-    static constexpr int kBufferFrames = 1024;  // frames per callback asked of SDL
+    static constexpr int kOutputRate = 44100;  // Hz
+    static constexpr int kBufferFrames = 1024; // frames per callback asked of SDL
 
     AudioDevice() = default;
     ~AudioDevice();
@@ -29,8 +29,7 @@ public:
     bool isOpen() const { return deviceId_ != 0; }
 
     // Runs f(Mixer&) under the lock shared with the callback and returns its result.
-    template <class F>
-    auto withMixer(F&& f)
+    template <class F> auto withMixer(F&& f)
     {
         std::lock_guard<std::mutex> lock(mutex_);
         return f(mixer_);
@@ -42,7 +41,7 @@ public:
 private:
     std::mutex mutex_;
     Mixer mixer_;
-    std::uint32_t deviceId_ = 0;  // SDL_AudioDeviceID, 0 when closed
+    std::uint32_t deviceId_ = 0; // SDL_AudioDeviceID, 0 when closed
 };
 
 } // namespace audio

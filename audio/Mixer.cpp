@@ -16,7 +16,10 @@ int Mixer::addSample(std::shared_ptr<const SampleData> data, int maxPlays)
     return static_cast<int>(samples_.size()) - 1;
 }
 
-void Mixer::clearSamples() { samples_.clear(); }
+void Mixer::clearSamples()
+{
+    samples_.clear();
+}
 
 int Mixer::play(int sample, float volume)
 {
@@ -87,7 +90,10 @@ bool Mixer::setMusicOrder(int order)
     return true;
 }
 
-void Mixer::setMusicVolume(float volume) { musicVolume_ = std::clamp(volume, 0.0f, 1.0f); }
+void Mixer::setMusicVolume(float volume)
+{
+    musicVolume_ = std::clamp(volume, 0.0f, 1.0f);
+}
 
 void Mixer::mix(float* out, std::size_t frames)
 {

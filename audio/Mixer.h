@@ -77,8 +77,8 @@ public:
 
 private:
     struct Playback {
-        std::size_t position = 0;  // next frame of the sample
-        float volume = 0.0f;       // linear
+        std::size_t position = 0; // next frame of the sample
+        float volume = 0.0f;      // linear
         bool active = false;
     };
     struct Sample {
@@ -93,7 +93,7 @@ private:
     std::unique_ptr<MusicSource> music_;
     bool musicPlaying_ = false;
     float musicVolume_ = 1.0f;
-    std::vector<float> musicBuffer_;  // kChunkFrames stereo frames
+    std::vector<float> musicBuffer_; // kChunkFrames stereo frames
     std::uint64_t mixedFrames_ = 0;
     float limiterGain_ = 1.0f;
 };

@@ -65,15 +65,24 @@ ModuleMusic::ModuleMusic(openmpt_module* module, int outputRate, double duration
 {
 }
 
-ModuleMusic::~ModuleMusic() { openmpt_module_destroy(module_); }
+ModuleMusic::~ModuleMusic()
+{
+    openmpt_module_destroy(module_);
+}
 
 std::size_t ModuleMusic::render(float* out, std::size_t frames)
 {
     return openmpt_module_read_interleaved_float_stereo(module_, outputRate_, frames, out);
 }
 
-void ModuleMusic::seekOrder(int order) { openmpt_module_set_position_order_row(module_, order, 0); }
+void ModuleMusic::seekOrder(int order)
+{
+    openmpt_module_set_position_order_row(module_, order, 0);
+}
 
-int ModuleMusic::orderCount() const { return openmpt_module_get_num_orders(module_); }
+int ModuleMusic::orderCount() const
+{
+    return openmpt_module_get_num_orders(module_);
+}
 
 } // namespace audio

@@ -33,8 +33,8 @@ private:
     ModuleMusic(openmpt_module* module, int outputRate, double duration);
 
     openmpt_module* module_;
-    int outputRate_;   // Hz
-    double duration_;  // seconds
+    int outputRate_;  // Hz
+    double duration_; // seconds
 };
 
 } // namespace audio

@@ -10,8 +10,8 @@
 namespace audio {
 namespace {
 
-constexpr long kMinRate = 8000;    // Hz
-constexpr long kMaxRate = 192000;  // Hz
+constexpr long kMinRate = 8000;   // Hz
+constexpr long kMaxRate = 192000; // Hz
 
 // Closes the decoder on every path out of decodeOggFile.
 struct VorbisFileGuard {

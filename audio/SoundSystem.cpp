@@ -17,7 +17,7 @@ using audio::Mixer;
 
 struct SampleRow {
     SampleCategory category;
-    int volume;  // 0..255
+    int volume; // 0..255
     const char* file;
 };
 
@@ -35,28 +35,27 @@ const SampleRow kSamples[kSampleCount] = {
 const char* const kMusicFiles[] = {"data/music.mo3"};
 
 struct MusicRow {
-    int file;        // index into kMusicFiles
-    int startOrder;  // order number playback starts at
+    int file;       // index into kMusicFiles
+    int startOrder; // order number playback starts at
 };
 const MusicRow kMusicRows[kMusicRowCount] = {{0, 0}};
 
 struct State {
-    bool available = false;      // the output device was opened
+    bool available = false; // the output device was opened
     bool effectsOn = true;
     bool musicOn = true;
     int loadedMusicFile = -1;
-    int currentMusicRow = -1;    // the row last asked to play
-    float musicVolume = 0.9f;    // linear 0..1
-    bool musicPlaying = false;   // started and not stopped
-    bool musicLoaded = false;    // the mixer holds the loaded music
+    int currentMusicRow = -1;  // the row last asked to play
+    float musicVolume = 0.9f;  // linear 0..1
+    bool musicPlaying = false; // started and not stopped
+    bool musicLoaded = false;  // the mixer holds the loaded music
     int sampleIds[kSampleCount] = {};
 };
 
 State g;
 audio::AudioDevice gDevice;
 
-template <class F>
-auto withMixer(F&& f)
+template <class F> auto withMixer(F&& f)
 {
     return gDevice.withMixer(std::forward<F>(f));
 }
@@ -70,7 +69,7 @@ void loadMusicRow(int row)
         withMixer([](Mixer& m) { m.setMusic(nullptr); });
         g.musicLoaded = false;
     }
-    g.loadedMusicFile = file;  // kept even on failure: a bad file is not tried again
+    g.loadedMusicFile = file; // kept even on failure: a bad file is not tried again
     std::unique_ptr<audio::ModuleMusic> music;
     const AudioError error =
         audio::ModuleMusic::load(kMusicFiles[file], audio::AudioDevice::kOutputRate, music);
@@ -107,7 +106,7 @@ bool init()
         if (error != audio::AUDIO_OK) {
             showMessageBox("Sample Load Error", "Error loading sample %s\nError: %d",
                            kSamples[i].file, static_cast<int>(error));
-            gDevice.close();  // stop the audio thread before the process tears down
+            gDevice.close(); // stop the audio thread before the process tears down
             std::exit(1);
         }
         g.sampleIds[i] =
@@ -138,7 +137,10 @@ void setMusicEnabled(bool on)
     }
 }
 
-void setEffectsEnabled(bool on) { g.effectsOn = on; }
+void setEffectsEnabled(bool on)
+{
+    g.effectsOn = on;
+}
 
 void stopMusic()
 {
@@ -218,12 +220,30 @@ void shutdown()
     g = State{};
 }
 
-bool isAvailable() { return g.available; }
-bool isEffectsEnabled() { return g.effectsOn; }
-bool isMusicEnabled() { return g.musicOn; }
-bool isMusicPlaying() { return g.musicPlaying; }
-int currentMusicRow() { return g.currentMusicRow; }
-float musicVolume() { return g.musicVolume; }
+bool isAvailable()
+{
+    return g.available;
+}
+bool isEffectsEnabled()
+{
+    return g.effectsOn;
+}
+bool isMusicEnabled()
+{
+    return g.musicOn;
+}
+bool isMusicPlaying()
+{
+    return g.musicPlaying;
+}
+int currentMusicRow()
+{
+    return g.currentMusicRow;
+}
+float musicVolume()
+{
+    return g.musicVolume;
+}
 
 int activePlaybacks()
 {

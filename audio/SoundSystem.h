@@ -11,8 +11,8 @@ enum SampleCategory { SC_SELECT = 0, SC_HIT = 1, SC_HURT = 2 };
 
 constexpr int kSampleCount = 15;
 constexpr int kMusicRowCount = 1;
-constexpr int kMaxPlaysPerSample = 2;  // a third play takes over the one that has played longest
-constexpr int kMaxSampleDraws = 9999;  // random draws before playRandomSample gives up
+constexpr int kMaxPlaysPerSample = 2; // a third play takes over the one that has played longest
+constexpr int kMaxSampleDraws = 9999; // random draws before playRandomSample gives up
 
 // Opens the output device and loads every sample and music row 0. A device that cannot be
 // opened shows "Sound Disabled" and leaves the game silent (returns false); a sample that cannot
@@ -41,10 +41,10 @@ bool isMusicEnabled();
 bool isMusicPlaying();
 int currentMusicRow();
 float musicVolume();
-int activePlaybacks();               // effect playbacks sounding right now
-unsigned long long mixedFrames();    // output frames mixed since the device opened
-const char* sampleFile(int index);   // "data/select.ogg" ...; nullptr outside 0..14
-int sampleCategory(int index);       // -1 outside 0..14
-const char* musicFile(int row);      // nullptr outside the music rows
+int activePlaybacks();             // effect playbacks sounding right now
+unsigned long long mixedFrames();  // output frames mixed since the device opened
+const char* sampleFile(int index); // "data/select.ogg" ...; nullptr outside 0..14
+int sampleCategory(int index);     // -1 outside 0..14
+const char* musicFile(int row);    // nullptr outside the music rows
 
 } // namespace SoundSystem

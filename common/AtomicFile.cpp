@@ -32,7 +32,8 @@ bool writeAll(int fd, const std::string& bytes)
 void syncFolderOf(const std::string& path)
 {
     const std::size_t slash = path.rfind('/');
-    const std::string folder = slash == std::string::npos ? "." : (slash == 0 ? "/" : path.substr(0, slash));
+    const std::string folder =
+        slash == std::string::npos ? "." : (slash == 0 ? "/" : path.substr(0, slash));
     const int fd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY);
     if (fd >= 0) {
         ::fsync(fd);
@@ -73,7 +74,8 @@ bool writeFileAtomically(const std::string& path, const std::string& bytes, std:
     return true;
 }
 
-bool readSmallFile(const std::string& path, std::size_t maxBytes, std::string& bytes, std::string& error)
+bool readSmallFile(const std::string& path, std::size_t maxBytes, std::string& bytes,
+                   std::string& error)
 {
     std::FILE* file = std::fopen(path.c_str(), "rb");
     if (!file) {

@@ -13,7 +13,8 @@ bool writeFileAtomically(const std::string& path, const std::string& bytes, std:
 
 // Reads a whole file of at most maxBytes. False with a reason in error when it is missing,
 // unreadable or larger.
-bool readSmallFile(const std::string& path, std::size_t maxBytes, std::string& bytes, std::string& error);
+bool readSmallFile(const std::string& path, std::size_t maxBytes, std::string& bytes,
+                   std::string& error);
 
 // FNV-1a, 64 bit, continued from hash (start with kFnv1aOffset).
 constexpr uint64_t kFnv1aOffset = 14695981039346656037ull;

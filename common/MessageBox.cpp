@@ -24,7 +24,7 @@ MessageBoxPresenter g_presenter = &defaultMessageBoxPresenter;
 struct SdlBox {
     decltype(&SDL_ShowSimpleMessageBox) show = nullptr;
     decltype(&SDL_GetError) error = nullptr;
-    const char* missing = nullptr;  // why there is no box
+    const char* missing = nullptr; // why there is no box
 };
 
 const SdlBox& sdlBox()
@@ -56,7 +56,7 @@ std::size_t formatV(char* buffer, const char* format, va_list args)
         return 0;
     }
     return static_cast<std::size_t>(n) < kMessageBoxBufferSize ? static_cast<std::size_t>(n)
-                                                                : kMessageBoxBufferSize - 1;
+                                                               : kMessageBoxBufferSize - 1;
 }
 } // namespace
 

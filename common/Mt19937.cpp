@@ -1,12 +1,16 @@
 #include "common/Mt19937.h"
 
-Mt19937::Mt19937(uint32_t s) { seed(s); }
+Mt19937::Mt19937(uint32_t s)
+{
+    seed(s);
+}
 
 void Mt19937::seed(uint32_t s)
 {
     state_[0] = s;
     for (int i = 1; i < N; ++i)
-        state_[i] = 1812433253u * (state_[i - 1] ^ (state_[i - 1] >> 30)) + static_cast<uint32_t>(i);
+        state_[i] =
+            1812433253u * (state_[i - 1] ^ (state_[i - 1] >> 30)) + static_cast<uint32_t>(i);
     index_ = N;
 }
 

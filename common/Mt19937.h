@@ -8,7 +8,7 @@ public:
     explicit Mt19937(uint32_t seed = 5489u);
 
     void seed(uint32_t seed);
-    uint32_t nextRaw();               // full tempered 32-bit word
+    uint32_t nextRaw(); // full tempered 32-bit word
     uint32_t next() { return nextRaw() >> 1; }
 
 private:

@@ -7,7 +7,8 @@ volatile std::sig_atomic_t g_signal = 0;
 volatile std::sig_atomic_t g_installed = 0;
 
 const int kSignals[] = {
-    SIGINT, SIGTERM,
+    SIGINT,
+    SIGTERM,
 #ifdef SIGHUP
     SIGHUP,
 #endif

@@ -16,14 +16,15 @@ std::vector<DamageReportRow> rankDamage(const std::vector<std::pair<std::string,
     for (const auto& p : parts)
         if (p.second > 0)
             rows.push_back({p.first, p.second, p.second / total});
-    std::stable_sort(rows.begin(), rows.end(),
-                     [](const DamageReportRow& a, const DamageReportRow& b) { return a.damage > b.damage; });
+    std::stable_sort(
+        rows.begin(), rows.end(),
+        [](const DamageReportRow& a, const DamageReportRow& b) { return a.damage > b.damage; });
     return rows;
 }
 
 namespace {
-constexpr float kMargin = 16;     // from the screen's top-left corner
-constexpr float kPadding = 8;     // inside the panel
+constexpr float kMargin = 16; // from the screen's top-left corner
+constexpr float kPadding = 8; // inside the panel
 constexpr float kColumnGap = 24;
 
 std::string upper(std::string text)
@@ -34,7 +35,8 @@ std::string upper(std::string text)
 }
 } // namespace
 
-DamageReportLayout layoutDamageReport(const std::vector<DamageReportRow>& rows, float buttonY, float lineHeight,
+DamageReportLayout layoutDamageReport(const std::vector<DamageReportRow>& rows, float buttonY,
+                                      float lineHeight,
                                       const std::function<float(const std::string&)>& textWidth)
 {
     DamageReportLayout layout;
@@ -42,17 +44,20 @@ DamageReportLayout layoutDamageReport(const std::vector<DamageReportRow>& rows, 
         return layout;
     const float top = kMargin + kPadding;
     const float room = buttonY - kMargin - top - kPadding;
-    const int fitting = std::max(0, int(room / lineHeight) - 1);  // less the title line
+    const int fitting = std::max(0, int(room / lineHeight) - 1); // less the title line
     const int shown = std::min<int>(fitting, int(rows.size()));
     if (shown <= 0)
         return layout;
     layout.hiddenRows = int(rows.size()) - shown;
 
-    struct Line { std::string name, points, share; };
+    struct Line {
+        std::string name, points, share;
+    };
     std::vector<Line> lines;
     for (int i = 0; i < shown; ++i) {
         char points[32], share[16];
-        std::snprintf(points, sizeof points, "%d", static_cast<int>(rows[i].damage * 1000.0f + 0.5f));
+        std::snprintf(points, sizeof points, "%d",
+                      static_cast<int>(rows[i].damage * 1000.0f + 0.5f));
         std::snprintf(share, sizeof share, "%d%%", static_cast<int>(rows[i].share * 100.0 + 0.5));
         lines.push_back({upper(rows[i].part), points, share});
     }

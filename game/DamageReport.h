@@ -10,8 +10,8 @@
 
 struct DamageReportRow {
     std::string part;
-    float damage = 0;   // the part's damage
-    double share = 0;   // of the throw's total damage, 0 to 1
+    float damage = 0; // the part's damage
+    double share = 0; // of the throw's total damage, 0 to 1
 };
 
 // The damaged parts of a throw, largest first (ties keep the given order).
@@ -19,13 +19,14 @@ std::vector<DamageReportRow> rankDamage(const std::vector<std::pair<std::string,
 
 struct DamageReportLayout {
     bool visible = false;
-    float panelX = 0, panelY = 0, panelWidth = 0, panelHeight = 0;  // translucent backing
-    std::vector<HudText> texts;                                     // textFont, top-left anchored
-    int hiddenRows = 0;                                             // rows that did not fit
+    float panelX = 0, panelY = 0, panelWidth = 0, panelHeight = 0; // translucent backing
+    std::vector<HudText> texts;                                    // textFont, top-left anchored
+    int hiddenRows = 0;                                            // rows that did not fit
 };
 
 // The panel in the top-left corner, kept above the launch button's top edge so that the score
 // (bottom centre) and the button (bottom right) stay free. textWidth measures a text at scale 1,
 // lineHeight is the font's cell height.
 DamageReportLayout layoutDamageReport(const std::vector<DamageReportRow>& rows, float buttonY,
-                                      float lineHeight, const std::function<float(const std::string&)>& textWidth);
+                                      float lineHeight,
+                                      const std::function<float(const std::string&)>& textWidth);

@@ -81,7 +81,8 @@ void HeadlessGame::load(const HeadlessGameDef& def)
     }
     device = openDevice(def.driver);
     if (!device) {
-        error_ = def.driver == video::EDT_NULL ? "no null device" : "no device for the driver (no display?)";
+        error_ = def.driver == video::EDT_NULL ? "no null device"
+                                               : "no device for the driver (no display?)";
         return;
     }
     app = std::make_unique<GameApp>(device);
@@ -94,7 +95,8 @@ void HeadlessGame::load(const HeadlessGameDef& def)
     // The reader that returns its error: the game's own loader shows a box and exits.
     const ModelReadResult model = readRagdollModelFile(&app->physics, kModelFile);
     if (!model.ok) {
-        error_ = std::string(kModelFile) + ": " + oneLine(model.caption) + ": " + oneLine(model.message);
+        error_ =
+            std::string(kModelFile) + ": " + oneLine(model.caption) + ": " + oneLine(model.message);
         return;
     }
     if (!model.model) {

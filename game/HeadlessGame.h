@@ -19,12 +19,12 @@ class PhysicsSystem;
 
 // How a HeadlessGame is set up; the defaults suit the tools.
 struct HeadlessGameDef {
-    std::string gameDir = ".";  // the folder holding data/
+    std::string gameDir = "."; // the folder holding data/
     // EDT_OPENGL gives render tests a window (under Xvfb) with a stencil buffer.
     irr::video::E_DRIVER_TYPE driver = irr::video::EDT_NULL;
     // Receives the play state's sound effects while the game lives; null silences them.
     GameSound::Hook sounds = nullptr;
-    bool printThrowScores = false;  // the play state's own line after each throw
+    bool printThrowScores = false; // the play state's own line after each throw
 };
 
 class HeadlessGame {
@@ -50,14 +50,14 @@ public:
 
     PhysicsSystem& physics();
 
-    irr::IrrlichtDevice* device = nullptr;  // owned; null when it could not be created
-    std::unique_ptr<GameApp> app;           // framework half only; GameApp::instance
-    std::unique_ptr<PlayState> state;       // loaded from the folder
+    irr::IrrlichtDevice* device = nullptr; // owned; null when it could not be created
+    std::unique_ptr<GameApp> app;          // framework half only; GameApp::instance
+    std::unique_ptr<PlayState> state;      // loaded from the folder
 
 private:
     void load(const HeadlessGameDef& def);
 
     GameSound::Hook previousHook_ = nullptr;
-    double simTime_ = 0;                    // ms of state time handed out so far
+    double simTime_ = 0; // ms of state time handed out so far
     std::string error_;
 };

@@ -103,11 +103,11 @@ void OrbitCameraAnimator::animateNode(scene::ISceneNode* node, u32)
             translating_ = true;
         } else {
             translate += sideways * (translateStart_.X - mouse_.X) * translateSpeed_ +
-                         upwards * (translateStart_.Y - mouse_.Y) * translateSpeed_;
+                upwards * (translateStart_.Y - mouse_.Y) * translateSpeed_;
         }
     } else if (translating_) {
         translate += sideways * (translateStart_.X - mouse_.X) * translateSpeed_ +
-                     upwards * (translateStart_.Y - mouse_.Y) * translateSpeed_;
+            upwards * (translateStart_.Y - mouse_.Y) * translateSpeed_;
         oldTarget_ = translate;
         translating_ = false;
     }
@@ -162,16 +162,16 @@ bool OrbitCameraAnimator::OnEvent(const SEvent& event)
         if (cursor_)
             mouse_ = cursor_->getRelativePosition();
         break;
-    default:
-        return false;
+    default: return false;
     }
     return true;
 }
 
 scene::ISceneNodeAnimator* OrbitCameraAnimator::createClone(scene::ISceneNode*,
-                                                           scene::ISceneManager*)
+                                                            scene::ISceneManager*)
 {
-    auto* clone = new OrbitCameraAnimator(cursor_, rotateSpeed_, zoomSpeed_, translateSpeed_, zoom_);
+    auto* clone =
+        new OrbitCameraAnimator(cursor_, rotateSpeed_, zoomSpeed_, translateSpeed_, zoom_);
     clone->rotX_ = rotX_;
     clone->rotY_ = rotY_;
     return clone;

@@ -13,8 +13,8 @@
 
 class OrbitCameraAnimator : public irr::scene::ISceneNodeAnimatorCameraMaya {
 public:
-    OrbitCameraAnimator(irr::gui::ICursorControl* cursor, irr::f32 rotateSpeed,
-                        irr::f32 zoomSpeed, irr::f32 translateSpeed, irr::f32 distance = 70.0f);
+    OrbitCameraAnimator(irr::gui::ICursorControl* cursor, irr::f32 rotateSpeed, irr::f32 zoomSpeed,
+                        irr::f32 translateSpeed, irr::f32 distance = 70.0f);
     ~OrbitCameraAnimator() override;
 
     // Orbit state from the camera as it stands: target = its target, distance = its distance
@@ -48,13 +48,13 @@ public:
 
 private:
     irr::gui::ICursorControl* cursor_;
-    irr::scene::ICameraSceneNode* camera_ = nullptr;  // whose target oldTarget_ follows
-    irr::core::vector3df oldTarget_;       // the orbit's centre between drags
-    irr::core::vector3df lastTarget_;      // the camera's target after the last frame
+    irr::scene::ICameraSceneNode* camera_ = nullptr; // whose target oldTarget_ follows
+    irr::core::vector3df oldTarget_;                 // the orbit's centre between drags
+    irr::core::vector3df lastTarget_;                // the camera's target after the last frame
     irr::core::position2df mouse_{0.5f, 0.5f};
     irr::core::position2df rotateStart_, zoomStart_, translateStart_;
     irr::f32 zoomSpeed_, rotateSpeed_, translateSpeed_;
-    irr::f32 zoom_;                        // orbit radius
+    irr::f32 zoom_; // orbit radius
     irr::f32 rotX_ = 0, rotY_ = 0;
     bool zooming_ = false, rotating_ = false, translating_ = false;
     bool keys_[3] = {false, false, false}; // left, middle, right

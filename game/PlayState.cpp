@@ -34,7 +34,8 @@ bool PlayState::load()
     app = GameApp::instance;
     // The working directory is the game folder while states load.
     dataHash = dataIdentity(".");
-    records = std::make_unique<ThrowRecords>(keepRecords ? ThrowRecords::defaultFolder() : std::string(), dataHash);
+    records = std::make_unique<ThrowRecords>(
+        keepRecords ? ThrowRecords::defaultFolder() : std::string(), dataHash);
     records->load();
     return loadPlayScene(*this);
 }

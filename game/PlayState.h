@@ -31,23 +31,23 @@ struct LightingSettings;
 enum class ThrowPhase : irr::s32 { Ready = 4, Flying = 1, Finished = 3 };
 
 constexpr irr::u32 kThrowDurationMs = 10000;
-constexpr double kPushForce = 3000.0;      // world force units, horizontal, towards the stove
-constexpr double kScoreScale = 1000.0;     // score = total damage x 1000
-constexpr irr::u32 kHudMargin = 8;         // pixels from the right and bottom edges
+constexpr double kPushForce = 3000.0;  // world force units, horizontal, towards the stove
+constexpr double kScoreScale = 1000.0; // score = total damage x 1000
+constexpr irr::u32 kHudMargin = 8;     // pixels from the right and bottom edges
 
 // One text of the HUD as the frame draws it.
 struct HudText {
     bool visible = false;
     std::string text;
-    float x = 0, y = 0;    // anchor point, screen pixels
-    irr::u32 flags = 0;    // sprite alignment flags (SF_CENTER_X ...)
+    float x = 0, y = 0; // anchor point, screen pixels
+    irr::u32 flags = 0; // sprite alignment flags (SF_CENTER_X ...)
     float scale = 1.0f;
-    irr::u8 alpha = 255;   // white text with this alpha
+    irr::u8 alpha = 255; // white text with this alpha
 };
 
 // Everything the HUD draws in one frame except the button itself, worked out from the state.
 struct HudFrame {
-    bool showLogo = false;          // small logo centred at the top edge
+    bool showLogo = false; // small logo centred at the top edge
     float logoX = 0, logoY = 0;
     float buttonX = 0, buttonY = 0; // launch button's top-left corner
     HudText countdown;              // textFont, across the button while Flying
@@ -55,9 +55,9 @@ struct HudFrame {
     HudText swell;                  // numberFont, the final score growing and fading
     bool showCursor = false;        // image cursor (UI image 14)
     float cursorX = 0, cursorY = 0;
-    HudText replayMark;             // textFont, top right while a replay plays or has just ended
-    HudText best;                   // textFont, beside the score after a throw
-    HudText message;                // textFont, a short notice (a refused replay)
+    HudText replayMark; // textFont, top right while a replay plays or has just ended
+    HudText best;       // textFont, beside the score after a throw
+    HudText message;    // textFont, a short notice (a refused replay)
 };
 
 class PlayState : public GameState {
@@ -102,24 +102,24 @@ public:
                         irr::u32 buttonHeight) const;
 
     GameApp* app = nullptr;
-    irr::u32 now = 0;                 // ms since the first update after enter
-    irr::u32 start = 0;               // update time of that first update (0: not yet seen)
+    irr::u32 now = 0;   // ms since the first update after enter
+    irr::u32 start = 0; // update time of that first update (0: not yet seen)
     GuiContext gui;
     ThrowPhase phase = static_cast<ThrowPhase>(0);
-    LightingSettings* lighting = nullptr;      // owned; from "data/scene.dat", made at load
+    LightingSettings* lighting = nullptr; // owned; from "data/scene.dat", made at load
     irr::scene::IMeshSceneNode* ground = nullptr;
-    GroundPlane* groundPlane = nullptr;        // owned; the physics floor made at load
+    GroundPlane* groundPlane = nullptr; // owned; the physics floor made at load
     irr::scene::IBillboardSceneNode* pickMarker = nullptr;
-    RagdollBody* pickedBody = nullptr;         // the part under the pointer at the last step
-    irr::core::position2di mouse{0, 0};        // latest mouse-move position, pixels
-    ButtonSkin* buttonSkin = nullptr;          // owned; the launch button's images
-    double damageScore = 0.0;                  // total damage x 1000 at the last update
-    double shownScore = 0.0;                   // the smoothed score on screen
-    irr::u32 launchTime = 0;                   // now at the launch
-    irr::u32 finishTime = 0;                   // now at the finish
-    bool printThrowScores = true;              // "Throw over: score N" on stdout at each finish
+    RagdollBody* pickedBody = nullptr;  // the part under the pointer at the last step
+    irr::core::position2di mouse{0, 0}; // latest mouse-move position, pixels
+    ButtonSkin* buttonSkin = nullptr;   // owned; the launch button's images
+    double damageScore = 0.0;           // total damage x 1000 at the last update
+    double shownScore = 0.0;            // the smoothed score on screen
+    irr::u32 launchTime = 0;            // now at the launch
+    irr::u32 finishTime = 0;            // now at the finish
+    bool printThrowScores = true;       // "Throw over: score N" on stdout at each finish
 
-    bool shovedThisStep_ = false;              // a shove since the last step's picking
+    bool shovedThisStep_ = false; // a shove since the last step's picking
 
     // Replays and records (game/ThrowReplay.cpp). A replay resets, repeats the recorded shoves
     // at the same physics steps of the flight and ends after the same number of steps, so its
@@ -134,20 +134,20 @@ public:
     // The end of a throw: the throw kept as the last (and maybe best) one, the damage report.
     void throwFinished();
     // The damage report's panel of this frame (invisible unless a throw has just ended).
-    DamageReportLayout composeReport(irr::u32 screenWidth, irr::u32 screenHeight, irr::u32 buttonWidth,
-                                     irr::u32 buttonHeight) const;
+    DamageReportLayout composeReport(irr::u32 screenWidth, irr::u32 screenHeight,
+                                     irr::u32 buttonWidth, irr::u32 buttonHeight) const;
     // Per-part damage of the current flight, in the part table's order.
     std::vector<std::pair<std::string, float>> partDamage() const;
 
-    bool keepRecords = false;                  // write the records to the user's data folder
-    uint64_t dataHash = 0;                     // identity of the loaded game data (game/Replay.h)
-    std::unique_ptr<ThrowRecords> records;     // last and best throw; made at load
-    Replay recording;                          // the throw in flight (or just finished)
-    Replay playback;                           // the replay being played
-    bool replaying = false;                    // the throw in flight (or just finished) is a replay
-    std::size_t nextShove = 0;                 // playback's next shove
-    irr::u32 flightSteps = 0;                  // physics steps since the launch
-    std::vector<DamageReportRow> report;       // the finished throw's damaged parts
+    bool keepRecords = false;              // write the records to the user's data folder
+    uint64_t dataHash = 0;                 // identity of the loaded game data (game/Replay.h)
+    std::unique_ptr<ThrowRecords> records; // last and best throw; made at load
+    Replay recording;                      // the throw in flight (or just finished)
+    Replay playback;                       // the replay being played
+    bool replaying = false;                // the throw in flight (or just finished) is a replay
+    std::size_t nextShove = 0;             // playback's next shove
+    irr::u32 flightSteps = 0;              // physics steps since the launch
+    std::vector<DamageReportRow> report;   // the finished throw's damaged parts
     std::string message;
     irr::u32 messageUntil = 0;
 

@@ -92,9 +92,9 @@ struct MeshSet {
 // shadow meshes in the same order.
 void loadMeshes(MeshSet& meshes, const PartVisual* table, int count)
 {
-    static const char* const kOrder[] = {"arm", "calf", "foot", "forearm", "head", "neck",
-                                         "thigh", "thorax", "abdomen", "pelvis", "shoulder",
-                                         "lowcalf", "hand"};
+    static const char* const kOrder[] = {"arm",      "calf",    "foot",   "forearm", "head",
+                                         "neck",     "thigh",   "thorax", "abdomen", "pelvis",
+                                         "shoulder", "lowcalf", "hand"};
     auto inOrder = [&](const std::string& file, bool shadow) {
         for (const char* base : kOrder)
             if (file == (shadow ? "shadow_" : "") + std::string(base) + ".obj")
@@ -130,9 +130,9 @@ void buildFace(scene::ISceneManager* smgr, scene::ISceneNode* head)
     scene::IAnimatedMesh* faceMesh = smgr->getMesh(kFaceMesh);
     if (!faceMesh || !head)
         return;
-    scene::IAnimatedMeshSceneNode* face = smgr->addAnimatedMeshSceneNode(
-        faceMesh, head, -1, core::vector3df(0, 0, 0), core::vector3df(0, 0, 0),
-        core::vector3df(1, 1, 1));
+    scene::IAnimatedMeshSceneNode* face =
+        smgr->addAnimatedMeshSceneNode(faceMesh, head, -1, core::vector3df(0, 0, 0),
+                                       core::vector3df(0, 0, 0), core::vector3df(1, 1, 1));
     if (!face)
         return;
     video::SMaterial& material = face->getMaterial(0);
@@ -142,19 +142,17 @@ void buildFace(scene::ISceneManager* smgr, scene::ISceneNode* head)
     material.MaterialType = video::EMT_TRANSPARENT_ALPHA_CHANNEL_REF;
 }
 
-scene::IBillboardSceneNode* buildPickMarker(scene::ISceneManager* smgr,
-                                            video::IVideoDriver* driver)
+scene::IBillboardSceneNode* buildPickMarker(scene::ISceneManager* smgr, video::IVideoDriver* driver)
 {
     video::ITexture* texture = driver->getTexture(kMarkerImage);
     scene::IBillboardSceneNode* marker = smgr->addBillboardSceneNode(
-        nullptr, core::dimension2df(10, 10), core::vector3df(0, 0, 0), -1, 0xffffffff,
-        0xffffffff);
+        nullptr, core::dimension2df(10, 10), core::vector3df(0, 0, 0), -1, 0xffffffff, 0xffffffff);
     marker->setPosition(core::vector3df(2, 2, -2));
     marker->setSize(core::dimension2df(2, 2));
     video::SMaterial& material = marker->getMaterial(0);
     material.MaterialType = video::EMT_TRANSPARENT_ALPHA_CHANNEL;
     material.setTexture(0, texture);
-    material.ZBuffer = video::ECFN_NEVER;  // 0: no depth test, drawn over the figure
+    material.ZBuffer = video::ECFN_NEVER; // 0: no depth test, drawn over the figure
     material.ZWriteEnable = false;
     material.Lighting = false;
     marker->setVisible(false);
@@ -193,8 +191,8 @@ void buildRagdollVisuals(PlayState& state, const PartVisual* table, int count)
         scene::ISceneNode* node = nullptr;
         if (scene::IAnimatedMesh* mesh = meshes.visualFor(row)) {
             mm->setVertexColors(mesh, video::SColor(0xffffffff));
-            node = smgr->addAnimatedMeshSceneNode(mesh, nullptr, s32(part->id), position,
-                                                  rotation, core::vector3df(1, 1, 1));
+            node = smgr->addAnimatedMeshSceneNode(mesh, nullptr, s32(part->id), position, rotation,
+                                                  core::vector3df(1, 1, 1));
             if (scene::IAnimatedMesh* shadow = meshes.load(row.shadowMesh)) {
                 static_cast<scene::IAnimatedMeshSceneNode*>(node)->addShadowVolumeSceneNode(
                     shadow, -1, true, 10000.0f);

@@ -26,7 +26,7 @@ public:
     Replay best;
     bool hasLast = false;
     Replay last;
-    bool bestForeign = false;  // best.replay was set aside as made on other game data
+    bool bestForeign = false; // best.replay was set aside as made on other game data
     bool lastForeign = false;
 
     const std::string& folder() const { return folder_; }
@@ -39,5 +39,5 @@ private:
 
     std::string folder_;
     uint64_t dataHash_ = 0;
-    bool disabled_ = false;   // the folder could not be written: no more attempts
+    bool disabled_ = false; // the folder could not be written: no more attempts
 };

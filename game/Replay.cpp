@@ -26,8 +26,8 @@ bool validName(const std::string& name)
     if (name.empty() || name.size() > kReplayMaxNameLength)
         return false;
     for (char c : name)
-        if (!((c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '_' ||
-              c == '-' || c == '.'))
+        if (!((c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') ||
+              c == '_' || c == '-' || c == '.'))
             return false;
     return true;
 }
@@ -39,7 +39,8 @@ bool splitFields(const std::string& text, std::vector<std::string>& fields)
     std::size_t at = 0;
     for (;;) {
         const std::size_t space = text.find(' ', at);
-        fields.push_back(text.substr(at, space == std::string::npos ? std::string::npos : space - at));
+        fields.push_back(
+            text.substr(at, space == std::string::npos ? std::string::npos : space - at));
         if (fields.back().empty())
             return false;
         if (space == std::string::npos)
@@ -50,7 +51,8 @@ bool splitFields(const std::string& text, std::vector<std::string>& fields)
 
 bool parseUnsigned(const std::string& text, uint64_t limit, uint64_t& value)
 {
-    if (text.empty() || text.size() > 20 || text.find_first_not_of("0123456789") != std::string::npos)
+    if (text.empty() || text.size() > 20 ||
+        text.find_first_not_of("0123456789") != std::string::npos)
         return false;
     errno = 0;
     value = std::strtoull(text.c_str(), nullptr, 10);
@@ -84,8 +86,8 @@ std::string formatReplay(const Replay& replay)
     out += std::string("kind: ") + (replay.launchedByShove ? "shove" : "launch") + "\n";
     out += "clock: " + hexFloat(replay.clock) + "\n";
     for (const ReplayShove& s : replay.shoves)
-        out += "shove: " + std::to_string(s.step) + " " + s.part + " " + hexFloat(s.x) + " " + hexFloat(s.y) +
-               " " + hexFloat(s.z) + "\n";
+        out += "shove: " + std::to_string(s.step) + " " + s.part + " " + hexFloat(s.x) + " " +
+            hexFloat(s.y) + " " + hexFloat(s.z) + "\n";
     out += "steps: " + std::to_string(replay.steps) + "\n";
     out += "score: " + std::to_string(replay.shownScore) + " " + hexFloat(replay.score) + "\n";
     for (const ReplayPartDamage& d : replay.damage)
@@ -100,7 +102,8 @@ bool parseReplay(const std::string& text, Replay& replay, std::string& error)
         error = "larger than " + std::to_string(kReplayMaxBytes) + " bytes";
         return false;
     }
-    bool haveData = false, haveKind = false, haveClock = false, haveSteps = false, haveScore = false;
+    bool haveData = false, haveKind = false, haveClock = false, haveSteps = false,
+         haveScore = false;
     std::size_t at = 0;
     int lineNumber = 0;
     std::vector<std::string> f;
@@ -122,7 +125,8 @@ bool parseReplay(const std::string& text, Replay& replay, std::string& error)
                 return fail("a character that is not printable ASCII");
         if (lineNumber == 1) {
             if (line != kVersionLine)
-                return fail(std::string("not a replay of this version (expected \"") + kVersionLine + "\")");
+                return fail(std::string("not a replay of this version (expected \"") +
+                            kVersionLine + "\")");
             continue;
         }
         const std::size_t colon = line.find(": ");
@@ -144,8 +148,8 @@ bool parseReplay(const std::string& text, Replay& replay, std::string& error)
             replay.launchedByShove = f[0] == "shove";
             haveKind = true;
         } else if (key == "clock") {
-            if (haveClock || f.size() != 1 || !parseFinite(f[0], replay.clock) || replay.clock < 0 ||
-                replay.clock > kReplayMaxClock)
+            if (haveClock || f.size() != 1 || !parseFinite(f[0], replay.clock) ||
+                replay.clock < 0 || replay.clock > kReplayMaxClock)
                 return fail("clock wants one time in ms from 0 to 2^32, once");
             haveClock = true;
         } else if (key == "shove") {
@@ -167,7 +171,8 @@ bool parseReplay(const std::string& text, Replay& replay, std::string& error)
             replay.shoves.push_back(s);
         } else if (key == "steps") {
             if (haveSteps || f.size() != 1 || !parseUnsigned(f[0], kReplayMaxSteps, n) || n == 0)
-                return fail("steps wants one count from 1 to " + std::to_string(kReplayMaxSteps) + ", once");
+                return fail("steps wants one count from 1 to " + std::to_string(kReplayMaxSteps) +
+                            ", once");
             replay.steps = static_cast<uint32_t>(n);
             haveSteps = true;
         } else if (key == "score") {

@@ -20,9 +20,9 @@
 #include <vector>
 
 struct ReplayShove {
-    uint32_t step = 0;            // physics steps of the flight before this shove
-    std::string part;             // the part's name in the ragdoll model
-    float x = 0, y = 0, z = 0;    // world point of the shove
+    uint32_t step = 0;         // physics steps of the flight before this shove
+    std::string part;          // the part's name in the ragdoll model
+    float x = 0, y = 0, z = 0; // world point of the shove
 };
 
 struct ReplayPartDamage {
@@ -32,12 +32,12 @@ struct ReplayPartDamage {
 
 struct Replay {
     uint64_t dataHash = 0;
-    bool launchedByShove = true;  // false: Space or the button started it
-    double clock = 0;             // the physics clock at the launch, ms (exact)
+    bool launchedByShove = true; // false: Space or the button started it
+    double clock = 0;            // the physics clock at the launch, ms (exact)
     std::vector<ReplayShove> shoves;
     uint32_t steps = 0;
     int shownScore = 0;
-    double score = 0;             // total damage x 1000, exact
+    double score = 0; // total damage x 1000, exact
     std::vector<ReplayPartDamage> damage;
 };
 

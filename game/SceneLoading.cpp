@@ -23,13 +23,13 @@
 
 using namespace irr;
 
-const char* const kSceneArchives[kSceneArchiveCount] = {
-    "data/ragdoll.zip", "data/ragdoll_face.zip", "data/scene.zip", "data/ragdoll_shadow.zip",
-    "data/misc.zip"};
+const char* const kSceneArchives[kSceneArchiveCount] = {"data/ragdoll.zip", "data/ragdoll_face.zip",
+                                                        "data/scene.zip", "data/ragdoll_shadow.zip",
+                                                        "data/misc.zip"};
 
 namespace {
 constexpr float kShadowInfinity = 10000.0f;
-constexpr float kShadowMeshGrowth = 1.001f;   // shadow box a little larger than the room box
+constexpr float kShadowMeshGrowth = 1.001f; // shadow box a little larger than the room box
 constexpr float kUnitScaleTolerance = 0.0001f;
 const video::SColor kGroundColour(0xff999999);
 
@@ -72,8 +72,7 @@ scene::IAnimatedMeshSceneNode* convertCuboid(GameApp* app, CuboidSceneNode* cubo
                             core::vector3df(m[4], m[5], m[6]).getLength(),
                             core::vector3df(m[8], m[9], m[10]).getLength());
     const bool nonUnit = std::fabs(s.X - 1) > kUnitScaleTolerance ||
-                         std::fabs(s.Y - 1) > kUnitScaleTolerance ||
-                         std::fabs(s.Z - 1) > kUnitScaleTolerance;
+        std::fabs(s.Y - 1) > kUnitScaleTolerance || std::fabs(s.Z - 1) > kUnitScaleTolerance;
     core::matrix4 r = m;
     const float lengths[3] = {s.X, s.Y, s.Z};
     for (int row = 0; row < 3; ++row) {
@@ -96,9 +95,9 @@ scene::IAnimatedMeshSceneNode* convertCuboid(GameApp* app, CuboidSceneNode* cubo
     if (!mesh)
         return nullptr;
     smgr->getMeshManipulator()->setVertexColors(mesh->getMesh(0), cuboid->getVertexColors());
-    scene::IAnimatedMeshSceneNode* meshNode = smgr->addAnimatedMeshSceneNode(
-        mesh, nullptr, cuboid->getID(), core::vector3df(0, 0, 0), core::vector3df(0, 0, 0),
-        core::vector3df(1, 1, 1));
+    scene::IAnimatedMeshSceneNode* meshNode =
+        smgr->addAnimatedMeshSceneNode(mesh, nullptr, cuboid->getID(), core::vector3df(0, 0, 0),
+                                       core::vector3df(0, 0, 0), core::vector3df(1, 1, 1));
     mesh->drop();
     if (!meshNode)
         return nullptr;
@@ -117,8 +116,8 @@ scene::IAnimatedMeshSceneNode* convertCuboid(GameApp* app, CuboidSceneNode* cubo
     core::quaternion q(rotation * core::DEGTORAD);
     q.normalize();
     const core::vector3df& size = cuboid->getSize();
-    PhysicsBox* box = createBox(&app->physics, dReal(size.X) * s.X, dReal(size.Y) * s.Y,
-                                dReal(size.Z) * s.Z);
+    PhysicsBox* box =
+        createBox(&app->physics, dReal(size.X) * s.X, dReal(size.Y) * s.Y, dReal(size.Z) * s.Z);
     box->setPosition(translation.X, translation.Y, translation.Z);
     box->quaternion[0] = q.X;
     box->quaternion[1] = q.Y;
@@ -144,7 +143,7 @@ bool sceneFileComplete(io::IFileSystem* files, const char* path)
     bool closed = false;
     while (!closed && reader->read())
         closed = reader->getNodeType() == io::EXN_ELEMENT_END &&
-                 core::stringw(L"irr_scene") == reader->getNodeName();
+            core::stringw(L"irr_scene") == reader->getNodeName();
     reader->drop();
     return closed;
 }
@@ -232,9 +231,9 @@ bool loadPlayScene(PlayState& state)
 
     // 3. The launch button's images.
     delete state.buttonSkin;
-    state.buttonSkin = new ButtonSkin(app->uiImages.at(UI_BUTTON), app->uiImages.at(UI_BUTTON_HOT),
-                                      app->uiImages.at(UI_BUTTON_HOT),
-                                      app->uiImages.at(UI_BUTTON_HOT_ACTIVE));
+    state.buttonSkin =
+        new ButtonSkin(app->uiImages.at(UI_BUTTON), app->uiImages.at(UI_BUTTON_HOT),
+                       app->uiImages.at(UI_BUTTON_HOT), app->uiImages.at(UI_BUTTON_HOT_ACTIVE));
 
     // 4. The ragdoll exists from here on, at the spawn offset known so far.
     app->physics.reset(0);

@@ -20,7 +20,7 @@ const scene::ESCENE_NODE_TYPE kHookType =
 constexpr float kShadowReach = 1.0e6f;
 
 bool gClampOn = false;
-scene::ICameraSceneNode* gCamera = nullptr;  // whose frustum was widened; one reference
+scene::ICameraSceneNode* gCamera = nullptr; // whose frustum was widened; one reference
 core::plane3df gSavedFarPlane;
 
 // Depth clamping is core from OpenGL 3.2 and an extension before.
@@ -34,8 +34,9 @@ bool contextHasDepthClamp()
         if (version)
             std::sscanf(version, "%d.%d", &major, &minor);
         const bool core = major > 3 || (major == 3 && minor >= 2);
-        const bool extension = extensions && (std::strstr(extensions, "GL_ARB_depth_clamp") ||
-                                              std::strstr(extensions, "GL_NV_depth_clamp"));
+        const bool extension = extensions &&
+            (std::strstr(extensions, "GL_ARB_depth_clamp") ||
+             std::strstr(extensions, "GL_NV_depth_clamp"));
         known = (core || extension) ? 1 : 0;
     }
     return known == 1;

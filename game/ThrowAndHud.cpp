@@ -39,7 +39,8 @@ void PlayState::throwStep()
 
     // A replay ends after the original's number of physics steps, which makes it exact whatever
     // the frame times; a throw ends after its ten seconds.
-    const bool over = replaying ? flightSteps >= playback.steps : now >= launchTime + kThrowDurationMs;
+    const bool over =
+        replaying ? flightSteps >= playback.steps : now >= launchTime + kThrowDurationMs;
     if (phase == ThrowPhase::Flying && over) {
         phase = ThrowPhase::Finished;
         if (pickMarker)
@@ -84,7 +85,8 @@ void PlayState::push()
     // Picked afresh where the press is, against the view on screen: a press that follows a
     // move before any step has picked there still shoves what is under it. One shove a step,
     // as the marker hides until the next step shows it again.
-    if (phase == ThrowPhase::Finished || shovedThisStep_ || (replaying && phase == ThrowPhase::Flying))
+    if (phase == ThrowPhase::Finished || shovedThisStep_ ||
+        (replaying && phase == ThrowPhase::Flying))
         return;
     pickAtPointer();
     if (!pickMarker || !pickMarker->isVisible() || !pickedBody)
@@ -163,12 +165,14 @@ HudFrame PlayState::composeHud(u32 screenWidth, u32 screenHeight, u32 buttonWidt
         t.flags = flags;
     };
     if (replaying)
-        textAt(hud.replayMark, "REPLAY", float(screenWidth - kHudMargin), float(kHudMargin), SF_RIGHT);
+        textAt(hud.replayMark, "REPLAY", float(screenWidth - kHudMargin), float(kHudMargin),
+               SF_RIGHT);
     if (phase == ThrowPhase::Finished && records && records->hasBest) {
         // To the right of the score at its full size, so the two never overlap.
-        const float scoreWidth = app && app->numberFont ? app->numberFont->getTextWidth(score.c_str(), 1.0f) : 0.0f;
-        textAt(hud.best, "BEST " + formatScore(records->best.score), hud.score.x + scoreWidth * 0.5f + 24.0f,
-               hud.score.y, SF_BOTTOM);
+        const float scoreWidth =
+            app && app->numberFont ? app->numberFont->getTextWidth(score.c_str(), 1.0f) : 0.0f;
+        textAt(hud.best, "BEST " + formatScore(records->best.score),
+               hud.score.x + scoreWidth * 0.5f + 24.0f, hud.score.y, SF_BOTTOM);
     }
     if (!message.empty() && now < messageUntil)
         textAt(hud.message, message, float(screenWidth / 2), float(screenHeight / 3), SF_CENTER_X);
@@ -181,7 +185,8 @@ bool PlayState::overLaunchButton() const
     if (!button || !buttonSkin || !app->driver)
         return false;
     const core::dimension2du screen = app->driver->getScreenSize();
-    const HudFrame hud = composeHud(screen.Width, screen.Height, button->getWidth(), button->getHeight());
+    const HudFrame hud =
+        composeHud(screen.Width, screen.Height, button->getWidth(), button->getHeight());
     return buttonSkin->hitTest(gui, float(mouse.X), float(mouse.Y),
                                GuiRect{hud.buttonX, hud.buttonY, 0, 0});
 }

@@ -33,8 +33,8 @@ bool PlayState::startReplay(const Replay& replay, std::string& error)
         return false;
     }
     if (replay.dataHash != dataHash) {
-        error = "the replay was made on other game data (" + formatDataHash(replay.dataHash) + ", this is " +
-                formatDataHash(dataHash) + ")";
+        error = "the replay was made on other game data (" + formatDataHash(replay.dataHash) +
+            ", this is " + formatDataHash(dataHash) + ")";
         return false;
     }
     for (const ReplayShove& shove : replay.shoves)
@@ -83,9 +83,11 @@ void PlayState::stepFlight()
         if (flightSteps >= playback.steps)
             return;
         const RagdollModel* model = app->physics.model;
-        while (nextShove < playback.shoves.size() && playback.shoves[nextShove].step == flightSteps) {
+        while (nextShove < playback.shoves.size() &&
+               playback.shoves[nextShove].step == flightSteps) {
             const ReplayShove& shove = playback.shoves[nextShove++];
-            pushPartAt(findPart(model, shove.part.c_str()), core::vector3df(shove.x, shove.y, shove.z));
+            pushPartAt(findPart(model, shove.part.c_str()),
+                       core::vector3df(shove.x, shove.y, shove.z));
         }
     }
     // A replay takes one step per update whatever its clock; a throw steps when its clock is due.
@@ -110,7 +112,8 @@ void PlayState::throwFinished()
     if (replaying) {
         // A replay that does not come out as recorded means the data or the code changed.
         if (!(damageScore == playback.score))
-            std::fprintf(stderr, "Replay ended with score %.9g, recorded %.9g\n", damageScore, playback.score);
+            std::fprintf(stderr, "Replay ended with score %.9g, recorded %.9g\n", damageScore,
+                         playback.score);
         return;
     }
     recording.steps = flightSteps;
@@ -131,8 +134,9 @@ DamageReportLayout PlayState::composeReport(u32, u32 screenHeight, u32, u32 butt
     // Above the button's top edge and above the score's cell, whichever is higher.
     const float buttonTop = float(screenHeight) - float(buttonHeight) - float(kHudMargin);
     const float scoreTop = float(screenHeight) - float(kHudMargin) -
-                           (app->numberFont ? float(app->numberFont->getHeight()) : 0.0f);
+        (app->numberFont ? float(app->numberFont->getHeight()) : 0.0f);
     Font* font = app->textFont;
-    return layoutDamageReport(report, buttonTop < scoreTop ? buttonTop : scoreTop, float(font->getHeight()),
-                              [font](const std::string& text) { return font->getTextWidth(text.c_str(), 1.0f); });
+    return layoutDamageReport(
+        report, buttonTop < scoreTop ? buttonTop : scoreTop, float(font->getHeight()),
+        [font](const std::string& text) { return font->getTextWidth(text.c_str(), 1.0f); });
 }

@@ -19,10 +19,10 @@ constexpr dReal kMaxHitSpeed = 10;
 bool isHotStone(const PhysicsObject* obstacle)
 {
     return obstacle->type == OBJ_BOX && obstacle->sceneNode &&
-           std::strcmp(obstacle->sceneNode->getName(), "kivi") == 0;
+        std::strcmp(obstacle->sceneNode->getName(), "kivi") == 0;
 }
 
-std::mutex gRandomLock;  // guards ODE's process-wide seed
+std::mutex gRandomLock; // guards ODE's process-wide seed
 } // namespace
 
 void drawRandomPair(PhysicsWorld* world, dReal& first, dReal& second)
@@ -62,8 +62,8 @@ void burn(PhysicsWorld* world, RagdollBody* part, dBodyID body, const dContact& 
     const dReal k = std::min<dReal>(300 * speed + 100, 1500);
     dReal r1 = 0, r2 = 0;
     drawRandomPair(world, r1, r2);
-    dBodyAddForceAtPos(body, r2 * 100 - 50, (2000 - k) * 0.8, r1 * 100 - 50,
-                       current.geom.pos[0], current.geom.pos[1], current.geom.pos[2]);
+    dBodyAddForceAtPos(body, r2 * 100 - 50, (2000 - k) * 0.8, r1 * 100 - 50, current.geom.pos[0],
+                       current.geom.pos[1], current.geom.pos[2]);
 
     const uint32_t t = static_cast<uint32_t>(world->owner->clockMs);
     if (t < part->lastHitTime + kHitIntervalMs || speed < kMinHitSpeed)
@@ -93,8 +93,7 @@ void physicsNearCallback(void* data, dGeomID o1, dGeomID o2)
     if (!d1 || !d2)
         return;
     if (d1->type == OBJ_RAGDOLL_BODY && world->partIdByGeom.count(o1) &&
-        world->partIdByGeom.count(o2) &&
-        static_cast<RagdollBody*>(d1)->noCollideIds.count(d2->id))
+        world->partIdByGeom.count(o2) && static_cast<RagdollBody*>(d1)->noCollideIds.count(d2->id))
         return;
 
     dContact contacts[kMaxContactsPerPair];

@@ -10,7 +10,11 @@
 #include <cstdint>
 #include <string>
 
-namespace irr { namespace scene { class ISceneNode; } }
+namespace irr {
+namespace scene {
+class ISceneNode;
+}
+} // namespace irr
 
 class PhysicsSystem;
 class PhysicsObject;
@@ -26,9 +30,9 @@ enum ObjectType : uint32_t {
 // The ODE side of one object. owner leads to the world and space the body and geom live in.
 struct PhysicsHandle {
     PhysicsSystem* owner = nullptr;
-    PhysicsObject* object = nullptr;  // back pointer to the owning object
-    dBodyID body = nullptr;           // dynamic body, or null when static / not built
-    dGeomID geom = nullptr;           // collision geom, or null when not built
+    PhysicsObject* object = nullptr; // back pointer to the owning object
+    dBodyID body = nullptr;          // dynamic body, or null when static / not built
+    dGeomID geom = nullptr;          // collision geom, or null when not built
 };
 
 class PhysicsObject {
@@ -42,8 +46,8 @@ public:
     PhysicsSystem* owner;
     ObjectType type;
     uint32_t id = 0;
-    std::string name;                              // empty = none
-    irr::scene::ISceneNode* sceneNode = nullptr;   // the node that shows it, set by its creator
+    std::string name;                            // empty = none
+    irr::scene::ISceneNode* sceneNode = nullptr; // the node that shows it, set by its creator
 };
 
 // An object with a place in the world and an ODE handle.
@@ -64,10 +68,10 @@ public:
     // Radians; applied as dRFromEulerAngles(-pitch, roll, yaw).
     void setRotationEuler(dReal yaw, dReal pitch, dReal roll);
 
-    PhysicsHandle physics;                 // the handle, created with the object
-    dReal position[3] = {0, 0, 0};         // world units (ragdoll records: before spawn offset)
-    dReal yaw = 0, pitch = 0, roll = 0;    // radians (ragdoll records: degrees from the file)
-    dReal quaternion[4] = {0, 0, 0, 1};    // x, y, z, w
+    PhysicsHandle physics;              // the handle, created with the object
+    dReal position[3] = {0, 0, 0};      // world units (ragdoll records: before spawn offset)
+    dReal yaw = 0, pitch = 0, roll = 0; // radians (ragdoll records: degrees from the file)
+    dReal quaternion[4] = {0, 0, 0, 1}; // x, y, z, w
     bool useQuaternion = false;
 };
 
@@ -81,7 +85,7 @@ public:
     // Recreates geom, transform and (when physicsEnabled) the body from the definition.
     virtual void rebuild() = 0;
 
-    bool physicsEnabled = false;  // the object has a dynamic body
+    bool physicsEnabled = false; // the object has a dynamic body
 };
 
 class PhysicsBox : public RoomObject {
@@ -93,7 +97,7 @@ public:
     void rebuild() override;
     void setSize(dReal x, dReal y, dReal z);
 
-    dReal size[3] = {0, 0, 0};  // full edge lengths, world units
+    dReal size[3] = {0, 0, 0}; // full edge lengths, world units
 };
 
 // The plane a*x + b*y + c*z = d; never dynamic.

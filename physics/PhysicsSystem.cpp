@@ -26,10 +26,11 @@ void onOdeFailure(int errnum, const char* format, va_list args)
 {
     char text[512];
     std::vsnprintf(text, sizeof text, format, args);
-    showMessageBox("Physics Error",
-                   "The simulation cannot go on (ODE error %d: %s).\nThe ragdoll model in data/cursor.dat "
-                   "may hold values it cannot handle.",
-                   errnum, text);
+    showMessageBox(
+        "Physics Error",
+        "The simulation cannot go on (ODE error %d: %s).\nThe ragdoll model in data/cursor.dat "
+        "may hold values it cannot handle.",
+        errnum, text);
     std::_Exit(1);
 }
 
@@ -81,7 +82,8 @@ bool PhysicsSystem::initWithModel(RagdollModel* loaded)
     // is one per process and breaks when worlds step on different threads.
     world->threading = dThreadingAllocateSelfThreadedImplementation();
     if (world->threading)
-        dWorldSetStepThreadingImplementation(world->odeWorld, dThreadingImplementationGetFunctions(world->threading),
+        dWorldSetStepThreadingImplementation(world->odeWorld,
+                                             dThreadingImplementationGetFunctions(world->threading),
                                              world->threading);
     world->space = dHashSpaceCreate(nullptr);
     world->contactGroup = dJointGroupCreate(0);
@@ -156,11 +158,10 @@ void copyPoseToNode(PlacedObject* object)
         return;
     const dReal* p = dGeomGetPosition(h->geom);
     const core::vector3d<dReal> e = orientationOf(h) * kRadToDeg;
-    object->sceneNode->setPosition(core::vector3df(static_cast<f32>(p[0]),
-                                                   static_cast<f32>(p[1]),
-                                                   static_cast<f32>(p[2])));
-    object->sceneNode->setRotation(core::vector3df(static_cast<f32>(e.X), static_cast<f32>(e.Y),
-                                                   static_cast<f32>(e.Z)));
+    object->sceneNode->setPosition(
+        core::vector3df(static_cast<f32>(p[0]), static_cast<f32>(p[1]), static_cast<f32>(p[2])));
+    object->sceneNode->setRotation(
+        core::vector3df(static_cast<f32>(e.X), static_cast<f32>(e.Y), static_cast<f32>(e.Z)));
 }
 
 bool castRay(const core::line3df& line, dGeomID target, core::vector3df& position,
@@ -188,8 +189,7 @@ bool castRay(const core::line3df& line, dGeomID target, core::vector3df& positio
     return true;
 }
 
-void applyForceAt(PhysicsHandle* handle, dReal fx, dReal fy, dReal fz, dReal px, dReal py,
-                  dReal pz)
+void applyForceAt(PhysicsHandle* handle, dReal fx, dReal fy, dReal fz, dReal px, dReal py, dReal pz)
 {
     if (!handle || !handle->body)
         return;

@@ -37,15 +37,15 @@ public:
     // Deletes the room boxes, the model and the world. Safe to call twice.
     void shutdown();
 
-    double clockMs = 0;                   // simulated time, ms on the play state's clock
-    dReal spawnOffset[3] = {0, 0, 0};     // added to every ragdoll position and anchor
-    RagdollModel* model = nullptr;        // owned
-    PhysicsWorld* world = nullptr;        // owned
-    BurnHook onBurn = nullptr;            // set by the game; null: burns are silent
+    double clockMs = 0;               // simulated time, ms on the play state's clock
+    dReal spawnOffset[3] = {0, 0, 0}; // added to every ragdoll position and anchor
+    RagdollModel* model = nullptr;    // owned
+    PhysicsWorld* world = nullptr;    // owned
+    BurnHook onBurn = nullptr;        // set by the game; null: burns are silent
 };
 
-constexpr dReal kStepSize = 0.034;            // seconds per dWorldStep
-constexpr double kTickMs = 1000.0 / 60.0;     // clock advance per step
+constexpr dReal kStepSize = 0.034;        // seconds per dWorldStep
+constexpr double kTickMs = 1000.0 / 60.0; // clock advance per step
 
 // The scene node of the ragdoll part with this name (ignoring letter case), or null when there is
 // no physics, no model or no such part. Lights of the lighting file attach here.

@@ -17,23 +17,23 @@ struct PhysicsWorld {
     PhysicsWorld(const PhysicsWorld&) = delete;
     PhysicsWorld& operator=(const PhysicsWorld&) = delete;
 
-    PhysicsSystem* owner;               // clock, spawn offset and model are read through it
-    dReal gravity[3] = {0, 0, 0};       // world units / s^2; (0, -1.4, 0) after every reset
-    dReal cfm = 0.001;                  // global CFM
-    dReal erp = 0.9;                    // global ERP
+    PhysicsSystem* owner;         // clock, spawn offset and model are read through it
+    dReal gravity[3] = {0, 0, 0}; // world units / s^2; (0, -1.4, 0) after every reset
+    dReal cfm = 0.001;            // global CFM
+    dReal erp = 0.9;              // global ERP
     dWorldID odeWorld = nullptr;
-    dSpaceID space = nullptr;           // hash space holding every geom
-    dJointGroupID contactGroup = nullptr;  // contact joints of one step
-    dThreadingImplementationID threading = nullptr;  // this world's own (self-threaded) job list
+    dSpaceID space = nullptr;                       // hash space holding every geom
+    dJointGroupID contactGroup = nullptr;           // contact joints of one step
+    dThreadingImplementationID threading = nullptr; // this world's own (self-threaded) job list
 
-    std::map<uint32_t, RoomObject*> sceneObjects;  // room boxes by id; deleted at shutdown
-    std::map<dGeomID, uint32_t> partIdByGeom;      // every ragdoll geom -> part id
-    std::map<uint32_t, dBodyID> bodyByPartId;      // part id -> body, for attaching joints
+    std::map<uint32_t, RoomObject*> sceneObjects; // room boxes by id; deleted at shutdown
+    std::map<dGeomID, uint32_t> partIdByGeom;     // every ragdoll geom -> part id
+    std::map<uint32_t, dBodyID> bodyByPartId;     // part id -> body, for attaching joints
     std::vector<dJointID> joints;
     std::set<dGeomID> geoms;
     std::vector<dBodyID> bodies;
-    RagdollBody* partTable[21] = {};               // the parts in part-name order
-    unsigned long randomSeed = 0;                  // seed of this world's next random draw
+    RagdollBody* partTable[21] = {}; // the parts in part-name order
+    unsigned long randomSeed = 0;    // seed of this world's next random draw
 };
 
 // The next two numbers in [0, 1] of ODE's generator, continued from the world's own seed. ODE

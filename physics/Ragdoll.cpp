@@ -10,51 +10,66 @@
 using namespace irr;
 
 const char* const kPartNames[kPartCount] = {
-    "Head", "Neck", "RightArm", "LeftArm", "Thorax", "RightForearm", "LeftForearm",
-    "RightThigh", "LeftThigh", "RightCalf", "LeftCalf", "RightFoot", "LeftFoot", "Abdomen",
-    "Pelvis", "LeftShoulder", "RightShoulder", "LeftLowCalf", "RightLowCalf", "LeftHand",
-    "RightHand",
+    "Head",         "Neck",       "RightArm",  "LeftArm",      "Thorax",        "RightForearm",
+    "LeftForearm",  "RightThigh", "LeftThigh", "RightCalf",    "LeftCalf",      "RightFoot",
+    "LeftFoot",     "Abdomen",    "Pelvis",    "LeftShoulder", "RightShoulder", "LeftLowCalf",
+    "RightLowCalf", "LeftHand",   "RightHand",
 };
 
 namespace {
 constexpr dReal kDensity = 5;
 constexpr dReal kDegToRad = 0.017453292519943295;
-constexpr dReal kAngleTolerance = 0.001;  // degrees
+constexpr dReal kAngleTolerance = 0.001; // degrees
 constexpr dReal kStopErp = 0.95;
 constexpr dReal kStopCfm = 0.1;
 
-struct NoCollidePair { PartIndex a, b; };
+struct NoCollidePair {
+    PartIndex a, b;
+};
 constexpr NoCollidePair kNoCollidePairs[] = {
-    {PART_HEAD, PART_NECK}, {PART_NECK, PART_THORAX}, {PART_THORAX, PART_ABDOMEN},
-    {PART_THORAX, PART_LEFT_SHOULDER}, {PART_THORAX, PART_RIGHT_SHOULDER},
-    {PART_THORAX, PART_LEFT_ARM}, {PART_THORAX, PART_RIGHT_ARM}, {PART_ABDOMEN, PART_PELVIS},
-    {PART_LEFT_ARM, PART_LEFT_FOREARM}, {PART_RIGHT_ARM, PART_RIGHT_FOREARM},
-    {PART_LEFT_FOREARM, PART_LEFT_HAND}, {PART_RIGHT_FOREARM, PART_RIGHT_HAND},
-    {PART_PELVIS, PART_LEFT_THIGH}, {PART_PELVIS, PART_RIGHT_THIGH},
-    {PART_LEFT_THIGH, PART_LEFT_CALF}, {PART_RIGHT_THIGH, PART_RIGHT_CALF},
-    {PART_LEFT_CALF, PART_LEFT_LOW_CALF}, {PART_RIGHT_CALF, PART_RIGHT_LOW_CALF},
-    {PART_LEFT_LOW_CALF, PART_LEFT_FOOT}, {PART_RIGHT_LOW_CALF, PART_RIGHT_FOOT},
+    {PART_HEAD, PART_NECK},
+    {PART_NECK, PART_THORAX},
+    {PART_THORAX, PART_ABDOMEN},
+    {PART_THORAX, PART_LEFT_SHOULDER},
+    {PART_THORAX, PART_RIGHT_SHOULDER},
+    {PART_THORAX, PART_LEFT_ARM},
+    {PART_THORAX, PART_RIGHT_ARM},
+    {PART_ABDOMEN, PART_PELVIS},
+    {PART_LEFT_ARM, PART_LEFT_FOREARM},
+    {PART_RIGHT_ARM, PART_RIGHT_FOREARM},
+    {PART_LEFT_FOREARM, PART_LEFT_HAND},
+    {PART_RIGHT_FOREARM, PART_RIGHT_HAND},
+    {PART_PELVIS, PART_LEFT_THIGH},
+    {PART_PELVIS, PART_RIGHT_THIGH},
+    {PART_LEFT_THIGH, PART_LEFT_CALF},
+    {PART_RIGHT_THIGH, PART_RIGHT_CALF},
+    {PART_LEFT_CALF, PART_LEFT_LOW_CALF},
+    {PART_RIGHT_CALF, PART_RIGHT_LOW_CALF},
+    {PART_LEFT_LOW_CALF, PART_LEFT_FOOT},
+    {PART_RIGHT_LOW_CALF, PART_RIGHT_FOOT},
 };
 
-struct DamageFactor { PartIndex part; float factor; };
+struct DamageFactor {
+    PartIndex part;
+    float factor;
+};
 constexpr DamageFactor kDamageFactors[] = {
-    {PART_HEAD, 3.0f}, {PART_NECK, 4.0f}, {PART_LEFT_ARM, 0.45f}, {PART_RIGHT_ARM, 0.45f},
-    {PART_LEFT_FOREARM, 0.35f}, {PART_RIGHT_FOREARM, 0.35f}, {PART_LEFT_THIGH, 0.55f},
-    {PART_RIGHT_THIGH, 0.55f}, {PART_LEFT_FOOT, 0.15f}, {PART_RIGHT_FOOT, 0.15f},
-    {PART_THORAX, 1.0f}, {PART_ABDOMEN, 1.5f}, {PART_PELVIS, 1.3f},
-    {PART_LEFT_SHOULDER, 0.45f}, {PART_RIGHT_SHOULDER, 0.45f}, {PART_LEFT_CALF, 0.4f},
-    {PART_RIGHT_CALF, 0.4f}, {PART_LEFT_LOW_CALF, 0.4f}, {PART_RIGHT_LOW_CALF, 0.4f},
+    {PART_HEAD, 3.0f},           {PART_NECK, 4.0f},           {PART_LEFT_ARM, 0.45f},
+    {PART_RIGHT_ARM, 0.45f},     {PART_LEFT_FOREARM, 0.35f},  {PART_RIGHT_FOREARM, 0.35f},
+    {PART_LEFT_THIGH, 0.55f},    {PART_RIGHT_THIGH, 0.55f},   {PART_LEFT_FOOT, 0.15f},
+    {PART_RIGHT_FOOT, 0.15f},    {PART_THORAX, 1.0f},         {PART_ABDOMEN, 1.5f},
+    {PART_PELVIS, 1.3f},         {PART_LEFT_SHOULDER, 0.45f}, {PART_RIGHT_SHOULDER, 0.45f},
+    {PART_LEFT_CALF, 0.4f},      {PART_RIGHT_CALF, 0.4f},     {PART_LEFT_LOW_CALF, 0.4f},
+    {PART_RIGHT_LOW_CALF, 0.4f},
 };
 
 scene::IMesh* meshOf(scene::ISceneNode* node)
 {
     switch (node->getType()) {
-    case scene::ESNT_MESH:
-        return static_cast<scene::IMeshSceneNode*>(node)->getMesh();
+    case scene::ESNT_MESH: return static_cast<scene::IMeshSceneNode*>(node)->getMesh();
     case scene::ESNT_ANIMATED_MESH:
         return static_cast<scene::IAnimatedMeshSceneNode*>(node)->getMesh();
-    default:
-        return nullptr;
+    default: return nullptr;
     }
 }
 
@@ -72,8 +87,7 @@ void buildBody(PhysicsWorld* world, RagdollBody* part)
     dBodySetPosition(b, part->position[0] + off[0], part->position[1] + off[1],
                      part->position[2] + off[2]);
     dMatrix3 R;
-    dRFromEulerAngles(R, -part->pitch * kDegToRad, -part->roll * kDegToRad,
-                      part->yaw * kDegToRad);
+    dRFromEulerAngles(R, -part->pitch * kDegToRad, -part->roll * kDegToRad, part->yaw * kDegToRad);
     dBodySetRotation(b, R);
 
     dMass m;
@@ -89,7 +103,7 @@ void buildBody(PhysicsWorld* world, RagdollBody* part)
         dMassSetCapsule(&m, kDensity, 1, part->tubeRadius, part->tubeLength);
         geom = dCreateCapsule(world->space, part->tubeRadius, part->tubeLength);
         break;
-    default:  // the reader admits only 1..3
+    default: // the reader admits only 1..3
         dMassSetSphere(&m, kDensity, part->ballRadius);
         geom = dCreateSphere(world->space, part->ballRadius);
         break;
@@ -117,11 +131,10 @@ void buildHinge(PhysicsWorld* world, RagdollJoint* rec)
                          rec->position[2] + off[2]);
 
     const bool noRotation = std::fabs(rec->yaw) < kAngleTolerance &&
-                            std::fabs(rec->pitch) < kAngleTolerance &&
-                            std::fabs(rec->roll) < kAngleTolerance;
-    const Vec3 a = noRotation ? Vec3(0, 0, 1)
-                              : rotateByAngles(Vec3(0, -1, 0), Vec3(rec->yaw, -rec->roll,
-                                                                    rec->pitch));
+        std::fabs(rec->pitch) < kAngleTolerance && std::fabs(rec->roll) < kAngleTolerance;
+    const Vec3 a = noRotation
+        ? Vec3(0, 0, 1)
+        : rotateByAngles(Vec3(0, -1, 0), Vec3(rec->yaw, -rec->roll, rec->pitch));
     dJointSetHingeAxis(j, a.X, a.Y, a.Z);
 
     dReal lo = rec->loStop * kDegToRad;
@@ -176,7 +189,7 @@ void setupPartTables(RagdollModel* model)
         RagdollBody* a = findPart(model, kPartNames[pair.a]);
         RagdollBody* b = findPart(model, kPartNames[pair.b]);
         if (!a || !b)
-            continue;  // the reader rejects models that lack a part
+            continue; // the reader rejects models that lack a part
         a->noCollideIds.insert(b->id);
         b->noCollideIds.insert(a->id);
     }

@@ -18,21 +18,21 @@ public:
     bool canMove() const override { return true; }
 
     // position: world units before the spawn offset; yaw/pitch/roll: degrees (file values).
-    uint32_t fileId = 0;         // bit 31 set after loading; also the object id
-    std::string fileName;        // also the object name
-    uint32_t twin = 0;           // bit 31 set after loading; unused
-    dReal boxSize[3] = {0, 0, 0};  // full edge lengths
-    dReal tubeLength = 0;        // capsule length between the cap centres
-    dReal tubeRadius = 0;        // file diameter, halved after loading
-    dReal ballRadius = 0;        // file diameter, halved after loading
-    uint8_t shape = 0;           // 1 box, 2 capsule, 3 sphere
-    dReal mass = 0;              // total mass
-    float damageFactor = 0.001f; // per part name
-    float damage = 0;            // accumulated injury of this throw
-    float glow = 0;              // hit highlight, 0..~2, fades 0.02 per step
-    uint32_t lastHitTime = 0;    // physics clock of the last counted hit, ms
-    int32_t partIndex = -1;      // index in the part table once built
-    std::set<uint32_t> noCollideIds;  // ids of parts it never collides with
+    uint32_t fileId = 0;             // bit 31 set after loading; also the object id
+    std::string fileName;            // also the object name
+    uint32_t twin = 0;               // bit 31 set after loading; unused
+    dReal boxSize[3] = {0, 0, 0};    // full edge lengths
+    dReal tubeLength = 0;            // capsule length between the cap centres
+    dReal tubeRadius = 0;            // file diameter, halved after loading
+    dReal ballRadius = 0;            // file diameter, halved after loading
+    uint8_t shape = 0;               // 1 box, 2 capsule, 3 sphere
+    dReal mass = 0;                  // total mass
+    float damageFactor = 0.001f;     // per part name
+    float damage = 0;                // accumulated injury of this throw
+    float glow = 0;                  // hit highlight, 0..~2, fades 0.02 per step
+    uint32_t lastHitTime = 0;        // physics clock of the last counted hit, ms
+    int32_t partIndex = -1;          // index in the part table once built
+    std::set<uint32_t> noCollideIds; // ids of parts it never collides with
 };
 
 enum RagdollShape : uint8_t { SHAPE_BOX = 1, SHAPE_CAPSULE = 2, SHAPE_SPHERE = 3 };
@@ -40,19 +40,21 @@ enum RagdollShape : uint8_t { SHAPE_BOX = 1, SHAPE_CAPSULE = 2, SHAPE_SPHERE = 3
 class RagdollJoint : public PlacedObject {
 public:
     RagdollJoint(PhysicsSystem* owner, bool hasLength)
-        : PlacedObject(owner, OBJ_RAGDOLL_JOINT), hasLength(hasLength) {}
+        : PlacedObject(owner, OBJ_RAGDOLL_JOINT), hasLength(hasLength)
+    {
+    }
     bool canMove() const override { return false; }
 
     // position: the anchor before the spawn offset; yaw/pitch/roll: axis orientation, degrees.
     uint32_t fileId = 0;
     std::string fileName;
     uint32_t twin = 0;
-    uint32_t body1 = 0, body2 = 0;  // file ids of the joined bodies (bit 31 set after loading)
-    dReal gain = 0, maxForce = 0;   // stored, unused: joints are passive
-    dReal loStop = 0, hiStop = 0;   // degrees
+    uint32_t body1 = 0, body2 = 0; // file ids of the joined bodies (bit 31 set after loading)
+    dReal gain = 0, maxForce = 0;  // stored, unused: joints are passive
+    dReal loStop = 0, hiStop = 0;  // degrees
     uint8_t loStopEnabled = 0, hiStopEnabled = 0;
     dReal diameter = 0;
-    dReal length = 0;               // revolute joints only
+    dReal length = 0; // revolute joints only
     bool hasLength;
 };
 
@@ -60,7 +62,7 @@ struct RagdollModel {
     RagdollModel() = default;
     RagdollModel(const RagdollModel&) = delete;
     RagdollModel& operator=(const RagdollModel&) = delete;
-    ~RagdollModel();  // deletes the records
+    ~RagdollModel(); // deletes the records
 
     // Stored only; the simulation uses its own constants. 0 when the file lacks the element.
     float gravity = 0, friction = 0, erp = 0, cfm = 0;
@@ -73,8 +75,8 @@ struct RagdollModel {
 
 // Outcome of reading a model without ending the program (tests, tools).
 struct ModelReadResult {
-    RagdollModel* model = nullptr;  // owned by the caller; null on error or without Model
-    bool ok = false;                // false: caption and message say why
+    RagdollModel* model = nullptr; // owned by the caller; null on error or without Model
+    bool ok = false;               // false: caption and message say why
     std::string caption;
     std::string message;
 };

@@ -9,15 +9,17 @@
 namespace model_reader {
 namespace {
 
-constexpr unsigned in(int state) { return 1u << state; }
+constexpr unsigned in(int state)
+{
+    return 1u << state;
+}
 constexpr unsigned kAnywhere = ~0u;
 constexpr unsigned kInItem = in(ST_BODY) | in(ST_REVOLUTE) | in(ST_SPHERICAL);
 constexpr unsigned kInJoint = in(ST_REVOLUTE) | in(ST_SPHERICAL);
 constexpr unsigned kInPositionOrBox = in(ST_POSITION) | in(ST_BOX_DIMENSIONS);
 
 // A value's type follows from the field it fills.
-template <typename T>
-constexpr PendingType typeOf()
+template <typename T> constexpr PendingType typeOf()
 {
     if constexpr (std::is_same_v<T, uint32_t>)
         return PV_INT;
@@ -32,23 +34,32 @@ constexpr PendingType typeOf()
         return PV_TEXT;
     }
 }
-template <typename Owner, typename T>
-constexpr PendingType typeOfField(T Owner::*) { return typeOf<T>(); }
+template <typename Owner, typename T> constexpr PendingType typeOfField(T Owner::*)
+{
+    return typeOf<T>();
+}
 
 // Where a value goes: a field of the model, of the body or joint being read, or of either item.
-template <auto Field>
-void* modelField(ParseContext& c) { return c.model ? &(c.model.get()->*Field) : nullptr; }
-template <auto Field>
-void* bodyField(ParseContext& c) { return c.body ? &(c.body->*Field) : nullptr; }
-template <auto Field>
-void* jointField(ParseContext& c) { return c.joint ? &(c.joint->*Field) : nullptr; }
-template <auto BodyField, auto JointField>
-void* itemField(ParseContext& c)
+template <auto Field> void* modelField(ParseContext& c)
+{
+    return c.model ? &(c.model.get()->*Field) : nullptr;
+}
+template <auto Field> void* bodyField(ParseContext& c)
+{
+    return c.body ? &(c.body->*Field) : nullptr;
+}
+template <auto Field> void* jointField(ParseContext& c)
+{
+    return c.joint ? &(c.joint->*Field) : nullptr;
+}
+template <auto BodyField, auto JointField> void* itemField(ParseContext& c)
 {
     return c.body ? bodyField<BodyField>(c) : jointField<JointField>(c);
 }
-template <int I>
-void* component(ParseContext& c) { return c.vec[I]; }
+template <int I> void* component(ParseContext& c)
+{
+    return c.vec[I];
+}
 
 constexpr ElementRule opener(const char* name, unsigned parents, const char* refused, Opens opens,
                              int state = ST_OUTSIDE, Vector vector = nullptr)
@@ -63,15 +74,14 @@ constexpr ElementRule versioned(ElementRule rule)
 template <auto Field>
 constexpr ElementRule value(const char* name, unsigned parents, const char* refused, Target target)
 {
-    return {name, parents, refused, Opens::Nothing, false, ST_OUTSIDE, typeOfField(Field), target, nullptr};
+    return {name,   parents, refused, Opens::Nothing, false, ST_OUTSIDE, typeOfField(Field),
+            target, nullptr};
 }
-template <auto Field>
-constexpr ElementRule modelValue(const char* name, const char* refused)
+template <auto Field> constexpr ElementRule modelValue(const char* name, const char* refused)
 {
     return value<Field>(name, in(ST_MODEL), refused, modelField<Field>);
 }
-template <auto Field>
-constexpr ElementRule bodyValue(const char* name, const char* refused)
+template <auto Field> constexpr ElementRule bodyValue(const char* name, const char* refused)
 {
     return value<Field>(name, in(ST_BODY), refused, bodyField<Field>);
 }
@@ -85,7 +95,8 @@ constexpr ElementRule itemValue(const char* name, const char* refused)
 {
     return value<BodyField>(name, kInItem, refused, itemField<BodyField, JointField>);
 }
-constexpr ElementRule componentValue(const char* name, unsigned parents, const char* refused, Target target)
+constexpr ElementRule componentValue(const char* name, unsigned parents, const char* refused,
+                                     Target target)
 {
     return {name, parents, refused, Opens::Nothing, false, ST_OUTSIDE, PV_REAL, target, nullptr};
 }
@@ -97,7 +108,10 @@ bool vectorOf(ParseContext& c, dReal* x, dReal* y, dReal* z)
     c.vec[2] = z;
     return true;
 }
-PlacedObject* item(ParseContext& c) { return c.body ? static_cast<PlacedObject*>(c.body) : c.joint; }
+PlacedObject* item(ParseContext& c)
+{
+    return c.body ? static_cast<PlacedObject*>(c.body) : c.joint;
+}
 bool positionVector(ParseContext& c)
 {
     PlacedObject* o = item(c);
@@ -152,11 +166,13 @@ const ElementRule kRules[] = {
     bodyValue<&B::shape>("Shape", "Unexpected Shape outside Body"),
     bodyValue<&B::mass>("Mass", "Unexpected Mass outside Body"),
     // Components: X Y Z of a position or a box, Y P R (yaw, pitch, roll) of a rotation.
-    componentValue("X", kInPositionOrBox, "Unexpected X outside Position/BoxDimensions", component<0>),
-    componentValue("Y", kInPositionOrBox, "Unexpected Y/Yaw outside Position/BoxDimensions/Rotation",
-                   component<1>),
+    componentValue("X", kInPositionOrBox, "Unexpected X outside Position/BoxDimensions",
+                   component<0>),
+    componentValue("Y", kInPositionOrBox,
+                   "Unexpected Y/Yaw outside Position/BoxDimensions/Rotation", component<1>),
     componentValue("Y", in(ST_ROTATION), nullptr, component<0>),
-    componentValue("Z", kInPositionOrBox, "Unexpected Z outside Position/BoxDimensions", component<2>),
+    componentValue("Z", kInPositionOrBox, "Unexpected Z outside Position/BoxDimensions",
+                   component<2>),
     componentValue("P", in(ST_ROTATION), "Unexpected Pitch outside Rotation", component<1>),
     componentValue("R", in(ST_ROTATION), "Unexpected Roll outside Rotation", component<2>),
     // A joint's bodies, motor and stops; Length only in a revolute joint.

@@ -38,8 +38,8 @@ std::string checkBody(const RagdollBody* b)
     switch (b->shape) {
     case SHAPE_BOX:
         for (int i = 0; i < 3 && m.empty(); ++i)
-            m = outside(std::string("BoxDimensions ") + kAxes[i], b->boxSize[i], kMinSize,
-                        kMaxSize, "Body", n);
+            m = outside(std::string("BoxDimensions ") + kAxes[i], b->boxSize[i], kMinSize, kMaxSize,
+                        "Body", n);
         break;
     case SHAPE_CAPSULE:
         if (m.empty())

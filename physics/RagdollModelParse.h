@@ -13,8 +13,15 @@
 namespace model_reader {
 
 enum State {
-    ST_OUTSIDE = 0, ST_FILE = 1, ST_MODEL = 2, ST_BODY = 3, ST_REVOLUTE = 4, ST_SPHERICAL = 6,
-    ST_POSITION = 7, ST_ROTATION = 8, ST_BOX_DIMENSIONS = 9,
+    ST_OUTSIDE = 0,
+    ST_FILE = 1,
+    ST_MODEL = 2,
+    ST_BODY = 3,
+    ST_REVOLUTE = 4,
+    ST_SPHERICAL = 6,
+    ST_POSITION = 7,
+    ST_ROTATION = 8,
+    ST_BOX_DIMENSIONS = 9,
 };
 
 enum PendingType { PV_NONE, PV_INT, PV_BYTE, PV_FLOAT, PV_REAL, PV_TEXT };
@@ -22,7 +29,7 @@ enum PendingType { PV_NONE, PV_INT, PV_BYTE, PV_FLOAT, PV_REAL, PV_TEXT };
 struct Pending {
     PendingType type = PV_NONE;
     void* target = nullptr;
-    const char* element = "";  // for the message of a bad number
+    const char* element = ""; // for the message of a bad number
 };
 
 struct ParseContext {
@@ -33,9 +40,9 @@ struct ParseContext {
     std::vector<int> stateStack;
     int state = ST_OUTSIDE;
     Pending pending;
-    RagdollBody* body = nullptr;    // the current item is one of these two
+    RagdollBody* body = nullptr; // the current item is one of these two
     RagdollJoint* joint = nullptr;
-    dReal* vec[3] = {};             // the current vector's components
+    dReal* vec[3] = {}; // the current vector's components
     bool failed = false;
     std::string message;
 
@@ -54,27 +61,27 @@ struct ParseContext {
 // (RagdollModelLimits.h) apply to the finished model: whether a size counts depends on the
 // body's Shape, which may come after it.
 enum class Opens {
-    Nothing,  // a value: the character data goes to the row's target
-    File,     // JuiceFile
-    Model,    // a new model replaces the one read so far
-    List,     // Bodies, RevoluteJoints, SphericalJoints: groups items, changes no state
-    Item,     // Body, RevoluteJoint, SphericalJoint: the item being read
-    Vector,   // Position, Rotation, BoxDimensions: X/Y/Z or Y/P/R fill the row's three targets
+    Nothing, // a value: the character data goes to the row's target
+    File,    // JuiceFile
+    Model,   // a new model replaces the one read so far
+    List,    // Bodies, RevoluteJoints, SphericalJoints: groups items, changes no state
+    Item,    // Body, RevoluteJoint, SphericalJoint: the item being read
+    Vector,  // Position, Rotation, BoxDimensions: X/Y/Z or Y/P/R fill the row's three targets
 };
 
-using Target = void* (*)(ParseContext&);  // where a value goes; null when there is nothing to fill
-using Vector = bool (*)(ParseContext&);   // points ctx.vec at three components
+using Target = void* (*)(ParseContext&); // where a value goes; null when there is nothing to fill
+using Vector = bool (*)(ParseContext&);  // points ctx.vec at three components
 
 struct ElementRule {
     const char* name;
-    unsigned parents;      // states the element may start in
-    const char* refused;   // message when it starts elsewhere; null: ignored there
+    unsigned parents;    // states the element may start in
+    const char* refused; // message when it starts elsewhere; null: ignored there
     Opens opens;
-    bool version;          // a FileVersion given as the first attribute must be "1"
-    int state;             // the state inside an item or a vector
-    PendingType type;      // a value's type
-    Target target;         // a value's destination
-    Vector vector;         // a vector's components
+    bool version;     // a FileVersion given as the first attribute must be "1"
+    int state;        // the state inside an item or a vector
+    PendingType type; // a value's type
+    Target target;    // a value's destination
+    Vector vector;    // a vector's components
 };
 
 // The row for an element starting in state; when the element stands where no row of its name

@@ -51,13 +51,15 @@ bool versionOk(const XML_Char** atts)
     return atts[1] && strcasecmp(atts[1], "1") == 0;
 }
 
-bool is(const char* name, const char* want) { return strcasecmp(name, want) == 0; }
+bool is(const char* name, const char* want)
+{
+    return strcasecmp(name, want) == 0;
+}
 
-template <typename T>
-void putItem(std::map<uint32_t, T*>& map, T* item)
+template <typename T> void putItem(std::map<uint32_t, T*>& map, T* item)
 {
     T*& slot = map[item->fileId | kIdBit];
-    delete slot;  // a later element with the same ID replaces the earlier one
+    delete slot; // a later element with the same ID replaces the earlier one
     slot = item;
 }
 
@@ -94,15 +96,13 @@ void XMLCALL onStart(void* data, const XML_Char* name, const XML_Char** atts)
     bool allowed = false;
     const ElementRule* rule = findRule(name, ctx->state, allowed);
     if (!rule)
-        return;  // not part of the format: ignored
+        return; // not part of the format: ignored
     if (!allowed)
         return refuse(ctx, *rule);
     if (rule->version && !versionOk(atts))
         return fail(ctx, "Invalid model file version");
     switch (rule->opens) {
-    case Opens::File:
-        ctx->state = ST_FILE;
-        return;
+    case Opens::File: ctx->state = ST_FILE; return;
     case Opens::Model:
         // A new Model replaces the old one: nothing may still point into the old one, and the
         // item being read (whose vectors the state stack would return to) must not survive it.
@@ -121,8 +121,7 @@ void XMLCALL onStart(void* data, const XML_Char* name, const XML_Char** atts)
         ctx->body = nullptr;
         ctx->joint = nullptr;
         return;
-    case Opens::Item:
-        return startItem(ctx, *rule);
+    case Opens::Item: return startItem(ctx, *rule);
     case Opens::Vector:
         if (!rule->vector(*ctx))
             return refuse(ctx, *rule);
@@ -150,10 +149,12 @@ void XMLCALL onEnd(void* data, const XML_Char* name)
             ctx->body = nullptr;
         } else if (!body && ctx->joint) {
             if (ctx->joint->fileName.empty())
-                return fail(ctx, revolute ? "Missing Name in RevoluteJoint"
-                                          : "Missing Name in SphericalJoint");
+                return fail(ctx,
+                            revolute ? "Missing Name in RevoluteJoint"
+                                     : "Missing Name in SphericalJoint");
             putItem(ctx->joint->hasLength ? ctx->model->revoluteJoints
-                                          : ctx->model->sphericalJoints, ctx->joint);
+                                          : ctx->model->sphericalJoints,
+                    ctx->joint);
             ctx->joint = nullptr;
         }
     }
@@ -195,18 +196,15 @@ void XMLCALL onText(void* data, const XML_Char* s, int len)
         // the ones the simulation uses are range-checked once the model is complete.
         if (!std::isfinite(v))
             return fail(ctx, std::string("Invalid number in ") + p.element);
-        if (p.type == PV_FLOAT)  // stored-only scalars: saturate rather than overflow a float
-            *static_cast<float*>(p.target) = static_cast<float>(
-                std::clamp(v, -double(FLT_MAX), double(FLT_MAX)));
+        if (p.type == PV_FLOAT) // stored-only scalars: saturate rather than overflow a float
+            *static_cast<float*>(p.target) =
+                static_cast<float>(std::clamp(v, -double(FLT_MAX), double(FLT_MAX)));
         else
             *static_cast<dReal*>(p.target) = static_cast<dReal>(v);
         break;
     }
-    case PV_TEXT:
-        *static_cast<std::string*>(p.target) = text;
-        break;
-    case PV_NONE:
-        break;
+    case PV_TEXT: *static_cast<std::string*>(p.target) = text; break;
+    case PV_NONE: break;
     }
 }
 

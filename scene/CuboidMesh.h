@@ -13,12 +13,12 @@
 
 // Face codes; the U and V grid axes of each face are fixed (see buildFaceGrid).
 enum FaceOrientation : uint32_t {
-  FACE_POS_X = 0,  // U (0,0,1),  V (0,-1,0)
-  FACE_NEG_X = 1,  // U (0,0,-1), V (0,-1,0)
-  FACE_POS_Y = 2,  // U (1,0,0),  V (0,0,-1)   (top)
-  FACE_NEG_Y = 3,  // U (1,0,0),  V (0,0,1)    (bottom)
-  FACE_POS_Z = 4,  // U (-1,0,0), V (0,-1,0)
-  FACE_NEG_Z = 5,  // U (1,0,0),  V (0,-1,0)
+    FACE_POS_X = 0, // U (0,0,1),  V (0,-1,0)
+    FACE_NEG_X = 1, // U (0,0,-1), V (0,-1,0)
+    FACE_POS_Y = 2, // U (1,0,0),  V (0,0,-1)   (top)
+    FACE_NEG_Y = 3, // U (1,0,0),  V (0,0,1)    (bottom)
+    FACE_POS_Z = 4, // U (-1,0,0), V (0,-1,0)
+    FACE_NEG_Z = 5, // U (1,0,0),  V (0,-1,0)
 };
 
 // Most tiles along one face edge: 255 x 255 tiles is 65,536 vertices, the 16-bit index limit.
@@ -36,8 +36,7 @@ irr::scene::SMeshBuffer* buildFaceGrid(const irr::core::dimension2du& counts,
                                        const irr::core::vector3df& centre,
                                        const irr::core::dimension2df& textureRepeat,
                                        const irr::core::dimension2df& tileSize,
-                                       uint32_t orientation,
-                                       const irr::video::SMaterial* material);
+                                       uint32_t orientation, const irr::video::SMaterial* material);
 
 // Tiles along one box edge of the given extent (world units) for the cuboid's subdivision
 // settings. Count mode: the value rounded to the nearest integer, at least 1. Size-guide mode:

@@ -14,8 +14,9 @@
 
 // Node id of the ground part with this running number: "GND" in bytes 1-3, the number in
 // byte 0. The centre is number 0; ring r (1 to 4) has numbers 8r to 8r + 7.
-constexpr irr::s32 groundNodeId(uint32_t runningNumber) {
-  return static_cast<irr::s32>(0x444E4700u + (runningNumber & 0xFFu));
+constexpr irr::s32 groundNodeId(uint32_t runningNumber)
+{
+    return static_cast<irr::s32>(0x444E4700u + (runningNumber & 0xFFu));
 }
 
 // Builds the whole floor with this material (copied) and vertex colour. The scene owns the

@@ -22,41 +22,43 @@
 
 // One light source.
 struct LightDesc {
-  std::string name;
-  // Type, colours, attenuation, radius (world units), cone (degrees), shadows. The engine's
-  // defaults: point light, white diffuse and specular, black ambient, radius 100, casts shadows.
-  irr::video::SLight light;
-  irr::core::vector3df position{0, 0, 0};  // world units (relative to the part when attached)
-  irr::core::vector3df target{0, 0, 0};    // the light's +Z axis points here
-  bool hasParentBody = false;
-  std::string parentBodyName;              // ragdoll part name, matched ignoring case
+    std::string name;
+    // Type, colours, attenuation, radius (world units), cone (degrees), shadows. The engine's
+    // defaults: point light, white diffuse and specular, black ambient, radius 100, casts shadows.
+    irr::video::SLight light;
+    irr::core::vector3df position{0, 0, 0}; // world units (relative to the part when attached)
+    irr::core::vector3df target{0, 0, 0};   // the light's +Z axis points here
+    bool hasParentBody = false;
+    std::string parentBodyName; // ragdoll part name, matched ignoring case
 };
 
 // The scene node of a ragdoll part by name (matched ignoring case), or null.
 using PartNodeLookup = std::function<irr::scene::ISceneNode*(const std::string& partName)>;
 
 struct LightingSettings {
-  LightingSettings() = default;
-  // Lights attach to the parts of owner (the physics system, from a layer beside this one):
-  // found through ragdollPartNode(owner, name), declared with the owner's type, when applied.
-  template <class Owner>
-  explicit LightingSettings(Owner* owner)
-      : partNode([owner](const std::string& name) { return ragdollPartNode(owner, name); }) {}
+    LightingSettings() = default;
+    // Lights attach to the parts of owner (the physics system, from a layer beside this one):
+    // found through ragdollPartNode(owner, name), declared with the owner's type, when applied.
+    template <class Owner>
+    explicit LightingSettings(Owner* owner)
+        : partNode([owner](const std::string& name) { return ragdollPartNode(owner, name); })
+    {
+    }
 
-  std::string skyTexture;                  // texture file name; empty: no sky dome
-  irr::u32 skyHorizontalResolution = 10;   // dome segments, 1 to 255
-  irr::u32 skyVerticalResolution = 10;     // dome rings, 1 to 255
-  irr::f32 skyTexturePercentage = 1.0f;    // part of the texture used (0 to 1)
-  irr::f32 skySpherePercentage = 1.1f;     // part of a sphere covered (0 to 2)
-  bool skyBilinear = true;
-  bool fogEnabled = false;
-  irr::video::SColor fogColor{0};          // ARGB
-  irr::f32 fogStart = 0.f;                 // linear fog, world units from the eye
-  irr::f32 fogEnd = 100.f;
-  irr::video::SColorf ambient{0, 0, 0, 0};
-  irr::video::SColorf shadowColor{0, 0, 0, 0};
-  std::vector<LightDesc> lights;
-  PartNodeLookup partNode;                 // finds the parts lights attach to; may be empty
+    std::string skyTexture;                // texture file name; empty: no sky dome
+    irr::u32 skyHorizontalResolution = 10; // dome segments, 1 to 255
+    irr::u32 skyVerticalResolution = 10;   // dome rings, 1 to 255
+    irr::f32 skyTexturePercentage = 1.0f;  // part of the texture used (0 to 1)
+    irr::f32 skySpherePercentage = 1.1f;   // part of a sphere covered (0 to 2)
+    bool skyBilinear = true;
+    bool fogEnabled = false;
+    irr::video::SColor fogColor{0}; // ARGB
+    irr::f32 fogStart = 0.f;        // linear fog, world units from the eye
+    irr::f32 fogEnd = 100.f;
+    irr::video::SColorf ambient{0, 0, 0, 0};
+    irr::video::SColorf shadowColor{0, 0, 0, 0};
+    std::vector<LightDesc> lights;
+    PartNodeLookup partNode; // finds the parts lights attach to; may be empty
 };
 
 // Deepest element nesting a lighting file may have. Real files are three levels deep

@@ -20,17 +20,17 @@
 #include <vector>
 
 struct VertexRgb {
-  uint8_t r = 255, g = 255, b = 255;
-  bool operator==(const VertexRgb& o) const { return r == o.r && g == o.g && b == o.b; }
+    uint8_t r = 255, g = 255, b = 255;
+    bool operator==(const VertexRgb& o) const { return r == o.r && g == o.g && b == o.b; }
 };
 
 // One colour array per mesh buffer, in buffer order; grey data is held as three equal bytes.
 using VertexColorArray = std::vector<VertexRgb>;
 
 struct VertexColorEntry {
-  int32_t nodeId = -1;  // id of the scene node the colours belong to
-  uint32_t flags = 0;   // 0 or 1, carried but unused
-  std::vector<VertexColorArray> buffers;
+    int32_t nodeId = -1; // id of the scene node the colours belong to
+    uint32_t flags = 0;  // 0 or 1, carried but unused
+    std::vector<VertexColorArray> buffers;
 };
 
 constexpr uint8_t kVertexColorMagic0 = 'T';

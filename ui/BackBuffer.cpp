@@ -7,12 +7,16 @@
 
 using namespace irr;
 
-video::IImage* captureBackBuffer(video::IVideoDriver* driver) {
-    if (!driver || driver->getDriverType() != video::EDT_OPENGL) return nullptr;
+video::IImage* captureBackBuffer(video::IVideoDriver* driver)
+{
+    if (!driver || driver->getDriverType() != video::EDT_OPENGL)
+        return nullptr;
     const core::dimension2d<u32> size = driver->getScreenSize();
-    if (size.Width == 0 || size.Height == 0) return nullptr;
+    if (size.Width == 0 || size.Height == 0)
+        return nullptr;
     video::IImage* image = driver->createImage(video::ECF_A8R8G8B8, size);
-    if (!image) return nullptr;
+    if (!image)
+        return nullptr;
     const size_t rowBytes = size_t(size.Width) * 4;
     std::vector<u8> pixels(rowBytes * size.Height);
     glPixelStorei(GL_PACK_ALIGNMENT, 1);

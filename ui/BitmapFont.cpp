@@ -12,56 +12,76 @@ namespace {
 // Reads pixels of a font image either straight from its locked data or through getPixel.
 struct InkReader {
     video::IImage* image;
-    const u8* data;  // locked pixels, or null to use getPixel
+    const u8* data; // locked pixels, or null to use getPixel
     u32 pitch;
     u32 bytesPerPixel;
     video::ECOLOR_FORMAT format;
     bool hasAlpha;
     u8 threshold;
 
-    bool ink(u32 x, u32 y) const {
+    bool ink(u32 x, u32 y) const
+    {
         u32 a = 0, r = 0, g = 0, b = 0;
         if (data) {
             const u8* p = data + size_t(y) * pitch + size_t(x) * bytesPerPixel;
             if (format == video::ECF_A8R8G8B8) {
                 u32 v;
                 std::memcpy(&v, p, 4);
-                a = v >> 24; r = (v >> 16) & 0xFF; g = (v >> 8) & 0xFF; b = v & 0xFF;
+                a = v >> 24;
+                r = (v >> 16) & 0xFF;
+                g = (v >> 8) & 0xFF;
+                b = v & 0xFF;
             } else {
                 u16 v;
                 std::memcpy(&v, p, 2);
                 if (format == video::ECF_A1R5G5B5) {
-                    r = (v >> 10) & 0x1F; g = (v >> 5) & 0x1F; b = v & 0x1F;
-                    a = (v & 0x8000) ? threshold + 1u : 0u;  // the alpha bit alone decides
-                } else {  // ECF_R5G6B5
-                    r = (v >> 11) & 0x1F; g = (v >> 5) & 0x3F; b = v & 0x1F;
+                    r = (v >> 10) & 0x1F;
+                    g = (v >> 5) & 0x1F;
+                    b = v & 0x1F;
+                    a = (v & 0x8000) ? threshold + 1u : 0u; // the alpha bit alone decides
+                } else {                                    // ECF_R5G6B5
+                    r = (v >> 11) & 0x1F;
+                    g = (v >> 5) & 0x3F;
+                    b = v & 0x1F;
                 }
             }
         } else {
             const video::SColor c = image->getPixel(x, y);
-            a = c.getAlpha(); r = c.getRed(); g = c.getGreen(); b = c.getBlue();
+            a = c.getAlpha();
+            r = c.getRed();
+            g = c.getGreen();
+            b = c.getBlue();
         }
         return (hasAlpha ? a : (r | g | b)) > threshold;
     }
 };
 
-bool readableFormat(video::ECOLOR_FORMAT format) {
+bool readableFormat(video::ECOLOR_FORMAT format)
+{
     return format == video::ECF_A8R8G8B8 || format == video::ECF_A1R5G5B5 ||
-           format == video::ECF_R5G6B5 || format == video::ECF_R8G8B8;
+        format == video::ECF_R5G6B5 || format == video::ECF_R8G8B8;
 }
 
-}  // namespace
+} // namespace
 
 BitmapFont::BitmapFont(SpriteRenderer* renderer, const char* fileName)
-    : GlyphFont(renderer, fileName) {}
+    : GlyphFont(renderer, fileName)
+{
+}
 
-BitmapFont::~BitmapFont() { destroyGlyphs(); }
-
-bool BitmapFont::buildGlyphs() {
+BitmapFont::~BitmapFont()
+{
     destroyGlyphs();
-    if (!renderer_) return false;
+}
+
+bool BitmapFont::buildGlyphs()
+{
+    destroyGlyphs();
+    if (!renderer_)
+        return false;
     video::IImage* image = renderer_->createImageFromFile(fileName_);
-    if (!image) return false;
+    if (!image)
+        return false;
 
     const u32 w = image->getDimension().Width, h = image->getDimension().Height;
     const u32 count = w ? h / w : 0;
@@ -73,9 +93,15 @@ bool BitmapFont::buildGlyphs() {
     }
     cellHeight_ = w;
 
-    InkReader reader{image, nullptr, image->getPitch(), image->getBytesPerPixel(),
-                     image->getColorFormat(), image->getAlphaMask() != 0, alphaThreshold_};
-    if (!reader.hasAlpha) reader.threshold = 0;
+    InkReader reader{image,
+                     nullptr,
+                     image->getPitch(),
+                     image->getBytesPerPixel(),
+                     image->getColorFormat(),
+                     image->getAlphaMask() != 0,
+                     alphaThreshold_};
+    if (!reader.hasAlpha)
+        reader.threshold = 0;
     const void* locked = reader.format == video::ECF_R8G8B8 ? nullptr : image->lock();
     reader.data = static_cast<const u8*>(locked);
 
@@ -84,9 +110,12 @@ bool BitmapFont::buildGlyphs() {
         s32 first = -1, last = -1;
         for (u32 y = i * w; y < (i + 1) * w; ++y) {
             for (u32 x = 0; x < w; ++x) {
-                if (!reader.ink(x, y)) continue;
-                if (first < 0 || s32(x) < first) first = s32(x);
-                if (s32(x) > last) last = s32(x);
+                if (!reader.ink(x, y))
+                    continue;
+                if (first < 0 || s32(x) < first)
+                    first = s32(x);
+                if (s32(x) > last)
+                    last = s32(x);
             }
         }
         SpriteRegion& region = regions[i];
@@ -95,7 +124,8 @@ bool BitmapFont::buildGlyphs() {
         region.y = s16(i * w);
         region.height = s16(w);
     }
-    if (locked) image->unlock();
+    if (locked)
+        image->unlock();
 
     glyphs_.assign(count, nullptr);
     glyphCount_ = count;

@@ -18,13 +18,13 @@ class Font {
 public:
     virtual ~Font() = default;
     virtual bool load() = 0;
-    virtual void setSpacing(irr::s32 pixels) = 0;   // extra advance after every glyph
+    virtual void setSpacing(irr::s32 pixels) = 0; // extra advance after every glyph
     virtual irr::s32 getSpacing() const = 0;
-    virtual irr::u32 getHeight() const = 0;         // cell height, pixels
+    virtual irr::u32 getHeight() const = 0; // cell height, pixels
     virtual bool buildGlyphs() = 0;
     // Width of text in pixels at scale, including the spacing after the last glyph.
     virtual float getTextWidth(const char* text, float scale) const = 0;
-    virtual int getTextWidth(const char* text) const = 0;  // at scale 1, truncated
+    virtual int getTextWidth(const char* text) const = 0; // at scale 1, truncated
     // Draws text with its top-left at (x, y), moved by the alignment flags SF_CENTER_X,
     // SF_RIGHT, SF_CENTER_Y, SF_BOTTOM. At scale 1 the position is truncated to whole pixels.
     virtual void drawText(float x, float y, const char* text, irr::u32 flags, float scale,
@@ -64,13 +64,13 @@ protected:
     bool loaded_ = false;
     irr::u32 blendMode_ = BLEND_ALPHA;
     SpriteRenderer* renderer_;
-    irr::u8 alphaThreshold_ = 16;   // alpha above this is ink
+    irr::u8 alphaThreshold_ = 16; // alpha above this is ink
     char fileName_[256];
-    irr::u8 charMap_[256];          // glyph index per byte value
-    std::vector<Sprite*> glyphs_;   // owned; null where a sprite could not be made
+    irr::u8 charMap_[256];        // glyph index per byte value
+    std::vector<Sprite*> glyphs_; // owned; null where a sprite could not be made
     irr::u32 glyphCount_ = 0;
-    irr::s32 spacing_ = 1;          // pixels
-    irr::u32 cellHeight_ = 0;       // pixels; the image width
+    irr::s32 spacing_ = 1;    // pixels
+    irr::u32 cellHeight_ = 0; // pixels; the image width
 };
 
 // A glyph font cut from one image file, read through the engine's file system.

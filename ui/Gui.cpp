@@ -2,20 +2,24 @@
 
 using namespace irr;
 
-void GuiContext::buttonChange(bool down) {
+void GuiContext::buttonChange(bool down)
+{
     const bool latest = pendingCount_ > 0 ? pending_[pendingCount_ - 1] : mouseDown_;
-    if (down == latest) return;
+    if (down == latest)
+        return;
     if (pendingCount_ < kMaxPending)
         pending_[pendingCount_++] = down;
     else
-        --pendingCount_;  // full: a press and release still to come cancel out
+        --pendingCount_; // full: a press and release still to come cancel out
 }
 
-void GuiContext::begin(u32 scope, bool drawEnabled) {
+void GuiContext::begin(u32 scope, bool drawEnabled)
+{
     // The oldest change not yet seen becomes this frame's button state.
     if (pendingCount_ > 0) {
         mouseDown_ = pending_[0];
-        for (int i = 1; i < pendingCount_; ++i) pending_[i - 1] = pending_[i];
+        for (int i = 1; i < pendingCount_; ++i)
+            pending_[i - 1] = pending_[i];
         --pendingCount_;
     }
     idCounter_ = (scope & 0x7FFFu) << 16;
@@ -23,20 +27,23 @@ void GuiContext::begin(u32 scope, bool drawEnabled) {
     drawEnabled_ = drawEnabled;
 }
 
-void GuiContext::end() {
+void GuiContext::end()
+{
     if (!mouseDown_)
         active_ = -1;
     else if (active_ == -1)
-        active_ = -2;  // pressed over nothing: block every widget until the release
+        active_ = -2; // pressed over nothing: block every widget until the release
 }
 
-u32 GuiContext::updateWidget(s32 id, WidgetSkin* skin, const GuiRect& area) {
+u32 GuiContext::updateWidget(s32 id, WidgetSkin* skin, const GuiRect& area)
+{
     const bool hit = skin && skin->hitTest(*this, f32(mouseX_), f32(mouseY_), area);
     if (hit) {
         hot_ = id;
         if (active_ == -1 && mouseDown_) {
             active_ = id;
-            if (focus_ != -1) focus_ = id;  // a click moves focus only when some widget has it
+            if (focus_ != -1)
+                focus_ = id; // a click moves focus only when some widget has it
         }
     }
     u32 state = (hot_ == id ? WIDGET_HOT : 0) | (active_ == id ? WIDGET_ACTIVE : 0);
@@ -47,16 +54,20 @@ u32 GuiContext::updateWidget(s32 id, WidgetSkin* skin, const GuiRect& area) {
         focus_ = id;
         key_.code = GUI_KEY_NONE;
     }
-    if (focus_ == id) state = (hot_ == id && active_ == id) ? WIDGET_HOT_ACTIVE : WIDGET_ACTIVE;
+    if (focus_ == id)
+        state = (hot_ == id && active_ == id) ? WIDGET_HOT_ACTIVE : WIDGET_ACTIVE;
     lastWidget_ = id;
     return state;
 }
 
-bool GuiContext::button(float x, float y, s32 id, WidgetSkin* skin, float width, float height) {
-    if (id == -1) id = s32(++idCounter_);
+bool GuiContext::button(float x, float y, s32 id, WidgetSkin* skin, float width, float height)
+{
+    if (id == -1)
+        id = s32(++idCounter_);
     const GuiRect area{x, y, width, height};
     const u32 state = updateWidget(id, skin, area);
-    if (skin) skin->draw(*this, state, x, y, width, height);
+    if (skin)
+        skin->draw(*this, state, x, y, width, height);
     bool clicked = !mouseDown_ && hot_ == id && active_ == id;
     if (focus_ == id && key_.code == GUI_KEY_ENTER) {
         key_.code = GUI_KEY_NONE;
@@ -66,7 +77,8 @@ bool GuiContext::button(float x, float y, s32 id, WidgetSkin* skin, float width,
 }
 
 ButtonSkin::ButtonSkin(Sprite* normal, Sprite* hot, Sprite* active, Sprite* hotActive)
-    : images_{normal, hot, active, hotActive} {
+    : images_{normal, hot, active, hotActive}
+{
     for (Sprite* image : images_) {
         if (image) {
             width_ = image->getWidth();
@@ -76,7 +88,8 @@ ButtonSkin::ButtonSkin(Sprite* normal, Sprite* hot, Sprite* active, Sprite* hotA
     }
 }
 
-bool ButtonSkin::hitTest(const GuiContext&, float mouseX, float mouseY, const GuiRect& area) {
+bool ButtonSkin::hitTest(const GuiContext&, float mouseX, float mouseY, const GuiRect& area)
+{
     const f32 dx = mouseX - area.x, dy = mouseY - area.y;
     f32 w = area.width, h = area.height;
     if (width_ != 0 && height_ != 0) {
@@ -86,10 +99,13 @@ bool ButtonSkin::hitTest(const GuiContext&, float mouseX, float mouseY, const Gu
     return dx >= 0.0f && dy >= 0.0f && dx < w && dy < h;
 }
 
-void ButtonSkin::draw(const GuiContext& context, u32 state, float x, float y, float, float) {
-    if (!context.drawEnabled() || state > WIDGET_HOT_ACTIVE) return;
+void ButtonSkin::draw(const GuiContext& context, u32 state, float x, float y, float, float)
+{
+    if (!context.drawEnabled() || state > WIDGET_HOT_ACTIVE)
+        return;
     Sprite* image = images_[state];
-    if (!image) return;
+    if (!image)
+        return;
     image->setScale(scale, scale);
     image->draw(BLEND_ALPHA, SF_TINT | SF_TRANSFORM | SF_SCALE, x, y, tint);
 }

@@ -60,7 +60,11 @@ public:
     // Button presses and releases are latched: a frame sees at most one change of the button,
     // so a press and release that both come between two frames are seen by one frame as a
     // press and by the next as the release (a quick click is never lost).
-    void mouseMove(irr::s32 x, irr::s32 y) { mouseX_ = x; mouseY_ = y; }
+    void mouseMove(irr::s32 x, irr::s32 y)
+    {
+        mouseX_ = x;
+        mouseY_ = y;
+    }
     void mouseDown() { buttonChange(true); }
     void mouseUp() { buttonChange(false); }
     void keyInput(const GuiKey& key) { key_ = key; }
@@ -77,11 +81,11 @@ private:
     irr::u32 updateWidget(irr::s32 id, WidgetSkin* skin, const GuiRect& area);
     void buttonChange(bool down);
 
-    static constexpr int kMaxPending = 8;  // button changes kept for the coming frames
+    static constexpr int kMaxPending = 8; // button changes kept for the coming frames
     bool pending_[kMaxPending] = {};
     int pendingCount_ = 0;
     irr::u32 idCounter_ = 0;
-    irr::s32 mouseX_ = 0, mouseY_ = 0;  // screen pixels
+    irr::s32 mouseX_ = 0, mouseY_ = 0; // screen pixels
     bool mouseDown_ = false;
     irr::s32 lastWidget_ = -1;
     irr::s32 hot_ = -1;
@@ -103,9 +107,9 @@ public:
               float height) override;
 
     float scale = 1.0f;
-    irr::u8 tint[4] = {255, 255, 255, 255};  // red, green, blue, alpha (alpha unused)
+    irr::u8 tint[4] = {255, 255, 255, 255}; // red, green, blue, alpha (alpha unused)
 
-    irr::u32 width() const { return width_; }    // pixels at scale 1; 0 without images
+    irr::u32 width() const { return width_; } // pixels at scale 1; 0 without images
     irr::u32 height() const { return height_; }
 
 private:

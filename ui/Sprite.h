@@ -20,17 +20,17 @@ class Sprite {
 public:
     virtual ~Sprite() = default;
     virtual void setColor(ColorBytes rgba) = 0;
-    virtual void setSize(float w, float h) = 0;            // plain-mode draw size, pixels
+    virtual void setSize(float w, float h) = 0; // plain-mode draw size, pixels
     virtual void setSize(int w, int h) = 0;
     virtual void setRotation(float radians) = 0;
     virtual void setScale(float x, float y) = 0;
     virtual void setScale(float s) = 0;
-    virtual void setPivot(float x, float y) = 0;            // pixels from the quad's top-left
+    virtual void setPivot(float x, float y) = 0; // pixels from the quad's top-left
     virtual void draw(irr::u32 mode, irr::u32 flags, float x, float y, ColorBytes rgba) = 0;
     virtual void draw(irr::u32 mode, irr::u32 flags, int x, int y, ColorBytes rgba) = 0;
-    virtual void draw(irr::u32 mode, irr::u32 flags, float x, float y) = 0;  // own colour
+    virtual void draw(irr::u32 mode, irr::u32 flags, float x, float y) = 0; // own colour
     virtual void draw(irr::u32 mode, irr::u32 flags, int x, int y) = 0;
-    virtual void draw(float x, float y) = 0;  // default mode, own flags, own colour
+    virtual void draw(float x, float y) = 0; // default mode, own flags, own colour
     virtual void draw(int x, int y) = 0;
 
     // Pixel size of the region the sprite was made from.
@@ -94,10 +94,10 @@ private:
     irr::video::IVideoDriver* driver_;
     irr::video::ITexture* texture_;
     SpriteTexCoords coords_;
-    float left_, top_, right_, bottom_;  // quad edges relative to its centre, pixels
+    float left_, top_, right_, bottom_; // quad edges relative to its centre, pixels
     irr::video::SColor color_{0xFFFFFFFFu};
-    float drawWidth_, drawHeight_;       // plain-mode size, pixels
-    float rotation_ = 0.0f;              // radians, clockwise on screen
+    float drawWidth_, drawHeight_; // plain-mode size, pixels
+    float rotation_ = 0.0f;        // radians, clockwise on screen
     float scaleX_ = 1.0f, scaleY_ = 1.0f;
-    float pivotX_ = 0.0f, pivotY_ = 0.0f;  // relative to the centre, pixels
+    float pivotX_ = 0.0f, pivotY_ = 0.0f; // relative to the centre, pixels
 };

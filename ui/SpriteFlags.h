@@ -19,19 +19,19 @@ constexpr irr::u32 SF_ROTATE = 0x200;    // transform mode: apply the rotation
 constexpr irr::u32 SF_SCALE = 0x400;     // transform mode: apply the scale
 
 // --- creation flags ---
-constexpr irr::u32 SF_BILINEAR = 0x10000;   // bilinear filtering on all texture layers
-constexpr irr::u32 SF_TRILINEAR = 0x20000;  // trilinear filtering (implies mip maps)
-constexpr irr::u32 SF_MIPMAPS = 0x40000;    // mip-mapped texture
-constexpr irr::u32 SF_BORDER = 0x80000;     // one-pixel border of replicated edge pixels
-constexpr irr::u32 SF_WRAP = 0x100000;      // layer 0 repeats instead of clamping
+constexpr irr::u32 SF_BILINEAR = 0x10000;  // bilinear filtering on all texture layers
+constexpr irr::u32 SF_TRILINEAR = 0x20000; // trilinear filtering (implies mip maps)
+constexpr irr::u32 SF_MIPMAPS = 0x40000;   // mip-mapped texture
+constexpr irr::u32 SF_BORDER = 0x80000;    // one-pixel border of replicated edge pixels
+constexpr irr::u32 SF_WRAP = 0x100000;     // layer 0 repeats instead of clamping
 
 // Flags value that stands for "the renderer's default flags" where flags are taken.
 constexpr irr::u32 SF_DEFAULT = 0xFFFFFFFFu;
 
 // Blend modes of Sprite::draw; any other value blends like BLEND_ALPHA.
-constexpr irr::u32 BLEND_ALPHA = 0;     // src alpha, one minus src alpha
-constexpr irr::u32 BLEND_ADD = 1;       // src alpha, one
-constexpr irr::u32 BLEND_MULTIPLY = 2;  // zero, src colour
+constexpr irr::u32 BLEND_ALPHA = 0;    // src alpha, one minus src alpha
+constexpr irr::u32 BLEND_ADD = 1;      // src alpha, one
+constexpr irr::u32 BLEND_MULTIPLY = 2; // zero, src colour
 
 // A region of a source image in pixels: top-left corner and size.
 struct SpriteRegion {

@@ -8,17 +8,19 @@
 
 using namespace irr;
 
-f32 spriteBlendParam(video::E_BLEND_FACTOR source, video::E_BLEND_FACTOR destination) {
+f32 spriteBlendParam(video::E_BLEND_FACTOR source, video::E_BLEND_FACTOR destination)
+{
     return video::pack_textureBlendFunc(source, destination, video::EMFN_MODULATE_1X,
                                         video::EAS_TEXTURE | video::EAS_VERTEX_COLOR);
 }
 
-SpriteRenderer::SpriteRenderer(IrrlichtDevice* device) : device_(device) {
+SpriteRenderer::SpriteRenderer(IrrlichtDevice* device) : device_(device)
+{
     baseMaterial_.MaterialType = video::EMT_ONETEXTURE_BLEND;
     baseMaterial_.MaterialTypeParam =
         spriteBlendParam(video::EBF_SRC_ALPHA, video::EBF_ONE_MINUS_SRC_ALPHA);
     baseMaterial_.Lighting = false;
-    baseMaterial_.ZBuffer = video::ECFN_NEVER;  // 0: no depth test
+    baseMaterial_.ZBuffer = video::ECFN_NEVER; // 0: no depth test
     baseMaterial_.ZWriteEnable = false;
     baseMaterial_.BackfaceCulling = false;
     for (u32 i = 0; i < video::MATERIAL_MAX_TEXTURES; ++i) {
@@ -29,14 +31,17 @@ SpriteRenderer::SpriteRenderer(IrrlichtDevice* device) : device_(device) {
     }
 }
 
-video::IVideoDriver* SpriteRenderer::getDriver() const {
+video::IVideoDriver* SpriteRenderer::getDriver() const
+{
     return device_ ? device_->getVideoDriver() : nullptr;
 }
 
-core::matrix4 SpriteRenderer::passProjection(video::E_DRIVER_TYPE type, u32 width, u32 height) {
+core::matrix4 SpriteRenderer::passProjection(video::E_DRIVER_TYPE type, u32 width, u32 height)
+{
     const f32 w = f32(width ? width : 1), h = f32(height ? height : 1);
     core::matrix4 m(core::matrix4::EM4CONST_NOTHING);
-    for (u32 i = 0; i < 16; ++i) m[i] = 0.0f;
+    for (u32 i = 0; i < 16; ++i)
+        m[i] = 0.0f;
     m[0] = 2.0f / w;
     m[5] = -2.0f / h;
     m[10] = 1.0f;
@@ -58,9 +63,11 @@ core::matrix4 SpriteRenderer::passProjection(video::E_DRIVER_TYPE type, u32 widt
     return m;
 }
 
-void SpriteRenderer::beginPass() {
+void SpriteRenderer::beginPass()
+{
     video::IVideoDriver* driver = getDriver();
-    if (!driver) return;
+    if (!driver)
+        return;
     const core::dimension2d<u32> size = driver->getCurrentRenderTargetSize();
     driver->setTransform(video::ETS_WORLD, core::IdentityMatrix);
     driver->setTransform(video::ETS_VIEW, core::IdentityMatrix);
@@ -68,21 +75,27 @@ void SpriteRenderer::beginPass() {
                          passProjection(driver->getDriverType(), size.Width, size.Height));
 }
 
-Sprite* SpriteRenderer::loadSprite(const char* fileName, u32 flags) {
+Sprite* SpriteRenderer::loadSprite(const char* fileName, u32 flags)
+{
     video::IImage* image = createImageFromFile(fileName);
-    if (!image) return nullptr;
+    if (!image)
+        return nullptr;
     return createSprite(fileName, image, true, flags, nullptr);
 }
 
-Sprite* SpriteRenderer::loadSpriteFromFile(const char* name, io::IReadFile* file, u32 flags) {
+Sprite* SpriteRenderer::loadSpriteFromFile(const char* name, io::IReadFile* file, u32 flags)
+{
     video::IImage* image = createImageFromFile(file);
-    if (!image) return nullptr;
+    if (!image)
+        return nullptr;
     return createSprite(name, image, true, flags, nullptr);
 }
 
-video::IImage* SpriteRenderer::createImageFromFile(io::IReadFile* file) {
+video::IImage* SpriteRenderer::createImageFromFile(io::IReadFile* file)
+{
     video::IVideoDriver* driver = getDriver();
-    if (!driver || !file) return nullptr;
+    if (!driver || !file)
+        return nullptr;
     const io::path& name = file->getFileName();
     // The whole file, checked before anything of it reaches the engine's loaders.
     const long size = file->getSize();
@@ -99,37 +112,47 @@ video::IImage* SpriteRenderer::createImageFromFile(io::IReadFile* file) {
     video::IImageLoader* loader = nullptr;
     for (u32 i = 0; i < driver->getImageLoaderCount() && !loader; ++i) {
         video::IImageLoader* candidate = driver->getImageLoader(i);
-        if (candidate && candidate->isALoadableFileExtension("image.png")) loader = candidate;
+        if (candidate && candidate->isALoadableFileExtension("image.png"))
+            loader = candidate;
     }
-    io::IReadFile* memory =
-        loader ? device_->getFileSystem()->createMemoryReadFile(bytes.data(), s32(size), name, false)
-               : nullptr;
-    if (!memory) return refuseImage(name, "no PNG reader");
+    io::IReadFile* memory = loader
+        ? device_->getFileSystem()->createMemoryReadFile(bytes.data(), s32(size), name, false)
+        : nullptr;
+    if (!memory)
+        return refuseImage(name, "no PNG reader");
     video::IImage* image = loader->loadImage(memory);
     memory->drop();
-    if (!image) return refuseImage(name, "PNG data cannot be decoded");
+    if (!image)
+        return refuseImage(name, "PNG data cannot be decoded");
     return image;
 }
 
-video::IImage* SpriteRenderer::createImageFromFile(const char* fileName) {
-    if (!getDriver() || !fileName) return nullptr;
+video::IImage* SpriteRenderer::createImageFromFile(const char* fileName)
+{
+    if (!getDriver() || !fileName)
+        return nullptr;
     io::IReadFile* file = device_->getFileSystem()->createAndOpenFile(io::path(fileName));
-    if (!file) return refuseImage(fileName, "image file not found");
+    if (!file)
+        return refuseImage(fileName, "image file not found");
     video::IImage* image = createImageFromFile(file);
     file->drop();
     return image;
 }
 
-video::IImage* SpriteRenderer::refuseImage(const io::path& name, const char* reason) const {
+video::IImage* SpriteRenderer::refuseImage(const io::path& name, const char* reason) const
+{
     if (ILogger* logger = device_ ? device_->getLogger() : nullptr)
         logger->log("Image not loaded", (name + ": " + reason).c_str(), ELL_ERROR);
     return nullptr;
 }
 
 Sprite* SpriteRenderer::createSprite(const char* name, video::IImage* image, bool releaseImage,
-                                     u32 flags, const SpriteRegion* region) {
-    if (flags == SF_DEFAULT) flags = defaultFlags_;
-    if (!image) return nullptr;
+                                     u32 flags, const SpriteRegion* region)
+{
+    if (flags == SF_DEFAULT)
+        flags = defaultFlags_;
+    if (!image)
+        return nullptr;
     u32 w = image->getDimension().Width, h = image->getDimension().Height;
     if (region) {
         w = region->width > 0 ? u32(region->width) : 0;
@@ -138,21 +161,26 @@ Sprite* SpriteRenderer::createSprite(const char* name, video::IImage* image, boo
     SpriteTexCoords coords;
     video::ITexture* texture = nullptr;
     const bool made = w > 0 && h > 0 && makeTexture(name, texture, coords, image, flags, region);
-    if (releaseImage) image->drop();
-    if (!made) return nullptr;
+    if (releaseImage)
+        image->drop();
+    if (!made)
+        return nullptr;
     return new (std::nothrow) TexturedSprite(this, flags, w, h, texture, coords);
 }
 
 bool SpriteRenderer::makeTexture(const char* name, video::ITexture*& texture,
                                  SpriteTexCoords& coords, video::IImage* image, u32 flags,
-                                 const SpriteRegion* region) {
+                                 const SpriteRegion* region)
+{
     texture = nullptr;
     video::IVideoDriver* driver = getDriver();
-    if (!driver || !image) return false;
+    if (!driver || !image)
+        return false;
     const bool mipMaps = driver->getTextureCreationFlag(video::ETCF_CREATE_MIP_MAPS);
     const bool quality = driver->getTextureCreationFlag(video::ETCF_OPTIMIZED_FOR_QUALITY);
     const bool noAlpha = driver->getTextureCreationFlag(video::ETCF_NO_ALPHA_CHANNEL);
-    if (flags & SF_TRILINEAR) flags |= SF_MIPMAPS;
+    if (flags & SF_TRILINEAR)
+        flags |= SF_MIPMAPS;
     driver->setTextureCreationFlag(video::ETCF_CREATE_MIP_MAPS, (flags & SF_MIPMAPS) != 0);
     driver->setTextureCreationFlag(video::ETCF_OPTIMIZED_FOR_QUALITY, true);
     driver->setTextureCreationFlag(video::ETCF_NO_ALPHA_CHANNEL, false);

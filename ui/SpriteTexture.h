@@ -13,9 +13,9 @@ irr::u32 nextPowerOfTwo(irr::u32 value);
 // Returns image itself (one extra reference grabbed) when it already has the texture size and is
 // used whole, else a new A8R8G8B8 image; the caller drops the result. coords receives the
 // region's texture coordinates. None when the size is empty or too large.
-irr::video::IImage* buildTextureImage(irr::video::IVideoDriver* driver,
-                                      irr::video::IImage* image, irr::u32 flags,
-                                      const SpriteRegion* region, SpriteTexCoords& coords);
+irr::video::IImage* buildTextureImage(irr::video::IVideoDriver* driver, irr::video::IImage* image,
+                                      irr::u32 flags, const SpriteRegion* region,
+                                      SpriteTexCoords& coords);
 
 // Gives every fully transparent pixel of the used w x h area (plus the border frame when border
 // is set) the average colour of its non-transparent 3x3 neighbours, repeats the area's last

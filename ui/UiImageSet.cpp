@@ -20,18 +20,21 @@ const char* const kUiImageFiles[UI_IMAGE_COUNT] = {
     "data/mousecursor.png",
 };
 
-void UiImageSet::clear() {
-    for (Sprite* sprite : sprites) delete sprite;
+void UiImageSet::clear()
+{
+    for (Sprite* sprite : sprites)
+        delete sprite;
     sprites.clear();
 }
 
-bool loadUiImages(SpriteRenderer* renderer, UiImageSet& set) {
+bool loadUiImages(SpriteRenderer* renderer, UiImageSet& set)
+{
     set.renderer = renderer;
     bool all = true;
     for (const char* file : kUiImageFiles) {
-        Sprite* sprite =
-            renderer ? renderer->loadSprite(file, SF_TINT | SF_ALPHA | SF_BILINEAR | SF_BORDER)
-                     : nullptr;
+        Sprite* sprite = renderer
+            ? renderer->loadSprite(file, SF_TINT | SF_ALPHA | SF_BILINEAR | SF_BORDER)
+            : nullptr;
         set.sprites.push_back(sprite);
         all = all && sprite;
     }

@@ -44,7 +44,7 @@ struct UiImageSet {
     void clear();
 
     SpriteRenderer* renderer = nullptr;
-    std::vector<Sprite*> sprites;  // null entries where a file failed to load
+    std::vector<Sprite*> sprites; // null entries where a file failed to load
 };
 
 // Loads the fifteen images in index order with flags SF_TINT | SF_ALPHA | SF_BILINEAR |

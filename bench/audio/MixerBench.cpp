@@ -42,9 +42,9 @@ std::unique_ptr<audio::ModuleMusic> loadMusic(int voices)
 void addCorePercent(benchmark::State& state)
 {
     const double bufferSeconds = static_cast<double>(kBufferFrames) / kRate;
-    state.counters["core_pct"] = benchmark::Counter(
-        bufferSeconds / 100.0,
-        benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
+    state.counters["core_pct"] = benchmark::Counter(bufferSeconds / 100.0,
+                                                    benchmark::Counter::kIsIterationInvariantRate |
+                                                        benchmark::Counter::kInvert);
 }
 
 // range(0): effect playbacks (0..30); range(1): sounding music channels (0 = no music).

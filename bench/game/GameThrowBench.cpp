@@ -18,7 +18,8 @@ namespace {
 void BM_GameThrow(benchmark::State& state)
 {
     HeadlessGameDef def;
-    def.gameDir = std::getenv("TUMBLOR_GAME_DIR") ? std::getenv("TUMBLOR_GAME_DIR") : TUMBLOR_GAME_DIR;
+    def.gameDir =
+        std::getenv("TUMBLOR_GAME_DIR") ? std::getenv("TUMBLOR_GAME_DIR") : TUMBLOR_GAME_DIR;
     HeadlessGame game(def);
     if (!game.ok()) {
         state.SkipWithError(game.error().c_str());
@@ -40,8 +41,8 @@ void BM_GameThrow(benchmark::State& state)
             game.step();
         steps += std::llround((physics.clockMs - clockBefore) / kTickMs);
     }
-    state.counters["step_us"] =
-        benchmark::Counter(double(steps), benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+    state.counters["step_us"] = benchmark::Counter(
+        double(steps), benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
     state.counters["score"] = play.damageScore;
 }
 BENCHMARK(BM_GameThrow)->Unit(benchmark::kMillisecond);

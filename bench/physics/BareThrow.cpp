@@ -28,10 +28,13 @@ void nearCallback(void* data, dGeomID o1, dGeomID o2)
     const int n = dCollide(o1, o2, 10, &c[0].geom, sizeof(dContact));
     if (n <= 0)
         return;
-    GeomTag* partTag = t1->kind == 3 && t2->kind == 2 ? t1 : t2->kind == 3 && t1->kind == 2 ? t2 : nullptr;
+    GeomTag* partTag = t1->kind == 3 && t2->kind == 2 ? t1
+        : t2->kind == 3 && t1->kind == 2              ? t2
+                                                      : nullptr;
     const dBodyID partBody = partTag == t1 ? b1 : b2;
     for (int i = 0; i < n; ++i) {
-        if (dGeomGetClass(c[i].geom.g1) == dPlaneClass || dGeomGetClass(c[i].geom.g2) == dPlaneClass) {
+        if (dGeomGetClass(c[i].geom.g1) == dPlaneClass ||
+            dGeomGetClass(c[i].geom.g2) == dPlaneClass) {
             c[i].surface.mode = 0;
             c[i].surface.mu = 1000;
         } else {
@@ -65,7 +68,8 @@ void nearCallback(void* data, dGeomID o1, dGeomID o2)
 
 bool unrotated(const RagdollJoint& j, dReal pitch)
 {
-    return std::fabs(j.yaw) < 0.001 && std::fabs(j.pitch - pitch) < 0.001 && std::fabs(j.roll) < 0.001;
+    return std::fabs(j.yaw) < 0.001 && std::fabs(j.pitch - pitch) < 0.001 &&
+        std::fabs(j.roll) < 0.001;
 }
 
 } // namespace
@@ -142,7 +146,9 @@ void build(World& w, const RagdollModel& m, const std::vector<Box>& boxes)
         dJointAttach(h, bodyOf(j.body1), bodyOf(j.body2));
         dJointSetHingeAnchor(h, j.position[0], j.position[1], j.position[2]);
         // An unturned hinge turns about Z; one pitched down by 90 degrees has its stops swapped.
-        const Vec3 a = unrotated(j, 0) ? Vec3(0, 0, 1) : rotateByAngles(Vec3(0, -1, 0), Vec3(j.yaw, -j.roll, j.pitch));
+        const Vec3 a = unrotated(j, 0)
+            ? Vec3(0, 0, 1)
+            : rotateByAngles(Vec3(0, -1, 0), Vec3(j.yaw, -j.roll, j.pitch));
         dJointSetHingeAxis(h, a.X, a.Y, a.Z);
         dReal lo = j.loStop * kDegToRad, hi = j.hiStop * kDegToRad;
         if (unrotated(j, -90)) {

@@ -19,15 +19,15 @@ struct Box {
 };
 
 struct GeomTag {
-    int kind;       // 0 ground, 1 box, 2 hot box, 3 ragdoll part
-    int part = -1;  // index into World::parts
+    int kind;      // 0 ground, 1 box, 2 hot box, 3 ragdoll part
+    int part = -1; // index into World::parts
 };
 
 struct Part {
-    uint32_t id = 0;  // the model record's id
+    uint32_t id = 0; // the model record's id
     dBodyID body = nullptr;
     dGeomID geom = nullptr;
-    std::vector<int> noCollide;  // indices of parts it never touches
+    std::vector<int> noCollide; // indices of parts it never touches
     float damageFactor = 0.001f, damage = 0, glow = 0;
     uint32_t lastHit = 0;
 };
@@ -36,8 +36,8 @@ struct World {
     dWorldID world = nullptr;
     dSpaceID space = nullptr;
     dJointGroupID group = nullptr;
-    std::vector<Part> parts;     // in the model's id order
-    std::vector<GeomTag> tags;   // stable storage for the geoms' data
+    std::vector<Part> parts;   // in the model's id order
+    std::vector<GeomTag> tags; // stable storage for the geoms' data
     double clockMs = 0;
 };
 

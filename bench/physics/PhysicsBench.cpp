@@ -63,9 +63,9 @@ void BM_ThrowPhysicsSystem(benchmark::State& state)
             physics.step(static_cast<uint32_t>(i * 17));
     }
     lastWrapperHeadY = dBodyGetPosition(physics.world->partTable[PART_HEAD]->physics.body)[1];
-    state.counters["step_us"] = benchmark::Counter(
-        static_cast<double>(state.iterations()) * kSteps,
-        benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+    state.counters["step_us"] =
+        benchmark::Counter(static_cast<double>(state.iterations()) * kSteps,
+                           benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
     state.counters["damage"] = totalDamage(physics.model);
 }
 BENCHMARK(BM_ThrowPhysicsSystem)->Arg(0)->ArgName("part_meshes")->Unit(benchmark::kMillisecond);
@@ -73,19 +73,19 @@ BENCHMARK(BM_ThrowPhysicsSystem)->Arg(1)->ArgName("part_meshes")->Unit(benchmark
 
 void BM_ThrowBareOde(benchmark::State& state)
 {
-    Scene scene;  // the same model records, read and set up by the game's code
+    Scene scene; // the same model records, read and set up by the game's code
     const RagdollModel& model = *scene.room->physics.model;
     const std::vector<bare::Box> boxes = {
-        {fixture::kStove.x, fixture::kStove.y, fixture::kStove.z, fixture::kStove.sx, fixture::kStove.sy,
-         fixture::kStove.sz, false},
-        {fixture::kStones.x, fixture::kStones.y, fixture::kStones.z, fixture::kStones.sx, fixture::kStones.sy,
-         fixture::kStones.sz, true}};
+        {fixture::kStove.x, fixture::kStove.y, fixture::kStove.z, fixture::kStove.sx,
+         fixture::kStove.sy, fixture::kStove.sz, false},
+        {fixture::kStones.x, fixture::kStones.y, fixture::kStones.z, fixture::kStones.sx,
+         fixture::kStones.sy, fixture::kStones.sz, true}};
     bare::World w;
     float damage = 0;
     for (auto _ : state) {
         state.PauseTiming();
         bare::build(w, model, boxes);
-        shove(w.parts[2].body);  // the Thorax: file id 3, third in id order
+        shove(w.parts[2].body); // the Thorax: file id 3, third in id order
         state.ResumeTiming();
         for (int i = 0; i < kSteps; ++i)
             bare::step(w, static_cast<uint32_t>(i * 17));
@@ -93,13 +93,13 @@ void BM_ThrowBareOde(benchmark::State& state)
         damage = 0;
         for (const bare::Part& p : w.parts)
             damage += p.damage;
-        lastBareHeadY = dBodyGetPosition(w.parts[4].body)[1];  // Head has file id 5
+        lastBareHeadY = dBodyGetPosition(w.parts[4].body)[1]; // Head has file id 5
         bare::destroy(w);
         state.ResumeTiming();
     }
-    state.counters["step_us"] = benchmark::Counter(
-        static_cast<double>(state.iterations()) * kSteps,
-        benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+    state.counters["step_us"] =
+        benchmark::Counter(static_cast<double>(state.iterations()) * kSteps,
+                           benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
     state.counters["damage"] = damage;
     // How far the two head heights end apart: a check that both simulate the same throw.
     state.counters["head_dy"] = std::fabs(lastBareHeadY - lastWrapperHeadY);

@@ -17,17 +17,21 @@ const char* kConfigHead = "<?xml version=\"1.0\"?>\n<attributes>\n";
 std::string configWith(const std::string& driver, int w, int h)
 {
     return std::string(kConfigHead) + "<enum name=\"video_driver\" value=\"" + driver + "\" />\n" +
-           "<int name=\"resolution_width\" value=\"" + std::to_string(w) + "\" />\n" +
-           "<int name=\"resolution_height\" value=\"" + std::to_string(h) + "\" />\n</attributes>\n";
+        "<int name=\"resolution_width\" value=\"" + std::to_string(w) + "\" />\n" +
+        "<int name=\"resolution_height\" value=\"" + std::to_string(h) + "\" />\n</attributes>\n";
 }
 
 // Waits for the main loop's caption, checks its format, closes the window, expects exit 0.
 void expectRunsAndClosesCleanly(GameProcess& game, int width, int height)
 {
-    const unsigned long window = game.waitForWindow("Brimlok - Doded Tumblor (prototype game) v0.5.1 [", 40000);
+    const unsigned long window =
+        game.waitForWindow("Brimlok - Doded Tumblor (prototype game) v0.5.1 [", 40000);
     ASSERT_NE(window, 0u) << game.output();
     const std::string caption = GameProcess::windowName(window);
-    EXPECT_TRUE(std::regex_match(caption, std::regex(R"(Brimlok - Doded Tumblor \(prototype game\) v0\.5\.1 \[OpenGL[^\]]*\] FPS: [0-9]+)")))
+    EXPECT_TRUE(std::regex_match(
+        caption,
+        std::regex(
+            R"(Brimlok - Doded Tumblor \(prototype game\) v0\.5\.1 \[OpenGL[^\]]*\] FPS: [0-9]+)")))
         << caption;
     int w = 0, h = 0;
     ASSERT_TRUE(GameProcess::windowSize(window, w, h));
@@ -57,7 +61,9 @@ TEST(GameBinary, NoConfigFallsBackToOpenGL800x600Silently)
 TEST(GameBinary, StoredOpenGLConfigurationOpensAtItsSize)
 {
     GameProcess game;
-    ASSERT_TRUE(game.start(GameProcess::makeGameFolder("opengl-1024", configWith("OpenGL", 1024, 600)), "./tumblor", kQuietSound));
+    ASSERT_TRUE(
+        game.start(GameProcess::makeGameFolder("opengl-1024", configWith("OpenGL", 1024, 600)),
+                   "./tumblor", kQuietSound));
     expectRunsAndClosesCleanly(game, 1024, 600);
     EXPECT_EQ(countOf(game.output(), "Warning!"), 0) << game.output();
 }
@@ -65,11 +71,17 @@ TEST(GameBinary, StoredOpenGLConfigurationOpensAtItsSize)
 TEST(GameBinary, StoredDirect3DConfigurationWarnsOnceThenFallsBack)
 {
     GameProcess game;
-    ASSERT_TRUE(game.start(GameProcess::makeGameFolder("direct3d9", configWith("Direct3D9", 1024, 600)), "./tumblor", kQuietSound));
+    ASSERT_TRUE(
+        game.start(GameProcess::makeGameFolder("direct3d9", configWith("Direct3D9", 1024, 600)),
+                   "./tumblor", kQuietSound));
     ASSERT_TRUE(game.dismissBox("Warning!", 20000)) << game.output();
     expectRunsAndClosesCleanly(game, 800, 600);
     const std::string out = game.output();
-    EXPECT_EQ(countOf(out, "Warning!: Couldn't initialize using stored configuration.\nTrying default detection..."), 1) << out;
+    EXPECT_EQ(countOf(out,
+                      "Warning!: Couldn't initialize using stored configuration.\nTrying default "
+                      "detection..."),
+              1)
+        << out;
 }
 
 // Sizes no driver here can draw (X11 sizes are 16-bit; Mesa crashed at the first frame) and sizes
@@ -81,14 +93,15 @@ TEST_P(UndrawableSize, WarnsThenFallsBackTo800x600)
     const auto [width, height] = GetParam();
     GameProcess game;
     const std::string name = "size-" + std::to_string(width) + "x" + std::to_string(height);
-    ASSERT_TRUE(game.start(GameProcess::makeGameFolder(name, configWith("OpenGL", width, height)), "./tumblor", kQuietSound));
+    ASSERT_TRUE(game.start(GameProcess::makeGameFolder(name, configWith("OpenGL", width, height)),
+                           "./tumblor", kQuietSound));
     ASSERT_TRUE(game.dismissBox("Warning!", 20000)) << game.output();
     expectRunsAndClosesCleanly(game, 800, 600);
 }
 
 INSTANTIATE_TEST_SUITE_P(Sizes, UndrawableSize,
-                         ::testing::Values(std::make_pair(100000, 100000), std::make_pair(70000, 600),
-                                           std::make_pair(2000, 1500)));
+                         ::testing::Values(std::make_pair(100000, 100000),
+                                           std::make_pair(70000, 600), std::make_pair(2000, 1500)));
 
 // Ctrl+C, `timeout` and a logout end a running game with music playing through the normal
 // shutdown path; the parent still sees the signal.
@@ -98,16 +111,21 @@ TEST_P(QuitSignal, EndsTheGamePromptly)
 {
     const int signal = GetParam();
     GameProcess game;
-    ASSERT_TRUE(game.start(GameProcess::makeGameFolder("signal-" + std::to_string(signal), configWith("OpenGL", 800, 600)),
+    ASSERT_TRUE(game.start(GameProcess::makeGameFolder("signal-" + std::to_string(signal),
+                                                       configWith("OpenGL", 800, 600)),
                            "./tumblor", kQuietSound));
-    const unsigned long window = game.waitForWindow("Brimlok - Doded Tumblor (prototype game) v0.5.1 [", 40000);
+    const unsigned long window =
+        game.waitForWindow("Brimlok - Doded Tumblor (prototype game) v0.5.1 [", 40000);
     ASSERT_NE(window, 0u) << game.output();
     std::this_thread::sleep_for(std::chrono::milliseconds(500)); // music is playing by now
     const auto sent = std::chrono::steady_clock::now();
     ASSERT_EQ(kill(game.pid, signal), 0);
     const int code = game.waitExit(10000);
-    const auto ms = std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - sent).count();
-    std::printf("signal %d: game ended %lld ms after it was sent\n", signal, static_cast<long long>(ms));
+    const auto ms = std::chrono::duration_cast<std::chrono::milliseconds>(
+                        std::chrono::steady_clock::now() - sent)
+                        .count();
+    std::printf("signal %d: game ended %lld ms after it was sent\n", signal,
+                static_cast<long long>(ms));
     EXPECT_EQ(code, 128 + signal) << game.output();
     EXPECT_EQ(game.output().find("Error"), std::string::npos) << game.output();
 }
@@ -117,7 +135,9 @@ INSTANTIATE_TEST_SUITE_P(Signals, QuitSignal, ::testing::Values(SIGINT, SIGTERM,
 TEST(GameBinary, QuitSignalWhileLoadingEndsTheGame)
 {
     GameProcess game;
-    ASSERT_TRUE(game.start(GameProcess::makeGameFolder("signal-loading", configWith("OpenGL", 800, 600)), "./tumblor", kQuietSound));
+    ASSERT_TRUE(
+        game.start(GameProcess::makeGameFolder("signal-loading", configWith("OpenGL", 800, 600)),
+                   "./tumblor", kQuietSound));
     ASSERT_NE(game.waitForWindow("Loading...", 40000), 0u) << game.output();
     ASSERT_EQ(kill(game.pid, SIGTERM), 0);
     EXPECT_EQ(game.waitExit(10000), 128 + SIGTERM) << game.output();

@@ -18,19 +18,55 @@ struct RecordingState : GameState {
     bool handled = false;
     int* destroyed = nullptr;
 
-    ~RecordingState() override { if (destroyed) ++*destroyed; }
-    bool load() override { calls.push_back("load"); return loadResult; }
+    ~RecordingState() override
+    {
+        if (destroyed)
+            ++*destroyed;
+    }
+    bool load() override
+    {
+        calls.push_back("load");
+        return loadResult;
+    }
     void unload() override { calls.push_back("unload"); }
-    bool update(u32 t) override { updates.push_back(t); return redrawWanted; }
+    bool update(u32 t) override
+    {
+        updates.push_back(t);
+        return redrawWanted;
+    }
     void render(IrrlichtDevice*) override { calls.push_back("render"); }
     void enter(u32 t) override { calls.push_back("enter " + std::to_string(t)); }
     void leave() override { calls.push_back("leave"); }
-    bool onKeyDown(const SEvent::SKeyInput&) override { calls.push_back("keydown"); return handled; }
-    bool onKeyUp(const SEvent::SKeyInput&) override { calls.push_back("keyup"); return handled; }
-    bool onMouseDown(const SEvent::SMouseInput&) override { calls.push_back("mousedown"); return handled; }
-    bool onMouseUp(const SEvent::SMouseInput&) override { calls.push_back("mouseup"); return handled; }
-    bool onMouseMove(const SEvent::SMouseInput&) override { calls.push_back("move"); return handled; }
-    bool onMouseWheel(const SEvent::SMouseInput&) override { calls.push_back("wheel"); return handled; }
+    bool onKeyDown(const SEvent::SKeyInput&) override
+    {
+        calls.push_back("keydown");
+        return handled;
+    }
+    bool onKeyUp(const SEvent::SKeyInput&) override
+    {
+        calls.push_back("keyup");
+        return handled;
+    }
+    bool onMouseDown(const SEvent::SMouseInput&) override
+    {
+        calls.push_back("mousedown");
+        return handled;
+    }
+    bool onMouseUp(const SEvent::SMouseInput&) override
+    {
+        calls.push_back("mouseup");
+        return handled;
+    }
+    bool onMouseMove(const SEvent::SMouseInput&) override
+    {
+        calls.push_back("move");
+        return handled;
+    }
+    bool onMouseWheel(const SEvent::SMouseInput&) override
+    {
+        calls.push_back("wheel");
+        return handled;
+    }
 };
 
 class GameAppTest : public NullDeviceTest {
@@ -96,7 +132,7 @@ TEST_F(GameAppTest, NothingDueMeansNoStepAndNoRedraw)
     app->stateTime = 0; // right after a change: nothing is due yet
     EXPECT_FALSE(app->stepClock());
     app->stateTime = 5;
-    EXPECT_TRUE(app->stepClock()); // first step, time 16
+    EXPECT_TRUE(app->stepClock());  // first step, time 16
     EXPECT_FALSE(app->stepClock()); // simTime 16.67 is ahead of stateTime 5
     EXPECT_EQ(s->updates, (std::vector<u32>{16}));
     s->redrawWanted = false;
@@ -214,7 +250,10 @@ TEST_F(GameAppTest, ShutdownUnloadsAndDestroysEveryState)
 TEST_F(GameAppTest, DispatchTable)
 {
     RecordingState* s = enterState();
-    struct Case { SEvent event; const char* call; };
+    struct Case {
+        SEvent event;
+        const char* call;
+    };
     SEvent key{};
     key.EventType = EET_KEY_INPUT_EVENT;
     key.KeyInput.Key = KEY_SPACE;
@@ -272,7 +311,10 @@ TEST_F(GameAppTest, CaptionFormat)
     ASSERT_EQ(text.compare(0, prefix.size(), prefix), 0) << text;
     const size_t fps = text.find("] FPS: ");
     ASSERT_NE(fps, std::string::npos) << text;
-    EXPECT_EQ(text.substr(prefix.size(), fps - prefix.size()), device->getVideoDriver()->getName() ? core::stringc(device->getVideoDriver()->getName()).c_str() : "");
+    EXPECT_EQ(text.substr(prefix.size(), fps - prefix.size()),
+              device->getVideoDriver()->getName()
+                  ? core::stringc(device->getVideoDriver()->getName()).c_str()
+                  : "");
     const std::string number = text.substr(fps + 7);
     ASSERT_FALSE(number.empty());
     EXPECT_EQ(number.find_first_not_of("0123456789"), std::string::npos) << text;

@@ -77,9 +77,13 @@ TEST(SmoothStep, EdgesAndMidpoint)
 
 TEST_F(IntroTest, AlphaOverALogosTurn)
 {
-    struct Case { s32 logo; u32 elapsed; u32 alpha; };
+    struct Case {
+        s32 logo;
+        u32 elapsed;
+        u32 alpha;
+    };
     const Case cases[] = {
-        {0, 0, 255}, {0, 3000, 255}, {0, 3725, 127}, {0, 4450, 0},
+        {0, 0, 255},           {0, 3000, 255},        {0, 3725, 127},      {0, 4450, 0},
         {1, 4450 + 3000, 255}, {1, 4450 + 3725, 127}, {1, 4450 + 4450, 0},
     };
     for (const Case& c : cases) {
@@ -125,7 +129,8 @@ TEST_F(IntroTest, HandsOverAfter8900Ms)
 
 TEST_F(IntroTest, KeyOrButtonPressSkipsButNotReleaseMoveOrWheel)
 {
-    const EMOUSE_INPUT_EVENT ignored[] = {EMIE_LMOUSE_LEFT_UP, EMIE_RMOUSE_LEFT_UP, EMIE_MOUSE_MOVED, EMIE_MOUSE_WHEEL};
+    const EMOUSE_INPUT_EVENT ignored[] = {EMIE_LMOUSE_LEFT_UP, EMIE_RMOUSE_LEFT_UP,
+                                          EMIE_MOUSE_MOVED, EMIE_MOUSE_WHEEL};
     for (EMOUSE_INPUT_EVENT kind : ignored) {
         SEvent e{};
         e.EventType = EET_MOUSE_INPUT_EVENT;
@@ -149,7 +154,8 @@ TEST_F(IntroTest, KeyOrButtonPressSkipsButNotReleaseMoveOrWheel)
             press.KeyInput.PressedDown = true;
         } else {
             press.EventType = EET_MOUSE_INPUT_EVENT;
-            press.MouseInput.Event = which == 1 ? EMIE_LMOUSE_PRESSED_DOWN : EMIE_RMOUSE_PRESSED_DOWN;
+            press.MouseInput.Event =
+                which == 1 ? EMIE_LMOUSE_PRESSED_DOWN : EMIE_RMOUSE_PRESSED_DOWN;
         }
         EXPECT_FALSE(app->OnEvent(press));
         EXPECT_EQ(app->currentState, play) << which;

@@ -25,7 +25,11 @@ SEvent mouse(EMOUSE_INPUT_EVENT kind)
 
 TEST(SplashSkip, OnlySpaceOrLeftPressSkips)
 {
-    struct Case { SEvent event; bool skips; const char* name; };
+    struct Case {
+        SEvent event;
+        bool skips;
+        const char* name;
+    };
     const Case cases[] = {
         {key(KEY_SPACE, true), true, "space down"},
         {mouse(EMIE_LMOUSE_PRESSED_DOWN), true, "left press"},

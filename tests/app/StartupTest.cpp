@@ -14,7 +14,8 @@ using namespace irr;
 namespace {
 std::string tempPath(const char* name)
 {
-    return std::string(TUMBLOR_BINARY_DIR) + "/startup_test_" + std::to_string(getpid()) + "_" + name;
+    return std::string(TUMBLOR_BINARY_DIR) + "/startup_test_" + std::to_string(getpid()) + "_" +
+        name;
 }
 
 void writeText(const std::string& path, const std::string& text)
@@ -68,18 +69,18 @@ TEST(StartupConfig, DefaultsWhenFileMissing)
 
 TEST(StartupConfig, ReadsEveryKey)
 {
-    const StartupConfig c = configFrom(doc(
-        "<enum name=\"video_driver\" value=\"OpenGL\" />\n"
-        "<int name=\"resolution_width\" value=\"1024\" />\n"
-        "<int name=\"resolution_height\" value=\"600\" />\n"
-        "<int name=\"resolution_bits\" value=\"16\" />\n"
-        "<bool name=\"full_screen\" value=\"true\" />\n"
-        "<bool name=\"stencil_buffer\" value=\"false\" />\n"
-        "<bool name=\"vertical_sync\" value=\"false\" />\n"
-        "<bool name=\"music_enabled\" value=\"false\" />\n"
-        "<bool name=\"sfx_enabled\" value=\"false\" />\n"
-        "<bool name=\"image_mouse_cursor\" value=\"true\" />\n"
-        "<bool name=\"disable_steam_particles\" value=\"true\" />\n"));
+    const StartupConfig c =
+        configFrom(doc("<enum name=\"video_driver\" value=\"OpenGL\" />\n"
+                       "<int name=\"resolution_width\" value=\"1024\" />\n"
+                       "<int name=\"resolution_height\" value=\"600\" />\n"
+                       "<int name=\"resolution_bits\" value=\"16\" />\n"
+                       "<bool name=\"full_screen\" value=\"true\" />\n"
+                       "<bool name=\"stencil_buffer\" value=\"false\" />\n"
+                       "<bool name=\"vertical_sync\" value=\"false\" />\n"
+                       "<bool name=\"music_enabled\" value=\"false\" />\n"
+                       "<bool name=\"sfx_enabled\" value=\"false\" />\n"
+                       "<bool name=\"image_mouse_cursor\" value=\"true\" />\n"
+                       "<bool name=\"disable_steam_particles\" value=\"true\" />\n"));
     EXPECT_EQ(c.video_driver, video::EDT_OPENGL);
     EXPECT_EQ(c.resolution_width, 1024);
     EXPECT_EQ(c.resolution_height, 600);
@@ -104,7 +105,8 @@ TEST(StartupConfig, DriverNamesMapToTheirTypes)
         {"OpenGL", video::EDT_OPENGL},
     };
     for (const auto& [name, type] : names) {
-        const StartupConfig c = configFrom(doc(std::string("<enum name=\"video_driver\" value=\"") + name + "\" />\n"));
+        const StartupConfig c =
+            configFrom(doc(std::string("<enum name=\"video_driver\" value=\"") + name + "\" />\n"));
         EXPECT_EQ(c.video_driver, type) << name;
     }
 }
@@ -118,7 +120,10 @@ TEST(StartupConfig, WidthWithoutHeightChangesNothing)
 
 TEST(StartupConfig, BadFilesNeverCrashAndKeepDefaultsOrGetterValues)
 {
-    struct Case { const char* name; std::string document; };
+    struct Case {
+        const char* name;
+        std::string document;
+    };
     const Case cases[] = {
         {"empty", ""},
         {"not xml", "this is not xml at all \x01\x02\xff"},
@@ -133,8 +138,9 @@ TEST(StartupConfig, BadFilesNeverCrashAndKeepDefaultsOrGetterValues)
         EXPECT_EQ(got.video_driver, video::EDT_DIRECT3D9) << c.name;
     }
     // Wrong types: the engine's getters decide the value (a non-number reads as 0).
-    const StartupConfig wrong = configFrom(doc("<string name=\"resolution_bits\" value=\"lots\" />\n"
-                                               "<string name=\"full_screen\" value=\"true\" />\n"));
+    const StartupConfig wrong =
+        configFrom(doc("<string name=\"resolution_bits\" value=\"lots\" />\n"
+                       "<string name=\"full_screen\" value=\"true\" />\n"));
     EXPECT_EQ(wrong.resolution_bits, 0);
     EXPECT_TRUE(wrong.full_screen);
 }
@@ -173,7 +179,11 @@ TEST(DeviceFallback, TableOrderAndValues)
     EXPECT_EQ(g_messages, 1); // one "Warning!" for the stored configuration
     EXPECT_EQ(g_lastCaption, "Warning!");
     ASSERT_EQ(g_attempts.size(), 9u); // the configured attempt, then eight fallbacks
-    struct Expect { video::E_DRIVER_TYPE driver; s32 w, h, bits; bool stencil, vsync; };
+    struct Expect {
+        video::E_DRIVER_TYPE driver;
+        s32 w, h, bits;
+        bool stencil, vsync;
+    };
     const Expect expect[8] = {
         {video::EDT_DIRECT3D9, 1024, 600, 32, true, true},
         {video::EDT_DIRECT3D8, 1024, 600, 32, true, true},
@@ -201,11 +211,16 @@ TEST(DeviceFallback, StopsAtFirstDeviceAndWarnsOnlyForAReadFile)
     IrrlichtDevice* nullDevice = openNullDevice();
     ASSERT_NE(nullDevice, nullptr);
     MessageBoxPresenter old = setMessageBoxPresenter(&countMessage);
-    struct Case { bool fileRead; int succeedAt; size_t attempts; int messages; };
+    struct Case {
+        bool fileRead;
+        int succeedAt;
+        size_t attempts;
+        int messages;
+    };
     const Case cases[] = {
-        {true, 0, 1, 0},   // the stored configuration works: no message
-        {false, 7, 8, 0},  // no file: the fallbacks run silently
-        {true, 7, 8, 1},   // a stored configuration failed: one warning
+        {true, 0, 1, 0},  // the stored configuration works: no message
+        {false, 7, 8, 0}, // no file: the fallbacks run silently
+        {true, 7, 8, 1},  // a stored configuration failed: one warning
     };
     for (const Case& c : cases) {
         gStartupConfig = StartupConfig();

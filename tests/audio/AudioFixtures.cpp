@@ -27,8 +27,16 @@ void appendPage(Bytes& out, const ogg_page& page)
 struct ByteWriter {
     Bytes bytes;
     void u8(unsigned v) { bytes.push_back(static_cast<unsigned char>(v)); }
-    void u16(unsigned v) { u8(v & 0xff); u8((v >> 8) & 0xff); }
-    void u32(std::uint32_t v) { u16(v & 0xffff); u16(v >> 16); }
+    void u16(unsigned v)
+    {
+        u8(v & 0xff);
+        u8((v >> 8) & 0xff);
+    }
+    void u32(std::uint32_t v)
+    {
+        u16(v & 0xffff);
+        u16(v >> 16);
+    }
     void text(const char* s, std::size_t width)
     {
         for (std::size_t i = 0; i < width; ++i)
@@ -114,13 +122,13 @@ Bytes buildTinyXm(const std::vector<bool>& soundingPatterns, int rows, int speed
     w.u8(0x1a);
     w.text("tumblor tests", 20);
     w.u16(0x0104);
-    w.u32(276);  // header size from here: itself, 16 bytes of fields, 256-byte order table
-    w.u16(patterns);  // song length in orders
-    w.u16(0);         // restart order
+    w.u32(276);      // header size from here: itself, 16 bytes of fields, 256-byte order table
+    w.u16(patterns); // song length in orders
+    w.u16(0);        // restart order
     w.u16(channels);
     w.u16(patterns);
-    w.u16(1);  // instruments
-    w.u16(1);  // linear frequency table
+    w.u16(1); // instruments
+    w.u16(1); // linear frequency table
     w.u16(static_cast<unsigned>(speed));
     w.u16(static_cast<unsigned>(bpm));
     for (unsigned i = 0; i < 256; ++i)
@@ -131,15 +139,15 @@ Bytes buildTinyXm(const std::vector<bool>& soundingPatterns, int rows, int speed
         for (int row = 0; row < rows; ++row)
             for (unsigned c = 0; c < channels; ++c) {
                 if (sounding && row == 0 && static_cast<int>(c) < voices) {
-                    cells.u8(0x80 | 0x01 | 0x02);  // note and instrument follow
-                    cells.u8(49 + 5 * (c % 4));    // C-4, F-4, A#-4, D#-5
+                    cells.u8(0x80 | 0x01 | 0x02); // note and instrument follow
+                    cells.u8(49 + 5 * (c % 4));   // C-4, F-4, A#-4, D#-5
                     cells.u8(1);
                 } else {
-                    cells.u8(0x80);  // empty cell
+                    cells.u8(0x80); // empty cell
                 }
             }
-        w.u32(9);  // pattern header length, counting itself
-        w.u8(0);   // packing type
+        w.u32(9); // pattern header length, counting itself
+        w.u8(0);  // packing type
         w.u16(static_cast<unsigned>(rows));
         w.u16(static_cast<unsigned>(cells.bytes.size()));
         w.bytes.insert(w.bytes.end(), cells.bytes.begin(), cells.bytes.end());
@@ -149,30 +157,30 @@ Bytes buildTinyXm(const std::vector<bool>& soundingPatterns, int rows, int speed
     w.u32(243);
     w.text("square", 22);
     w.u8(0);
-    w.u16(1);   // samples
-    w.u32(40);  // sample header size
-    w.zeros(96);        // every key plays sample 0
-    w.zeros(48 + 48);   // envelopes
-    w.zeros(2 + 3 + 3 + 2 + 4);  // envelope counts, sustain/loop points, types, vibrato
-    w.u16(0);   // fadeout
-    w.u16(0);   // reserved
+    w.u16(1);                   // samples
+    w.u32(40);                  // sample header size
+    w.zeros(96);                // every key plays sample 0
+    w.zeros(48 + 48);           // envelopes
+    w.zeros(2 + 3 + 3 + 2 + 4); // envelope counts, sustain/loop points, types, vibrato
+    w.u16(0);                   // fadeout
+    w.u16(0);                   // reserved
 
     // 8-bit square wave, 32 bytes a period, looped whole: C-4 plays it at 8363 Hz.
     const unsigned length = 256;
     w.u32(length);
-    w.u32(0);       // loop start
-    w.u32(length);  // loop length
-    w.u8(64);       // volume
-    w.u8(0);        // finetune
-    w.u8(1);        // forward loop, 8-bit
-    w.u8(128);      // panning
-    w.u8(0);        // relative note
+    w.u32(0);      // loop start
+    w.u32(length); // loop length
+    w.u8(64);      // volume
+    w.u8(0);       // finetune
+    w.u8(1);       // forward loop, 8-bit
+    w.u8(128);     // panning
+    w.u8(0);       // relative note
     w.u8(0);
     w.text("square", 22);
     int previous = 0;
     for (unsigned i = 0; i < length; ++i) {
         const int value = (i % 32) < 16 ? 96 : -96;
-        w.u8(static_cast<unsigned>((value - previous) & 0xff));  // delta-encoded
+        w.u8(static_cast<unsigned>((value - previous) & 0xff)); // delta-encoded
         previous = value;
     }
     return w.bytes;
@@ -181,7 +189,8 @@ Bytes buildTinyXm(const std::vector<bool>& soundingPatterns, int rows, int speed
 bool writeFile(const std::string& path, const Bytes& bytes)
 {
     std::ofstream f(path, std::ios::binary);
-    f.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+    f.write(reinterpret_cast<const char*>(bytes.data()),
+            static_cast<std::streamsize>(bytes.size()));
     return static_cast<bool>(f);
 }
 
@@ -214,7 +223,8 @@ double rmsLeft(const std::vector<float>& stereo, std::size_t firstFrame, std::si
 
 ScratchDir::ScratchDir()
 {
-    std::string pattern = (std::filesystem::temp_directory_path() / "tumblor-audio-XXXXXX").string();
+    std::string pattern =
+        (std::filesystem::temp_directory_path() / "tumblor-audio-XXXXXX").string();
     if (char* made = mkdtemp(pattern.data()))
         path_ = made;
 }

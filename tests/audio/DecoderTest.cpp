@@ -47,7 +47,11 @@ TEST(SampleDecoder, BadFilesGiveTheirErrorCode)
 {
     ScratchDir dir;
     const Bytes tone = encodeToneOgg(440.0, 0.3, kRate, 1, 0.5f);
-    struct Case { const char* name; Bytes bytes; AudioError expected; };
+    struct Case {
+        const char* name;
+        Bytes bytes;
+        AudioError expected;
+    };
     const Case cases[] = {
         {"empty.ogg", {}, audio::AUDIO_ERR_FILE_FORMAT},
         {"text.ogg", Bytes{'n', 'o', 't', ' ', 'o', 'g', 'g'}, audio::AUDIO_ERR_FILE_FORMAT},
@@ -58,7 +62,8 @@ TEST(SampleDecoder, BadFilesGiveTheirErrorCode)
     for (const Case& c : cases) {
         ASSERT_TRUE(writeFile(dir.file(c.name), c.bytes));
         audio::SampleData data;
-        EXPECT_EQ(audio::decodeOggFile(dir.file(c.name).c_str(), kRate, data), c.expected) << c.name;
+        EXPECT_EQ(audio::decodeOggFile(dir.file(c.name).c_str(), kRate, data), c.expected)
+            << c.name;
         EXPECT_TRUE(data.frames.empty()) << c.name;
     }
     audio::SampleData data;
@@ -70,7 +75,8 @@ TEST(SampleDecoder, TruncatedBodyIsAnError)
 {
     ScratchDir dir;
     const Bytes tone = encodeToneOgg(440.0, 1.0, kRate, 1, 0.5f);
-    ASSERT_TRUE(writeFile(dir.file("cut.ogg"), Bytes(tone.begin(), tone.begin() + tone.size() / 2)));
+    ASSERT_TRUE(
+        writeFile(dir.file("cut.ogg"), Bytes(tone.begin(), tone.begin() + tone.size() / 2)));
     audio::SampleData data;
     EXPECT_EQ(audio::decodeOggFile(dir.file("cut.ogg").c_str(), kRate, data),
               audio::AUDIO_ERR_FILE_FORMAT);
@@ -111,7 +117,11 @@ TEST(ModuleMusic, BadFilesGiveTheirErrorCode)
 {
     ScratchDir dir;
     const Bytes xm = buildTinyXm({true});
-    struct Case { const char* name; Bytes bytes; AudioError expected; };
+    struct Case {
+        const char* name;
+        Bytes bytes;
+        AudioError expected;
+    };
     const Case cases[] = {
         {"empty.xm", {}, audio::AUDIO_ERR_FILE_FORMAT},
         {"text.xm", Bytes(300, 'x'), audio::AUDIO_ERR_FILE_FORMAT},

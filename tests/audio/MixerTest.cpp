@@ -101,9 +101,12 @@ TEST(Mixer, PlaybackEndsWithItsSampleAndFreesItsSlot)
 
 TEST(Mixer, VolumesScaleEachPlay)
 {
-    struct Case { float volume; float expected; };
+    struct Case {
+        float volume;
+        float expected;
+    };
     const Case cases[] = {{1.0f, 0.5f}, {0.5f, 0.25f}, {64.0f / 255.0f, 0.5f * 64.0f / 255.0f},
-                          {0.0f, 0.0f}, {2.0f, 0.5f}, {-1.0f, 0.0f}};
+                          {0.0f, 0.0f}, {2.0f, 0.5f},  {-1.0f, 0.0f}};
     for (const Case& c : cases) {
         Mixer m;
         const int s = m.addSample(constant(8, 0.5f), 2);
@@ -136,8 +139,8 @@ TEST(Mixer, MusicIsMixedUnderTheEffectsAndLimited)
     m.play(s, 1.0f);
     EXPECT_FLOAT_EQ(mix(m, 2)[1], 0.45f);
     m.play(s, 1.0f);
-    m.play(s, 1.0f);  // takes over; still two plays
-    m.setMusicVolume(3.0f);  // clamped to 1
+    m.play(s, 1.0f);        // takes over; still two plays
+    m.setMusicVolume(3.0f); // clamped to 1
     EXPECT_FLOAT_EQ(m.musicVolume(), 1.0f);
     EXPECT_FLOAT_EQ(mix(m, 2)[0], 0.9f);
     m.addSample(constant(100, 0.5f), 2);
@@ -184,8 +187,8 @@ TEST(Mixer, LoudStacksStayBelowFullScaleAndTheGainRecovers)
 {
     struct Case {
         const char* name;
-        int samples;  // distinct samples, each played twice
-        float value;  // every sample is a square wave of this amplitude
+        int samples; // distinct samples, each played twice
+        float value; // every sample is a square wave of this amplitude
     };
     const Case cases[] = {{"just over", 1, 0.6f}, {"many burns", 9, 0.8f}, {"huge", 9, 1.0e6f}};
     for (const Case& c : cases) {

@@ -26,7 +26,10 @@ struct Message {
     std::string caption, text;
 };
 std::vector<Message> g_messages;
-void recordMessage(const char* caption, const char* text) { g_messages.push_back({caption, text}); }
+void recordMessage(const char* caption, const char* text)
+{
+    g_messages.push_back({caption, text});
+}
 
 class SoundSystemTest : public ::testing::Test {
 protected:
@@ -108,7 +111,7 @@ TEST_F(SoundSystemTest, WithoutADeviceOneMessageThenSilence)
         if (*driver)
             setenv("SDL_AUDIODRIVER", driver, 1);
         else
-            unsetenv("SDL_AUDIODRIVER");  // the machine's default: no sound card here
+            unsetenv("SDL_AUDIODRIVER"); // the machine's default: no sound card here
         if (!SoundSystem::init()) {
             ASSERT_EQ(g_messages.size(), 1u);
             EXPECT_EQ(g_messages[0].caption, "Sound Disabled");
@@ -157,7 +160,7 @@ TEST_F(SoundSystemTest, PlayedSampleIsAudibleAtItsTimeAndVolume)
     };
     const std::size_t selectOnset = onsetFrom(0);
     EXPECT_GE(selectOnset, selectFrom);
-    EXPECT_LE(selectOnset, selectTo + 64);  // a sine starts near zero
+    EXPECT_LE(selectOnset, selectTo + 64); // a sine starts near zero
     const std::size_t hitOnset = onsetFrom(selectOnset + toneFrames + 64);
     EXPECT_GE(hitOnset, hitFrom);
     EXPECT_LE(hitOnset, hitTo + 64);
@@ -168,7 +171,8 @@ TEST_F(SoundSystemTest, PlayedSampleIsAudibleAtItsTimeAndVolume)
     EXPECT_NEAR(hitRms, full, 0.05 * full);
     EXPECT_NEAR(selectRms / hitRms, 64.0 / 255.0, 0.01) << "select plays at 64/255";
     EXPECT_LT(rmsLeft(out, selectOnset + toneFrames + 64, hitFrom - selectOnset - toneFrames - 64),
-              1e-4) << "silence between the two";
+              1e-4)
+        << "silence between the two";
 }
 
 TEST_F(SoundSystemTest, MusicLoopsPastTheModuleLength)
@@ -247,9 +251,12 @@ TEST_F(SoundSystemTest, RandomSampleDrawsUntilTheCategoryMatchesAtMost9999Times)
     writeGameData(dir_, buildTinyXm({true}));
     useDummyDriver();
     ASSERT_TRUE(SoundSystem::init());
-    struct Case { int category; int expectedPlays; };
-    for (const Case c : {Case{SoundSystem::SC_SELECT, 1}, Case{SoundSystem::SC_HURT, 1},
-                         Case{3, 0}, Case{-1, 0}}) {
+    struct Case {
+        int category;
+        int expectedPlays;
+    };
+    for (const Case c : {Case{SoundSystem::SC_SELECT, 1}, Case{SoundSystem::SC_HURT, 1}, Case{3, 0},
+                         Case{-1, 0}}) {
         SCOPED_TRACE(c.category);
         std::srand(7);
         const int before = SoundSystem::activePlaybacks();
@@ -268,7 +275,12 @@ TEST_F(SoundSystemTest, RandomSampleDrawsUntilTheCategoryMatchesAtMost9999Times)
 TEST_F(SoundSystemTest, BadMusicGivesOneMessageAndEffectsStillPlay)
 {
     const Bytes xm = buildTinyXm({true});
-    struct Case { const char* name; Bytes bytes; bool present; int code; };
+    struct Case {
+        const char* name;
+        Bytes bytes;
+        bool present;
+        int code;
+    };
     const Case cases[] = {
         {"missing", {}, false, 4},
         {"garbage", Bytes(500, 'x'), true, 5},
@@ -310,12 +322,17 @@ using SoundSystemDeathTest = SoundSystemTest;
 TEST_F(SoundSystemDeathTest, BadSampleEndsTheProgramWithExitCode1)
 {
     GTEST_FLAG_SET(death_test_style, "threadsafe");
-    struct Case { int index; Bytes bytes; bool present; int code; };
+    struct Case {
+        int index;
+        Bytes bytes;
+        bool present;
+        int code;
+    };
     const Bytes& tone = gameToneOgg();
     const Case cases[] = {
-        {3, {}, false, 4},                                   // missing
-        {14, Bytes(400, 'x'), true, 5},                      // not Ogg at all
-        {0, Bytes(tone.begin(), tone.begin() + 100), true, 5},  // cut inside the headers
+        {3, {}, false, 4},                                     // missing
+        {14, Bytes(400, 'x'), true, 5},                        // not Ogg at all
+        {0, Bytes(tone.begin(), tone.begin() + 100), true, 5}, // cut inside the headers
     };
     useDummyDriver();
     for (const Case& c : cases) {
@@ -325,8 +342,8 @@ TEST_F(SoundSystemDeathTest, BadSampleEndsTheProgramWithExitCode1)
         if (c.present) {
             ASSERT_TRUE(writeFile(file, c.bytes));
         }
-        const std::string expected = std::string("Sample Load Error: Error loading sample ") + file +
-                                     ".Error: " + std::to_string(c.code);
+        const std::string expected = std::string("Sample Load Error: Error loading sample ") +
+            file + ".Error: " + std::to_string(c.code);
         EXPECT_EXIT(
             {
                 g_removeAtExit = dir_.path();

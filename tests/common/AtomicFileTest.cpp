@@ -16,7 +16,8 @@ namespace fs = std::filesystem;
 namespace {
 fs::path freshFolder(const std::string& name)
 {
-    const fs::path dir = fs::temp_directory_path() / ("tumblor-" + name + "-" + std::to_string(getpid()));
+    const fs::path dir =
+        fs::temp_directory_path() / ("tumblor-" + name + "-" + std::to_string(getpid()));
     fs::remove_all(dir);
     fs::create_directories(dir);
     return dir;
@@ -32,7 +33,8 @@ TEST(AtomicFile, WritesReplacesAndReadsWithinTheBound)
     ASSERT_TRUE(writeFileAtomically(path, "second, longer", error)) << error;
     ASSERT_TRUE(readSmallFile(path, 100, back, error)) << error;
     EXPECT_EQ(back, "second, longer");
-    EXPECT_EQ(std::distance(fs::directory_iterator(dir), fs::directory_iterator()), 1) << "no temporary left";
+    EXPECT_EQ(std::distance(fs::directory_iterator(dir), fs::directory_iterator()), 1)
+        << "no temporary left";
     EXPECT_FALSE(readSmallFile(path, 5, back, error));
     EXPECT_NE(error.find("larger"), std::string::npos) << error;
     EXPECT_FALSE(readSmallFile((dir / "none").string(), 100, back, error));

@@ -56,5 +56,6 @@ TEST(MessageBox, BoxThatCannotBeShownSaysWhyOnStandardError)
     EXPECT_EQ(err.find("Error!: Something failed.\n"), 0u) << err;
     const size_t reason = err.find(kMessageBoxNotShown);
     ASSERT_NE(reason, std::string::npos) << err;
-    EXPECT_GT(err.size(), reason + std::string(kMessageBoxNotShown).size() + 2) << "no reason given: " << err;
+    EXPECT_GT(err.size(), reason + std::string(kMessageBoxNotShown).size() + 2)
+        << "no reason given: " << err;
 }

@@ -8,7 +8,7 @@ TEST(Mt19937, MatchesReferenceOutputs)
     Mt19937 rng(5489u);
     EXPECT_EQ(rng.nextRaw(), 3499211612u); // first raw output of the reference generator
     std::mt19937 reference(5489u);
-    reference(); // skip the one checked above
+    reference();                   // skip the one checked above
     for (int i = 0; i < 2000; ++i) // crosses the 624-word twist boundary
         ASSERT_EQ(rng.nextRaw(), reference()) << "draw " << i + 1;
 }

@@ -22,7 +22,8 @@ TEST(ContentIO, ZipRoundTripAndIdenticalBytes)
 {
     const std::string p1 = std::string(TUMBLOR_BINARY_DIR) + "/contentio_a.zip";
     const std::string p2 = std::string(TUMBLOR_BINARY_DIR) + "/contentio_b.zip";
-    const std::vector<ZipEntry> entries = {{"a.txt", toBytes("hello")}, {"dir/b.bin", ByteBuffer(1000, 7)}};
+    const std::vector<ZipEntry> entries = {{"a.txt", toBytes("hello")},
+                                           {"dir/b.bin", ByteBuffer(1000, 7)}};
     ASSERT_TRUE(writeZip(p1, entries));
     ASSERT_TRUE(writeZip(p2, entries));
     ByteBuffer z1, z2;

@@ -8,7 +8,8 @@ const std::string kTool = std::string(TUMBLOR_BINARY_DIR) + "/tools/content/tumb
 TEST(ContentTool, HelpAndBadCommandLines)
 {
     toolrun::expectStandardCommandLine(kTool, {{"--help"}, {}});
-    toolrun::expectRefused(kTool, {{"", "usage: tumblor-content OUTDIR"},
-                                   {"one two", "usage: tumblor-content OUTDIR"}});
+    toolrun::expectRefused(
+        kTool,
+        {{"", "usage: tumblor-content OUTDIR"}, {"one two", "usage: tumblor-content OUTDIR"}});
 }
 } // namespace

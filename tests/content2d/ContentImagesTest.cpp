@@ -27,11 +27,21 @@ bool columnClear(const RgbaImage& img, int x, int y0, int rows)
 
 TEST(ContentImages, UiArchiveHoldsTheFifteenImagesInLoadOrder)
 {
-    const char* const names[15] = {
-        "slider.png", "slider-hot.png", "slider-active.png", "slider-hot-active.png", "slider-thumb.png",
-        "slider-thumb-hot.png", "slider-thumb-active.png", "slider-thumb-hot-active.png", "button-tumblor.png",
-        "button-tumblor-hot.png", "button-tumblor-hot-active.png", "quorvane_small.png", "brimlok-logo.png",
-        "quorvane-logo.png", "mousecursor.png"};
+    const char* const names[15] = {"slider.png",
+                                   "slider-hot.png",
+                                   "slider-active.png",
+                                   "slider-hot-active.png",
+                                   "slider-thumb.png",
+                                   "slider-thumb-hot.png",
+                                   "slider-thumb-active.png",
+                                   "slider-thumb-hot-active.png",
+                                   "button-tumblor.png",
+                                   "button-tumblor-hot.png",
+                                   "button-tumblor-hot-active.png",
+                                   "quorvane_small.png",
+                                   "brimlok-logo.png",
+                                   "quorvane-logo.png",
+                                   "mousecursor.png"};
     const std::vector<ZipEntry> entries = readZipEntries(generatedContentDir() + "/ui.zip");
     ASSERT_EQ(entries.size(), 15u);
     for (size_t i = 0; i < 15; ++i) {

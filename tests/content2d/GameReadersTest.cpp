@@ -49,7 +49,9 @@ TEST_F(GameReaders, BothFontsLoadWith95GlyphsAndANarrowSpace)
         // Digits: the score font's glyphs are wide enough to read, and all of a similar width.
         const u32 w0 = font.glyphFor('0')->getWidth();
         for (char d = '1'; d <= '9'; ++d)
-            EXPECT_NEAR(static_cast<double>(font.glyphFor(static_cast<unsigned char>(d))->getWidth()), w0, f.cell / 6.0)
+            EXPECT_NEAR(
+                static_cast<double>(font.glyphFor(static_cast<unsigned char>(d))->getWidth()), w0,
+                f.cell / 6.0)
                 << d;
     }
 }

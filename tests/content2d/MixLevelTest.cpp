@@ -33,7 +33,8 @@ bool waitForFrames(unsigned long long frames)
 }
 
 // Level in dBFS of both channels over [first, first + frames).
-double levelDb(const std::vector<float>& stereo, unsigned long long first, unsigned long long frames)
+double levelDb(const std::vector<float>& stereo, unsigned long long first,
+               unsigned long long frames)
 {
     double sum = 0.0;
     for (unsigned long long i = first * 2; i < (first + frames) * 2 && i < stereo.size(); ++i)
@@ -62,10 +63,10 @@ TEST(GameMix, MusicSitsLowBurnsStandAboveAndNothingReachesFullScale)
     // A game folder holding the generated sounds and music.
     const fs::path folder = fs::path(scratchDir()) / "mix";
     fs::create_directories(folder / "data");
-    for (const char* name : {"select.ogg", "hit1.ogg", "hit2.ogg", "hit3.ogg", "hit4.ogg",
-                             "hit5.ogg", "hurt1.ogg", "hurt2.ogg", "hurt3.ogg", "hurt4.ogg",
-                             "hurt5.ogg", "hurt6.ogg", "hurt7.ogg", "hurt8.ogg", "hurt9.ogg",
-                             "music.mo3"})
+    for (const char* name :
+         {"select.ogg", "hit1.ogg", "hit2.ogg", "hit3.ogg", "hit4.ogg", "hit5.ogg", "hurt1.ogg",
+          "hurt2.ogg", "hurt3.ogg", "hurt4.ogg", "hurt5.ogg", "hurt6.ogg", "hurt7.ogg", "hurt8.ogg",
+          "hurt9.ogg", "music.mo3"})
         fs::copy_file(fs::path(generatedContentDir()) / name, folder / "data" / name,
                       fs::copy_options::overwrite_existing);
     const fs::path previous = fs::current_path();
@@ -125,6 +126,6 @@ TEST(GameMix, MusicSitsLowBurnsStandAboveAndNothingReachesFullScale)
     for (unsigned long long at = singleBurn; at < singleBurn + kRate; at += kRate / 100)
         burn = std::max(burn, levelDb(out, at, kRate * 3 / 10));
     EXPECT_GT(burn - music, 6.0) << "burn " << burn << " dBFS over music " << music << " dBFS";
-    std::printf("music %.1f dBFS RMS, loudest 300 ms of a burn %.1f dBFS, peak %.3f\n", music,
-                burn, peak);
+    std::printf("music %.1f dBFS RMS, loudest 300 ms of a burn %.1f dBFS, peak %.3f\n", music, burn,
+                peak);
 }

@@ -31,11 +31,12 @@ TEST(XmWriter, HeaderAndPatternLayout)
     EXPECT_EQ(std::string(b.begin(), b.begin() + 17), "Extended Module: ");
     EXPECT_EQ(b[37], 0x1A);
     EXPECT_EQ(b[58] | (b[59] << 8), 0x0104);
-    EXPECT_EQ(le32(b, 60), 276u);         // header size counts itself and the order table
-    EXPECT_EQ(le32(b, 336), 9u);          // first pattern header length
+    EXPECT_EQ(le32(b, 60), 276u);          // header size counts itself and the order table
+    EXPECT_EQ(le32(b, 336), 9u);           // first pattern header length
     EXPECT_EQ(b[341] | (b[342] << 8), 64); // rows
     const size_t packed = b[343] | (b[344] << 8);
-    EXPECT_EQ(packed, 64u * 2u + 3u); // a flag byte per cell; the note cell adds note, instrument, volume
+    EXPECT_EQ(packed,
+              64u * 2u + 3u); // a flag byte per cell; the note cell adds note, instrument, volume
     EXPECT_EQ(le32(b, 345 + packed), 263u); // instrument header size
 }
 
@@ -65,7 +66,8 @@ double renderedPitch(const XmInstrument& instrument, uint8_t note, double expect
     std::vector<float> left(rate), right(left.size());
     mod.read(rate, left.size(), left.data(), right.data());
     const size_t from = rate * 3 / 10, span = rate / 4;
-    const int lo = static_cast<int>(rate / (expectedHz * 1.41)), hi = static_cast<int>(rate / (expectedHz / 1.41));
+    const int lo = static_cast<int>(rate / (expectedHz * 1.41)),
+              hi = static_cast<int>(rate / (expectedHz / 1.41));
     double best = -1e9;
     int bestLag = 0;
     for (int lag = lo; lag <= hi; ++lag) {
@@ -87,7 +89,8 @@ TEST(XmWriter, InstrumentsPlayInTune)
         int instrument;
         uint8_t note;
         double hz;
-    } cases[] = {{kBass, xmNote(0, 4), 261.6}, {kBass, xmNote(9, 2), 110.0}, {kPad, xmNote(9, 4), 440.0}};
+    } cases[] = {
+        {kBass, xmNote(0, 4), 261.6}, {kBass, xmNote(9, 2), 110.0}, {kPad, xmNote(9, 4), 440.0}};
     for (const auto& c : cases)
         EXPECT_NEAR(renderedPitch(instruments[c.instrument - 1], c.note, c.hz), c.hz, c.hz * 0.01)
             << "instrument " << c.instrument << " note " << int(c.note);

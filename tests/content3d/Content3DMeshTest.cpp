@@ -19,7 +19,8 @@ TEST(RagdollMeshes, ShadowHullsAreClosedAndClean)
         std::map<std::pair<uint32_t, uint32_t>, int> edges;
         double volume = 0;
         for (const auto& t : h.mesh.triangles) {
-            const Vec3d a = h.mesh.vertices[t[0]].pos, b = h.mesh.vertices[t[1]].pos, c = h.mesh.vertices[t[2]].pos;
+            const Vec3d a = h.mesh.vertices[t[0]].pos, b = h.mesh.vertices[t[1]].pos,
+                        c = h.mesh.vertices[t[2]].pos;
             EXPECT_GT(length(cross(b - a, c - a)), 1e-6) << h.name << " degenerate triangle";
             volume += dot(a, cross(b, c)) / 6;
             for (int e = 0; e < 3; ++e)
@@ -43,7 +44,8 @@ TEST(RagdollMeshes, VisualMeshesLoadAndCoverTheirParts)
         scene::IAnimatedMesh* mesh = scene.smgr()->getMesh((m.name + ".obj").c_str());
         ASSERT_NE(mesh, nullptr) << m.name;
         ASSERT_GE(mesh->getMesh(0)->getMeshBufferCount(), 1u);
-        EXPECT_NE(mesh->getMesh(0)->getMeshBuffer(0)->getMaterial().getTexture(0), nullptr) << m.name;
+        EXPECT_NE(mesh->getMesh(0)->getMeshBuffer(0)->getMaterial().getTexture(0), nullptr)
+            << m.name;
         const core::aabbox3df box = mesh->getBoundingBox();
         const PartSpec* part = findPartSpec(m.part);
         ASSERT_NE(part, nullptr);
@@ -53,11 +55,13 @@ TEST(RagdollMeshes, VisualMeshesLoadAndCoverTheirParts)
         else if (part->shape == PartShape::Sphere)
             half = core::vector3df(f32(part->radius));
         else
-            half = core::vector3df(f32(part->radius), f32(part->radius), f32(part->radius + part->tubeLength / 2));
+            half = core::vector3df(f32(part->radius), f32(part->radius),
+                                   f32(part->radius + part->tubeLength / 2));
         const core::vector3df lo = box.MinEdge, hi = box.MaxEdge;
         for (int k = 0; k < 3; ++k) {
             const float h = k == 0 ? half.X : (k == 1 ? half.Y : half.Z);
-            const float a = k == 0 ? lo.X : (k == 1 ? lo.Y : lo.Z), b = k == 0 ? hi.X : (k == 1 ? hi.Y : hi.Z);
+            const float a = k == 0 ? lo.X : (k == 1 ? lo.Y : lo.Z),
+                        b = k == 0 ? hi.X : (k == 1 ? hi.Y : hi.Z);
             EXPECT_LT(a, -0.85f * h) << m.name << " axis " << k;
             EXPECT_GT(b, 0.85f * h) << m.name << " axis " << k;
             EXPECT_LT(b - a, 2.6f * h) << m.name << " axis " << k << " far larger than its part";

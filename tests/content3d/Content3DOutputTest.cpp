@@ -21,7 +21,7 @@ using namespace irr;
 
 namespace {
 const char* const kFiles[] = {"cursor.dat", "ragdoll.zip", "ragdoll_shadow.zip", "ragdoll_face.zip",
-                              "misc.zip", "scene.zip", "scene.vao", "scene.dat"};
+                              "misc.zip",   "scene.zip",   "scene.vao",          "scene.dat"};
 
 ByteBuffer fileBytes(const std::string& path)
 {
@@ -34,12 +34,14 @@ ByteBuffer fileBytes(const std::string& path)
 TEST(Content3DOutput, TwoRunsGiveIdenticalBytes)
 {
     ASSERT_FALSE(sauna::dataDir().empty());
-    const std::string second = std::string(TUMBLOR_BINARY_DIR) + "/content3d_test_data2_" + std::to_string(getpid());
+    const std::string second =
+        std::string(TUMBLOR_BINARY_DIR) + "/content3d_test_data2_" + std::to_string(getpid());
     std::filesystem::remove_all(second);
     std::filesystem::create_directories(second);
     ASSERT_TRUE(writeContent3D(second));
     for (const char* name : kFiles) {
-        const ByteBuffer a = fileBytes(sauna::dataDir() + "/" + name), b = fileBytes(second + "/" + name);
+        const ByteBuffer a = fileBytes(sauna::dataDir() + "/" + name),
+                         b = fileBytes(second + "/" + name);
         EXPECT_FALSE(a.empty()) << name;
         EXPECT_TRUE(a == b) << name << " differs between runs";
     }
@@ -100,7 +102,8 @@ TEST(Content3DOutput, EveryVertexColourEntryApplies)
 {
     sauna::LoadedScene scene;
     ASSERT_TRUE(scene.ok);
-    io::IReadFile* file = scene.device->getFileSystem()->createAndOpenFile((sauna::dataDir() + "/scene.vao").c_str());
+    io::IReadFile* file =
+        scene.device->getFileSystem()->createAndOpenFile((sauna::dataDir() + "/scene.vao").c_str());
     ASSERT_NE(file, nullptr);
     std::vector<VertexColorEntry> entries;
     ASSERT_TRUE(readVertexColorFile(file, entries));
@@ -120,11 +123,13 @@ TEST(Content3DOutput, EveryVertexColourEntryApplies)
         auto* c = static_cast<CuboidSceneNode*>(cuboids[i]);
         ASSERT_EQ(entries[i].nodeId, c->getID()) << "entry " << i;
         scene::IAnimatedMesh* mesh =
-            generateCuboidMesh(c->getSize(), c->getSubdivisionValue(), c->getSubdivIsCount(), &c->getMaterial(0), c->faceMask());
+            generateCuboidMesh(c->getSize(), c->getSubdivisionValue(), c->getSubdivIsCount(),
+                               &c->getMaterial(0), c->faceMask());
         scene::IMesh* frame = mesh->getMesh(0);
         ASSERT_EQ(entries[i].buffers.size(), frame->getMeshBufferCount());
         for (u32 b = 0; b < frame->getMeshBufferCount(); ++b)
-            EXPECT_EQ(entries[i].buffers[b].size(), frame->getMeshBuffer(b)->getVertexCount()) << "cuboid " << i << " buffer " << b;
+            EXPECT_EQ(entries[i].buffers[b].size(), frame->getMeshBuffer(b)->getVertexCount())
+                << "cuboid " << i << " buffer " << b;
         mesh->drop();
         ++applied;
     }
@@ -137,7 +142,8 @@ TEST(Content3DOutput, EveryVertexColourEntryApplies)
         ASSERT_NE(node->getMesh(), nullptr);
         ASSERT_EQ(entries[n + k].buffers.size(), node->getMesh()->getMeshBufferCount());
         for (u32 b = 0; b < node->getMesh()->getMeshBufferCount(); ++b)
-            EXPECT_EQ(entries[n + k].buffers[b].size(), node->getMesh()->getMeshBuffer(b)->getVertexCount());
+            EXPECT_EQ(entries[n + k].buffers[b].size(),
+                      node->getMesh()->getMeshBuffer(b)->getVertexCount());
         ++applied;
     }
     EXPECT_EQ(applied, entries.size()) << "every entry pairs with a node";

@@ -22,7 +22,8 @@ double jointGap(dJointID j)
         dJointGetUniversalAnchor(j, a);
         dJointGetUniversalAnchor2(j, b);
     }
-    return std::sqrt((a[0] - b[0]) * (a[0] - b[0]) + (a[1] - b[1]) * (a[1] - b[1]) + (a[2] - b[2]) * (a[2] - b[2]));
+    return std::sqrt((a[0] - b[0]) * (a[0] - b[0]) + (a[1] - b[1]) * (a[1] - b[1]) +
+                     (a[2] - b[2]) * (a[2] - b[2]));
 }
 } // namespace
 
@@ -32,7 +33,8 @@ TEST(SaunaPhysics, StandingFigureStartsAtRestOnTheFloor)
     ASSERT_TRUE(room.ok);
     for (dJointID j : room.physics().world->joints)
         EXPECT_LT(jointGap(j), 1e-6);
-    const dReal* foot = dBodyGetPosition(room.physics().world->partTable[PART_LEFT_FOOT]->handle()->body);
+    const dReal* foot =
+        dBodyGetPosition(room.physics().world->partTable[PART_LEFT_FOOT]->handle()->body);
     EXPECT_NEAR(foot[1], kFloorTop + 0.035, 1e-4);
 }
 
@@ -74,10 +76,10 @@ TEST_P(SaunaShoves, RandomShovesStayFiniteInsideTheRoomAndJointed)
                 const dReal* v = dBodyGetLinearVel(part->handle()->body);
                 for (int k = 0; k < 3; ++k)
                     finite = finite && std::isfinite(p[k]) && std::isfinite(v[k]);
-                inside = inside && p[0] > layout.roomMin.x && p[0] < layout.roomMax.x && p[1] > layout.roomMin.y - 0.05 &&
-                         p[1] < layout.roomMax.y && p[2] > layout.roomMin.z && p[2] < layout.roomMax.z;
+                inside = inside && p[0] > layout.roomMin.x && p[0] < layout.roomMax.x &&
+                    p[1] > layout.roomMin.y - 0.05 && p[1] < layout.roomMax.y &&
+                    p[2] > layout.roomMin.z && p[2] < layout.roomMax.z;
                 highest = std::max(highest, double(p[1]));
-
             }
             for (dJointID j : room.physics().world->joints)
                 worstGap = std::max(worstGap, jointGap(j));
@@ -88,8 +90,10 @@ TEST_P(SaunaShoves, RandomShovesStayFiniteInsideTheRoomAndJointed)
         ASSERT_TRUE(finite) << "throw " << t;
         ASSERT_TRUE(inside) << "throw " << t << " part " << kPartNames[partIndex];
     }
-    std::printf("[ measure  ] throws %d-%d: %d of %d random shoves burnt the figure; joint gap worst %.4f, at throw ends %.4f; "
-                "highest part %.2f; %ld physics steps\n", range.first, range.end - 1, burnt, throws, worstGap, endGap, highest, steps);
+    std::printf("[ measure  ] throws %d-%d: %d of %d random shoves burnt the figure; joint gap "
+                "worst %.4f, at throw ends %.4f; "
+                "highest part %.2f; %ld physics steps\n",
+                range.first, range.end - 1, burnt, throws, worstGap, endGap, highest, steps);
     // The stones' kicks (up to 1520 per contact per step) stretch a joint for a step or two
     // under the world's CFM; it must never fly apart and must be whole again when the throw ends.
     EXPECT_LT(worstGap, 0.3);
@@ -98,6 +102,7 @@ TEST_P(SaunaShoves, RandomShovesStayFiniteInsideTheRoomAndJointed)
 }
 
 INSTANTIATE_TEST_SUITE_P(Throws, SaunaShoves,
-                         ::testing::Values(ThrowRange{0, 25}, ThrowRange{25, 50}, ThrowRange{50, 75},
-                                           ThrowRange{75, 100}, ThrowRange{100, 125}, ThrowRange{125, 150},
+                         ::testing::Values(ThrowRange{0, 25}, ThrowRange{25, 50},
+                                           ThrowRange{50, 75}, ThrowRange{75, 100},
+                                           ThrowRange{100, 125}, ThrowRange{125, 150},
                                            ThrowRange{150, 175}, ThrowRange{175, 200}));

@@ -70,11 +70,13 @@ TEST(SaunaScene, HasEveryNamedNode)
 {
     sauna::LoadedScene scene;
     ASSERT_TRUE(scene.ok);
-    for (const char* name : {"kiuas", "kaide", "laude", "kivi", "haze_PS", "spawn", "camera_pos", "camera_target"})
+    for (const char* name :
+         {"kiuas", "kaide", "laude", "kivi", "haze_PS", "spawn", "camera_pos", "camera_target"})
         EXPECT_NE(scene.smgr()->getSceneNodeFromName(name), nullptr) << name;
     EXPECT_EQ(cuboidsNamed(scene.smgr(), "kiuas").size(), 1u);
     EXPECT_GE(cuboidsNamed(scene.smgr(), "kivi").size(), 6u);
-    EXPECT_EQ(scene.smgr()->getSceneNodeFromName("haze_PS")->getType(), scene::ESNT_PARTICLE_SYSTEM);
+    EXPECT_EQ(scene.smgr()->getSceneNodeFromName("haze_PS")->getType(),
+              scene::ESNT_PARTICLE_SYSTEM);
     core::array<scene::ISceneNode*> lights, meshes;
     scene.smgr()->getSceneNodesFromType(scene::ESNT_LIGHT, lights);
     scene.smgr()->getSceneNodesFromType(scene::ESNT_MESH, meshes);
@@ -98,8 +100,10 @@ TEST(SaunaScene, HasEveryNamedNode)
     ASSERT_EQ(loaded.size(), layout.cuboids.size());
     for (size_t i = 0; i < loaded.size(); ++i) {
         EXPECT_EQ(loaded[i]->getID(), layout.cuboids[i].id);
-        EXPECT_EQ(loaded[i]->getVertexColors().color, layout.cuboids[i].vertexColor) << loaded[i]->getName();
-        EXPECT_EQ(loaded[i]->getMaterial(0).DiffuseColor.color, 0xFFFFFFFFu) << loaded[i]->getName();
+        EXPECT_EQ(loaded[i]->getVertexColors().color, layout.cuboids[i].vertexColor)
+            << loaded[i]->getName();
+        EXPECT_EQ(loaded[i]->getMaterial(0).DiffuseColor.color, 0xFFFFFFFFu)
+            << loaded[i]->getName();
     }
 }
 
@@ -123,7 +127,8 @@ TEST(SaunaScene, SpawnStandsOnTheFloorInsideTheRoom)
             continue;
         for (float dx : {-0.35f, 0.f, 0.35f})
             for (float dz : {-0.2f, 0.f, 0.2f})
-                EXPECT_FALSE(segmentHits(c, {p.X + dx, spawnY + 0.01f, p.Z + dz}, {p.X + dx, spawnY + 1.85f, p.Z + dz}))
+                EXPECT_FALSE(segmentHits(c, {p.X + dx, spawnY + 0.01f, p.Z + dz},
+                                         {p.X + dx, spawnY + 1.85f, p.Z + dz}))
                     << c->getName() << " stands in the figure";
     }
 }
@@ -149,7 +154,8 @@ TEST(SaunaScene, StonesLieOnTheStoveWithinReachOfTheSpawnSide)
         const core::vector3df top(c.X, c.Y + k->getSize().Y * 0.45f, c.Z);
         for (CuboidSceneNode* other : all) {
             if (std::string(other->getName()) != "kivi") {
-                EXPECT_FALSE(segmentHits(other, chest, top)) << other->getName() << " blocks a stone";
+                EXPECT_FALSE(segmentHits(other, chest, top))
+                    << other->getName() << " blocks a stone";
             }
         }
     }
@@ -162,7 +168,8 @@ TEST(SaunaScene, PlayCameraSeesTheFigureAndTheStove)
     sauna::LoadedScene scene;
     ASSERT_TRUE(scene.ok);
     const core::vector3df eye = scene.smgr()->getSceneNodeFromName("camera_pos")->getPosition();
-    const core::vector3df target = scene.smgr()->getSceneNodeFromName("camera_target")->getPosition();
+    const core::vector3df target =
+        scene.smgr()->getSceneNodeFromName("camera_target")->getPosition();
     core::matrix4 view, projection;
     view.buildCameraLookAtMatrixLH(eye, target, core::vector3df(0, 1, 0));
     projection.buildProjectionMatrixPerspectiveFovLH(core::PI / 2.5f, 1280.f / 720.f, 0.1f, 25.f);
@@ -170,8 +177,8 @@ TEST(SaunaScene, PlayCameraSeesTheFigureAndTheStove)
     auto inView = [&](core::vector3df p) {
         f32 clip[4];
         viewProjection.transformVect(clip, p);
-        return clip[3] > 0 && std::fabs(clip[0] / clip[3]) < 0.95f && std::fabs(clip[1] / clip[3]) < 0.95f &&
-               clip[2] / clip[3] < 1;
+        return clip[3] > 0 && std::fabs(clip[0] / clip[3]) < 0.95f &&
+            std::fabs(clip[1] / clip[3]) < 0.95f && clip[2] / clip[3] < 1;
     };
     const core::vector3df spawn = spawnPoint(scene.smgr());
     for (float dx : {-0.45f, 0.45f})
@@ -181,5 +188,6 @@ TEST(SaunaScene, PlayCameraSeesTheFigureAndTheStove)
     const core::vector3df s = worldCentre(stove), h = stove->getSize() * 0.5f;
     for (float sx : {-1.f, 1.f})
         for (float sy : {-1.f, 1.f})
-            EXPECT_TRUE(inView(s + core::vector3df(sx * h.X, sy * h.Y + (sy > 0 ? 0.25f : 0.f), -h.Z)));
+            EXPECT_TRUE(
+                inView(s + core::vector3df(sx * h.X, sy * h.Y + (sy > 0 ? 0.25f : 0.f), -h.Z)));
 }

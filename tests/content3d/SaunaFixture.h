@@ -18,8 +18,9 @@ namespace sauna {
 // a folder of that process's own, removed at exit.
 struct GameFolder {
     const char* shared = std::getenv("TUMBLOR_CONTENT3D_GAME_DIR");
-    const std::string path = shared ? std::string(shared)
-                                    : std::string(TUMBLOR_BINARY_DIR) + "/content3d_test_game_" + std::to_string(getpid());
+    const std::string path = shared
+        ? std::string(shared)
+        : std::string(TUMBLOR_BINARY_DIR) + "/content3d_test_game_" + std::to_string(getpid());
     bool ok = false;
     GameFolder()
     {

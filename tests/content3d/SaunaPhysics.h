@@ -40,8 +40,7 @@ struct SaunaPhysics {
     // Resets the figure, shoves part at its body position plus offset (world) with the game's
     // push and runs the throw; calls perStep after every physics step; stops early once every
     // part has come to rest (ODE disabled them all). Returns the number of physics steps run.
-    template <typename PerStep>
-    int throwPart(int partIndex, const dReal offset[3], PerStep perStep)
+    template <typename PerStep> int throwPart(int partIndex, const dReal offset[3], PerStep perStep)
     {
         PlayState& state = *game.state;
         state.reset();

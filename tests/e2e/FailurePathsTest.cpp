@@ -15,9 +15,11 @@ namespace fs = std::filesystem;
 
 namespace {
 // A game folder with its own copy of data/, damaged by the given step.
-std::string damagedFolder(const std::string& name, const std::function<void(const fs::path& data)>& damage)
+std::string damagedFolder(const std::string& name,
+                          const std::function<void(const fs::path& data)>& damage)
 {
-    const std::string folder = GameProcess::makeGameFolder(name, GameProcess::shippedConfig(), false);
+    const std::string folder =
+        GameProcess::makeGameFolder(name, GameProcess::shippedConfig(), false);
     const fs::path data = fs::path(folder) / "data";
     fs::copy(fs::path(TUMBLOR_GAME_DIR) / "data", data, fs::copy_options::recursive);
     damage(data);
@@ -57,7 +59,8 @@ TEST_P(FatalStartup, ShowsItsMessageAndExitsWithCode1)
 {
     const FatalCase& c = GetParam();
     GameProcess game;
-    ASSERT_TRUE(game.start(damagedFolder(c.name, c.damage), "./tumblor", {"SDL_AUDIODRIVER=dummy"}));
+    ASSERT_TRUE(
+        game.start(damagedFolder(c.name, c.damage), "./tumblor", {"SDL_AUDIODRIVER=dummy"}));
     EXPECT_TRUE(game.dismissBox(c.caption, 30000)) << game.output();
     EXPECT_EQ(game.waitExit(20000), 1) << game.output();
     const std::string out = game.output();
@@ -70,15 +73,20 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(
         FatalCase{"no-ui-zip", [](const fs::path& d) { fs::remove(d / "ui.zip"); }, "Error!",
                   "Couldn't initialize game app..."},
-        FatalCase{"ui-image-missing", [](const fs::path& d) { removeFromZip(d / "ui.zip", "button-tumblor-hot.png"); },
+        FatalCase{"ui-image-missing",
+                  [](const fs::path& d) { removeFromZip(d / "ui.zip", "button-tumblor-hot.png"); },
                   "Error!", "Couldn't initialize game app..."},
-        FatalCase{"font-missing", [](const fs::path& d) { fs::remove(d / "fontbignum.png"); }, "Error!",
-                  "Couldn't initialize game app..."},
+        FatalCase{"font-missing", [](const fs::path& d) { fs::remove(d / "fontbignum.png"); },
+                  "Error!", "Couldn't initialize game app..."},
         FatalCase{"model-broken",
-                  [](const fs::path& d) { writeWholeFile((d / "cursor.dat").string(), ByteBuffer{'<', 'J', 'u', 'i', 'c', 'e', 'F', 'i', 'l', 'e', '>', '<', 'M'}); },
+                  [](const fs::path& d) {
+                      writeWholeFile((d / "cursor.dat").string(),
+                                     ByteBuffer{'<', 'J', 'u', 'i', 'c', 'e', 'F', 'i', 'l', 'e',
+                                                '>', '<', 'M'});
+                  },
                   "Loading Error", "Parse error at line"},
-        FatalCase{"sample-missing", [](const fs::path& d) { fs::remove(d / "hit3.ogg"); }, "Sample Load Error",
-                  "Error loading sample data/hit3.ogg"}),
+        FatalCase{"sample-missing", [](const fs::path& d) { fs::remove(d / "hit3.ogg"); },
+                  "Sample Load Error", "Error loading sample data/hit3.ogg"}),
     [](const ::testing::TestParamInfo<FatalCase>& info) {
         std::string n = info.param.name;
         for (char& ch : n)
@@ -90,21 +98,23 @@ INSTANTIATE_TEST_SUITE_P(
 TEST(SoundFailures, MissingMusicGivesAMessageAndAGameWithoutMusic)
 {
     GameProcess game;
-    ASSERT_TRUE(game.start(damagedFolder("music-missing", [](const fs::path& d) { fs::remove(d / "music.mo3"); }),
-                           "./tumblor", {"SDL_AUDIODRIVER=dummy"}));
+    ASSERT_TRUE(game.start(
+        damagedFolder("music-missing", [](const fs::path& d) { fs::remove(d / "music.mo3"); }),
+        "./tumblor", {"SDL_AUDIODRIVER=dummy"}));
     EXPECT_TRUE(game.dismissBox("Music Load Error", 30000)) << game.output();
     const unsigned long window = game.waitForWindow("Brimlok - Doded Tumblor", 20000);
     ASSERT_NE(window, 0u) << game.output();
     GameProcess::requestClose(window);
     EXPECT_EQ(game.waitExit(10000), 0) << game.output();
-    EXPECT_EQ(occurrences(game.output(), "Music Load Error: Error loading file data/music.mo3"), 1) << game.output();
+    EXPECT_EQ(occurrences(game.output(), "Music Load Error: Error loading file data/music.mo3"), 1)
+        << game.output();
 }
 
 TEST(SoundFailures, NoSoundDeviceGivesOneMessageAndASilentGame)
 {
     GameProcess game;
-    ASSERT_TRUE(game.start(GameProcess::makeGameFolder("no-sound", GameProcess::shippedConfig()), "./tumblor",
-                           {"SDL_AUDIODRIVER=no-such-driver"}));
+    ASSERT_TRUE(game.start(GameProcess::makeGameFolder("no-sound", GameProcess::shippedConfig()),
+                           "./tumblor", {"SDL_AUDIODRIVER=no-such-driver"}));
     EXPECT_TRUE(game.dismissBox("Sound Disabled", 30000)) << game.output();
     const unsigned long window = game.waitForWindow("Brimlok - Doded Tumblor", 20000);
     ASSERT_NE(window, 0u) << game.output();
@@ -117,5 +127,6 @@ TEST(SoundFailures, NoSoundDeviceGivesOneMessageAndASilentGame)
     EXPECT_EQ(game.waitForWindow("Sound Disabled", 100), 0u);
     GameProcess::requestClose(window);
     EXPECT_EQ(game.waitExit(10000), 0) << game.output();
-    EXPECT_EQ(occurrences(game.output(), "Sound Disabled: Unable to initialize sound!"), 1) << game.output();
+    EXPECT_EQ(occurrences(game.output(), "Sound Disabled: Unable to initialize sound!"), 1)
+        << game.output();
 }

@@ -16,7 +16,10 @@ namespace fs = std::filesystem;
 namespace {
 using Clock = std::chrono::steady_clock;
 
-void sleepMs(int ms) { std::this_thread::sleep_for(std::chrono::milliseconds(ms)); }
+void sleepMs(int ms)
+{
+    std::this_thread::sleep_for(std::chrono::milliseconds(ms));
+}
 
 std::string shotDir()
 {
@@ -61,8 +64,8 @@ bool looksLikeIntro(const PixelFrame& f)
         return false;
     double centre[3];
     f.meanColor(f.width / 2 - 100, f.height / 2 - 40, f.width / 2 + 100, f.height / 2 + 40, centre);
-    return isBlack(f, 2, 2) && isBlack(f, f.width - 3, f.height - 3) && isBlack(f, 2, f.height - 3) &&
-           centre[0] + centre[1] + centre[2] > 30;
+    return isBlack(f, 2, 2) && isBlack(f, f.width - 3, f.height - 3) &&
+        isBlack(f, 2, f.height - 3) && centre[0] + centre[1] + centre[2] > 30;
 }
 
 // The sauna: the room fills the frame, so the corners are not black.
@@ -71,7 +74,8 @@ bool looksLikeSauna(const PixelFrame& f)
     if (f.width == 0)
         return false;
     int lit = 0;
-    for (auto [x, y] : {std::pair{4, 4}, {f.width - 5, 4}, {4, f.height / 2}, {f.width - 5, f.height / 2}})
+    for (auto [x, y] :
+         {std::pair{4, 4}, {f.width - 5, 4}, {4, f.height / 2}, {f.width - 5, f.height / 2}})
         lit += isBlack(f, x, y) ? 0 : 1;
     return lit >= 3;
 }
@@ -133,7 +137,10 @@ TEST(GameFlow, SplashIntroSaunaThrowScoreResetQuit)
     EXPECT_GT(Clock::now() - introSeen, std::chrono::milliseconds(7000));
 
     const std::string caption = GameProcess::windowName(g.window);
-    EXPECT_TRUE(std::regex_match(caption, std::regex(R"(Brimlok - Doded Tumblor \(prototype game\) v0\.5\.1 \[[^\]]*\] FPS: [0-9]+)")))
+    EXPECT_TRUE(std::regex_match(
+        caption,
+        std::regex(
+            R"(Brimlok - Doded Tumblor \(prototype game\) v0\.5\.1 \[[^\]]*\] FPS: [0-9]+)")))
         << caption;
 
     // Aim: search the middle of the screen for the figure; over it, the small logo appears at
@@ -149,8 +156,9 @@ TEST(GameFlow, SplashIntroSaunaThrowScoreResetQuit)
                     continue;
                 aimX = w / 2 + dx * w / 16;
                 aimY = h / 2 + dy * h / 12;
-                xdo(g.window, "mousemove --window " + std::to_string(g.window) + " " + std::to_string(aimX) + " " +
-                                  std::to_string(aimY));
+                xdo(g.window,
+                    "mousemove --window " + std::to_string(g.window) + " " + std::to_string(aimX) +
+                        " " + std::to_string(aimY));
                 sleepMs(120);
                 const PixelFrame f = grab(g.window, "flow-05-aim");
                 found = f.difference(before, w / 2 - 40, 0, w / 2 + 40, 30) > 8.0;
@@ -165,7 +173,8 @@ TEST(GameFlow, SplashIntroSaunaThrowScoreResetQuit)
     const auto launched = Clock::now();
     sleepMs(1500);
     const PixelFrame flying = grab(g.window, "flow-06-throw");
-    EXPECT_GT(flying.difference(aimed, w - 260, h - 160, w, h), 1.0) << "no countdown on the button";
+    EXPECT_GT(flying.difference(aimed, w - 260, h - 160, w, h), 1.0)
+        << "no countdown on the button";
     EXPECT_GT(flying.difference(aimed, 0, 0, w, h), 2.0) << "the figure did not move";
 
     // After ten seconds of game time the countdown vanishes from the button and the final score
@@ -182,7 +191,8 @@ TEST(GameFlow, SplashIntroSaunaThrowScoreResetQuit)
         lastCountdownAt = Clock::now();
     }
     const auto finishSeenAfter = Clock::now() - lastCountdownAt;
-    EXPECT_LT(finished.difference(aimed, w - 260, h - 160, w, h), 1.0) << "the countdown never ended";
+    EXPECT_LT(finished.difference(aimed, w - 260, h - 160, w, h), 1.0)
+        << "the countdown never ended";
     EXPECT_GT(Clock::now() - launched, std::chrono::milliseconds(9900));
     sleepMs(2000);
     const PixelFrame settled = grab(g.window, "flow-08-score");
@@ -197,7 +207,8 @@ TEST(GameFlow, SplashIntroSaunaThrowScoreResetQuit)
     xdo(g.window, "key --window " + std::to_string(g.window) + " space");
     sleepMs(1500);
     const PixelFrame reset = grab(g.window, "flow-09-reset");
-    EXPECT_LT(reset.difference(before, 0, 0, w, h - 200), settled.difference(before, 0, 0, w, h - 200) + 0.01);
+    EXPECT_LT(reset.difference(before, 0, 0, w, h - 200),
+              settled.difference(before, 0, 0, w, h - 200) + 0.01);
 
     xdo(g.window, "key --window " + std::to_string(g.window) + " q");
     EXPECT_EQ(g.process.waitExit(10000), 0) << g.process.output();
@@ -256,7 +267,7 @@ bool renderReadyScene(const std::string& dir)
     const std::string viewer = std::string(TUMBLOR_BINARY_DIR) + "/tools/playview/tumblor-playview";
     return GameProcess::run("cd " + dir + " && " + viewer + " --game-dir " + TUMBLOR_GAME_DIR +
                             " --out " + dir + " >/dev/null 2>&1") &&
-           fs::exists(dir + "/ready.png");
+        fs::exists(dir + "/ready.png");
 }
 
 // Whether the launch button carries the countdown: the plate across the lower part of the
@@ -277,10 +288,11 @@ TEST(GameFlow, CameraKeepsThePlacedViewDragsWithEachButtonAndQuickClicksWork)
     ASSERT_TRUE(startGame(g, "camera")) << g.process.output();
     xdo(g.window, "windowfocus --sync " + std::to_string(g.window));
     const std::string win = std::to_string(g.window);
-    xdo(g.window, "mousemove --window " + win + " 2 2");  // off the figure: no marker, no logo
+    xdo(g.window, "mousemove --window " + win + " 2 2"); // off the figure: no marker, no logo
     ASSERT_TRUE(looksLikeIntro(waitForFrame(g.window, "camera-00-intro", 60000, looksLikeIntro)));
-    const PixelFrame first = waitForFrame(g.window, "camera-01-first", 60000,
-                                     [](const PixelFrame& f) { return looksLikeSauna(f) && !looksLikeSplash(f); });
+    const PixelFrame first =
+        waitForFrame(g.window, "camera-01-first", 60000,
+                     [](const PixelFrame& f) { return looksLikeSauna(f) && !looksLikeSplash(f); });
     ASSERT_TRUE(looksLikeSauna(first)) << g.process.output();
     const int w = first.width, h = first.height;
     ASSERT_EQ(w, placed.width);
@@ -300,17 +312,22 @@ TEST(GameFlow, CameraKeepsThePlacedViewDragsWithEachButtonAndQuickClicksWork)
                     continue;
                 aimX = w / 2 + dx * w / 16;
                 aimY = h / 2 + dy * h / 12;
-                xdo(g.window, "mousemove --window " + win + " " + std::to_string(aimX) + " " + std::to_string(aimY));
+                xdo(g.window,
+                    "mousemove --window " + win + " " + std::to_string(aimX) + " " +
+                        std::to_string(aimY));
                 sleepMs(150);
-                found = grab(g.window, "camera-09-aim").difference(idle, w / 2 - 40, 0, w / 2 + 40, 30) > 8.0;
+                found = grab(g.window, "camera-09-aim")
+                            .difference(idle, w / 2 - 40, 0, w / 2 + 40, 30) > 8.0;
             }
     ASSERT_TRUE(found) << "no part of the figure under the pointer near the middle";
     xdo(g.window, "mousemove --window " + win + " 2 2");
     sleepMs(500);
-    xdo(g.window, "mousemove --window " + win + " " + std::to_string(aimX) + " " + std::to_string(aimY) +
-                      " click 1");
-    PixelFrame f = waitForFrame(g.window, "camera-10-shoved", 20000,
-                     [&](const PixelFrame& fr) { return fr.width && countdownShown(fr, first); });
+    xdo(g.window,
+        "mousemove --window " + win + " " + std::to_string(aimX) + " " + std::to_string(aimY) +
+            " click 1");
+    PixelFrame f = waitForFrame(g.window, "camera-10-shoved", 20000, [&](const PixelFrame& fr) {
+        return fr.width && countdownShown(fr, first);
+    });
     EXPECT_GT(f.width, 0) << "a quick click on the figure did not shove it";
 
     xdo(g.window, "mousemove --window " + win + " 2 2");
@@ -318,12 +335,15 @@ TEST(GameFlow, CameraKeepsThePlacedViewDragsWithEachButtonAndQuickClicksWork)
     f = waitForFrame(g.window, "camera-11-shove-reset", 20000,
                      [&](const PixelFrame& fr) { return fr.width && !countdownShown(fr, first); });
     ASSERT_GT(f.width, 0) << "Space did not reset after the shove";
-    sleepMs(1500);  // the figure back at the spawn point
+    sleepMs(1500); // the figure back at the spawn point
 
     // A drag from empty wall with each button moves the view, and it stays moved after the
     // release. (Held until a frame shows the change, however slow the frames come.)
     PixelFrame previous = first;
-    const struct { int button; const char* name; } drags[] = {{1, "rotate"}, {2, "zoom"}, {3, "pan"}};
+    const struct {
+        int button;
+        const char* name;
+    } drags[] = {{1, "rotate"}, {2, "zoom"}, {3, "pan"}};
     for (const auto& d : drags) {
         const std::string b = std::to_string(d.button);
         xdo(g.window, "mousemove --window " + win + " 200 150");
@@ -331,12 +351,15 @@ TEST(GameFlow, CameraKeepsThePlacedViewDragsWithEachButtonAndQuickClicksWork)
         xdo(g.window, "mousedown " + b);
         sleepMs(300);
         for (int step = 1; step <= 4; ++step) {
-            xdo(g.window, "mousemove --window " + win + " " + std::to_string(200 + 30 * step) + " " +
-                              std::to_string(150 + 8 * step));
+            xdo(g.window,
+                "mousemove --window " + win + " " + std::to_string(200 + 30 * step) + " " +
+                    std::to_string(150 + 8 * step));
             sleepMs(100);
         }
-        const PixelFrame held = waitForFrame(g.window, std::string("camera-02-held-") + d.name, 20000,
-                                        [&](const PixelFrame& f) { return f.width && f.difference(previous, 0, 0, w, h - 200) > 3.0; });
+        const PixelFrame held = waitForFrame(
+            g.window, std::string("camera-02-held-") + d.name, 20000, [&](const PixelFrame& f) {
+                return f.width && f.difference(previous, 0, 0, w, h - 200) > 3.0;
+            });
         EXPECT_GT(held.width, 0) << d.name << ": the held drag did not move the view";
         xdo(g.window, "mouseup " + b);
         sleepMs(500);
@@ -350,13 +373,13 @@ TEST(GameFlow, CameraKeepsThePlacedViewDragsWithEachButtonAndQuickClicksWork)
     const std::string button = std::to_string(w - 80) + " " + std::to_string(h - 40);
     xdo(g.window, "mousemove --window " + win + " " + button + " click 1");
     f = waitForFrame(g.window, "camera-04-launched", 20000,
-                           [&](const PixelFrame& fr) { return fr.width && countdownShown(fr, first); });
+                     [&](const PixelFrame& fr) { return fr.width && countdownShown(fr, first); });
     EXPECT_GT(f.width, 0) << "a quick click on the button did not launch";
     xdo(g.window, "mousemove --window " + win + " 2 2");
     sleepMs(300);
     xdo(g.window, "mousemove --window " + win + " " + button + " click 1");
     sleepMs(1000);
-    xdo(g.window, "mousemove --window " + win + " 2 2");  // the button's hot image would differ
+    xdo(g.window, "mousemove --window " + win + " 2 2"); // the button's hot image would differ
     f = waitForFrame(g.window, "camera-05-reset", 20000,
                      [&](const PixelFrame& fr) { return fr.width && !countdownShown(fr, first); });
     EXPECT_GT(f.width, 0) << "a quick click on the button did not reset";

@@ -5,7 +5,8 @@
 #include <cstdint>
 #include <memory>
 
-extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
+{
     const ByteBuffer bytes(data, data + size);
     ModelReadResult r = readRagdollModel(nullptr, bytes);
     std::unique_ptr<RagdollModel> model(r.model);

@@ -6,7 +6,8 @@
 #include <cstdint>
 #include <memory>
 
-extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
+{
     const ByteBuffer scrambled = scrambleDataFile(ByteBuffer(data, data + size));
     ModelReadResult r = readRagdollModel(nullptr, scrambled);
     std::unique_ptr<RagdollModel> model(r.model);

@@ -6,11 +6,13 @@
 #include <cstdint>
 #include <cstdlib>
 
-extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
+{
     const ByteBuffer bytes(data, data + size);
     const ByteBuffer plain = unscrambleDataFile(bytes);
     if (size == 0 || data[0] != 0) {
-        if (plain != bytes) std::abort();
+        if (plain != bytes)
+            std::abort();
     } else if (scrambleDataFile(plain) != bytes) {
         std::abort();
     }

@@ -94,7 +94,7 @@ protected:
         return irr::core::vector3df(float(p[0]), float(p[1]), float(p[2]));
     }
 
-    irr::video::E_DRIVER_TYPE driverType = irr::video::EDT_NULL;  // set before SetUp
+    irr::video::E_DRIVER_TYPE driverType = irr::video::EDT_NULL; // set before SetUp
     std::unique_ptr<HeadlessGame> game;
     // The game's parts, for short names in the tests.
     irr::IrrlichtDevice* device = nullptr;

@@ -42,8 +42,8 @@ void frame(scene::ISceneManager* smgr, u32 timeMs)
 }
 
 struct Step {
-    int x, y;                   // pointer position, pixels
-    EMOUSE_INPUT_EVENT event;   // sent after the pointer moved (EMIE_COUNT: none)
+    int x, y;                 // pointer position, pixels
+    EMOUSE_INPUT_EVENT event; // sent after the pointer moved (EMIE_COUNT: none)
 };
 
 struct Drag {
@@ -53,9 +53,12 @@ struct Drag {
 
 std::vector<Step> drag(EMOUSE_INPUT_EVENT down, EMOUSE_INPUT_EVENT up, int dx, int dy)
 {
-    return {{400, 300, EMIE_MOUSE_MOVED}, {400, 300, down},
-            {400 + dx / 2, 300 + dy / 2, EMIE_MOUSE_MOVED}, {400 + dx, 300 + dy, EMIE_MOUSE_MOVED},
-            {400 + dx, 300 + dy, up}, {400, 300, EMIE_MOUSE_MOVED}};
+    return {{400, 300, EMIE_MOUSE_MOVED},
+            {400, 300, down},
+            {400 + dx / 2, 300 + dy / 2, EMIE_MOUSE_MOVED},
+            {400 + dx, 300 + dy, EMIE_MOUSE_MOVED},
+            {400 + dx, 300 + dy, up},
+            {400, 300, EMIE_MOUSE_MOVED}};
 }
 } // namespace
 
@@ -66,9 +69,12 @@ TEST(OrbitCamera, DragsMoveTheCameraAsTheEnginesMayaCameraDoes)
         {"middle zooms", drag(EMIE_MMOUSE_PRESSED_DOWN, EMIE_MMOUSE_LEFT_UP, -90, 40)},
         {"right pans", drag(EMIE_RMOUSE_PRESSED_DOWN, EMIE_RMOUSE_LEFT_UP, 60, 50)},
         {"left and right zoom",
-         {{400, 300, EMIE_MOUSE_MOVED}, {400, 300, EMIE_LMOUSE_PRESSED_DOWN},
-          {400, 300, EMIE_RMOUSE_PRESSED_DOWN}, {330, 310, EMIE_MOUSE_MOVED},
-          {330, 310, EMIE_RMOUSE_LEFT_UP}, {330, 310, EMIE_LMOUSE_LEFT_UP}}},
+         {{400, 300, EMIE_MOUSE_MOVED},
+          {400, 300, EMIE_LMOUSE_PRESSED_DOWN},
+          {400, 300, EMIE_RMOUSE_PRESSED_DOWN},
+          {330, 310, EMIE_MOUSE_MOVED},
+          {330, 310, EMIE_RMOUSE_LEFT_UP},
+          {330, 310, EMIE_LMOUSE_LEFT_UP}}},
     };
     for (const Drag& d : drags) {
         Device engineDevice, ownDevice;
@@ -78,8 +84,8 @@ TEST(OrbitCamera, DragsMoveTheCameraAsTheEnginesMayaCameraDoes)
             engineScene->addCameraSceneNodeMaya(nullptr, -300.0f, 10.0f, 15.0f, -1, 5.0f);
         scene::ISceneManager* ownScene = ownDevice.device->getSceneManager();
         scene::ICameraSceneNode* own = ownScene->addCameraSceneNode(nullptr);
-        auto* orbit = new OrbitCameraAnimator(ownDevice.device->getCursorControl(), -300.0f,
-                                              10.0f, 15.0f, 5.0f);
+        auto* orbit = new OrbitCameraAnimator(ownDevice.device->getCursorControl(), -300.0f, 10.0f,
+                                              15.0f, 5.0f);
         own->addAnimator(orbit);
         orbit->drop();
         for (scene::ICameraSceneNode* camera : {engine, own}) {
@@ -108,7 +114,8 @@ TEST(OrbitCamera, DragsMoveTheCameraAsTheEnginesMayaCameraDoes)
             both();
         }
         EXPECT_GT(own->getPosition().getDistanceFrom(startPosition) +
-                      own->getTarget().getDistanceFrom(startTarget), 0.1f)
+                      own->getTarget().getDistanceFrom(startTarget),
+                  0.1f)
             << d.name << ": the drag moved nothing";
     }
 }
@@ -119,11 +126,11 @@ TEST(OrbitCamera, AlignedToAPlacedCameraKeepsItsViewUntilDragged)
         core::vector3df position, target;
     };
     const Placement placements[] = {
-        {{1.5f, 2.2f, -3.4f}, {0.2f, 0.8f, 0.4f}},   // above, in front
-        {{-2.0f, 0.5f, 2.5f}, {0.0f, 1.0f, 0.0f}},   // below the target, behind
-        {{4.0f, 1.0f, 0.0f}, {0.0f, 1.0f, 0.0f}},    // level, along +X (the engine's own start)
+        {{1.5f, 2.2f, -3.4f}, {0.2f, 0.8f, 0.4f}},    // above, in front
+        {{-2.0f, 0.5f, 2.5f}, {0.0f, 1.0f, 0.0f}},    // below the target, behind
+        {{4.0f, 1.0f, 0.0f}, {0.0f, 1.0f, 0.0f}},     // level, along +X (the engine's own start)
         {{-3.0f, 1.0f, -0.001f}, {0.0f, 1.0f, 0.0f}}, // level, along -X
-        {{0.3f, 9.0f, 0.2f}, {0.0f, 0.0f, 0.0f}},    // nearly straight down
+        {{0.3f, 9.0f, 0.2f}, {0.0f, 0.0f, 0.0f}},     // nearly straight down
     };
     for (const Placement& p : placements) {
         Device d;
@@ -149,7 +156,8 @@ TEST(OrbitCamera, AlignedToAPlacedCameraKeepsItsViewUntilDragged)
             expectNear(camera->getPosition(), p.position, 1e-4f, "position");
             expectNear(camera->getTarget(), p.target, 1e-5f, "target");
             for (int k = 0; k < 16; ++k)
-                EXPECT_NEAR(camera->getViewMatrix()[k], placedView[k], 1e-4f) << "view element " << k;
+                EXPECT_NEAR(camera->getViewMatrix()[k], placedView[k], 1e-4f)
+                    << "view element " << k;
         }
 
         // A left drag of a tenth of the window width turns the camera 30 degrees about the

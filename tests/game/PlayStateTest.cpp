@@ -85,11 +85,15 @@ TEST_F(PlayStateTest, QAndEscapeQuitFromEveryPhase)
 
 TEST(PlayStateKeys, KeysReachTheGuiAsNavigationCodes)
 {
-    struct Case { EKEY_CODE key; bool shift; s32 code; };
-    const Case cases[] = {{KEY_TAB, false, GUI_KEY_TAB}, {KEY_TAB, true, GUI_KEY_BACKTAB},
+    struct Case {
+        EKEY_CODE key;
+        bool shift;
+        s32 code;
+    };
+    const Case cases[] = {{KEY_TAB, false, GUI_KEY_TAB},      {KEY_TAB, true, GUI_KEY_BACKTAB},
                           {KEY_RETURN, false, GUI_KEY_ENTER}, {KEY_LEFT, false, GUI_KEY_LEFT},
-                          {KEY_RIGHT, false, GUI_KEY_RIGHT}, {KEY_UP, false, GUI_KEY_UP},
-                          {KEY_DOWN, false, GUI_KEY_DOWN}, {KEY_KEY_A, false, GUI_KEY_NONE}};
+                          {KEY_RIGHT, false, GUI_KEY_RIGHT},  {KEY_UP, false, GUI_KEY_UP},
+                          {KEY_DOWN, false, GUI_KEY_DOWN},    {KEY_KEY_A, false, GUI_KEY_NONE}};
     for (const Case& c : cases) {
         PlayState local;
         SEvent::SKeyInput key = keyPress(c.key, c.shift);
@@ -119,7 +123,8 @@ TEST_F(PlayStateTest, PressOverAPartPushesItWithEitherButton)
         EXPECT_FALSE(state->onMouseDown(mousePress(button)));
         EXPECT_EQ(state->phase, ThrowPhase::Flying);
         EXPECT_FALSE(state->pickMarker->isVisible());
-        EXPECT_EQ((recordedSounds()), (std::vector<int>{SoundSystem::SC_HIT, SoundSystem::SC_SELECT}));
+        EXPECT_EQ((recordedSounds()),
+                  (std::vector<int>{SoundSystem::SC_HIT, SoundSystem::SC_SELECT}));
         // The force waits for the next step, horizontal and towards the stove.
         const dReal* force = dBodyGetForce(pushed->physics.body);
         EXPECT_NEAR(std::sqrt(force[0] * force[0] + force[2] * force[2]), 3000.0, 1e-6);
@@ -140,7 +145,7 @@ TEST_F(PlayStateTest, PressRightAfterAMoveShovesOncePerStep)
     enterAndStart();
     pointAt(partPosition("Pelvis"));
     runUpdates(1);
-    pointAt(partPosition("Head"));  // no step between this move and the press
+    pointAt(partPosition("Head")); // no step between this move and the press
     recordedSounds().clear();
     state->onMouseDown(mousePress(EMIE_LMOUSE_PRESSED_DOWN));
     state->onMouseUp(mousePress(EMIE_LMOUSE_LEFT_UP));
@@ -197,6 +202,6 @@ TEST_F(PlayStateTest, LeftStateDrawsNothingUntilLoadedAgain)
     state->leave();
     EXPECT_EQ(state->lighting, nullptr);
     const u32 before = device->getVideoDriver()->getPrimitiveCountDrawn();
-    state->render(device);  // must not touch the missing settings
+    state->render(device); // must not touch the missing settings
     EXPECT_EQ(device->getVideoDriver()->getPrimitiveCountDrawn(), before);
 }

@@ -17,7 +17,8 @@ namespace fs = std::filesystem;
 namespace {
 fs::path freshFolder(const std::string& name)
 {
-    const fs::path dir = fs::temp_directory_path() / ("tumblor-" + name + "-" + std::to_string(getpid()));
+    const fs::path dir =
+        fs::temp_directory_path() / ("tumblor-" + name + "-" + std::to_string(getpid()));
     fs::remove_all(dir);
     return dir;
 }
@@ -136,17 +137,22 @@ TEST(DamageReport, PanelAfterAThrowLeavesScoreAndButtonFree)
     ASSERT_GT(state.damageScore, 0.0);
     ASSERT_FALSE(state.report.empty());
     Font* numbers = game.app->numberFont;
-    const struct { irr::u32 w, h, bw, bh; } screens[] = {{1280, 720, 160, 64}, {800, 600, 160, 64}, {640, 480, 128, 48}};
+    const struct {
+        irr::u32 w, h, bw, bh;
+    } screens[] = {{1280, 720, 160, 64}, {800, 600, 160, 64}, {640, 480, 128, 48}};
     for (const auto& s : screens) {
         const DamageReportLayout layout = state.composeReport(s.w, s.h, s.bw, s.bh);
         ASSERT_TRUE(layout.visible) << s.w;
         const HudFrame hud = state.composeHud(s.w, s.h, s.bw, s.bh);
-        const irr::core::rectf panel(layout.panelX, layout.panelY, layout.panelX + layout.panelWidth,
+        const irr::core::rectf panel(layout.panelX, layout.panelY,
+                                     layout.panelX + layout.panelWidth,
                                      layout.panelY + layout.panelHeight);
         const float scoreWidth = numbers->getTextWidth(hud.score.text.c_str(), 1.0f);
-        const irr::core::rectf score(hud.score.x - scoreWidth / 2, hud.score.y - float(numbers->getHeight()),
+        const irr::core::rectf score(hud.score.x - scoreWidth / 2,
+                                     hud.score.y - float(numbers->getHeight()),
                                      hud.score.x + scoreWidth / 2, hud.score.y);
-        const irr::core::rectf button(hud.buttonX, hud.buttonY, hud.buttonX + float(s.bw), hud.buttonY + float(s.bh));
+        const irr::core::rectf button(hud.buttonX, hud.buttonY, hud.buttonX + float(s.bw),
+                                      hud.buttonY + float(s.bh));
         EXPECT_FALSE(panel.isRectCollided(score)) << s.w;
         EXPECT_FALSE(panel.isRectCollided(button)) << s.w;
         EXPECT_LE(panel.LowerRightCorner.X, float(s.w));
@@ -156,7 +162,8 @@ TEST(DamageReport, PanelAfterAThrowLeavesScoreAndButtonFree)
         EXPECT_EQ(layout.texts[1].text, "HEAD") << "the largest first";
         for (const HudText& t : layout.texts)
             EXPECT_TRUE(t.x > panel.UpperLeftCorner.X && t.x <= panel.LowerRightCorner.X &&
-                        t.y + float(game.app->textFont->getHeight()) <= panel.LowerRightCorner.Y) << t.text;
+                        t.y + float(game.app->textFont->getHeight()) <= panel.LowerRightCorner.Y)
+                << t.text;
         // The best score sits beside the final score, not on it.
         ASSERT_TRUE(hud.best.visible);
         EXPECT_GE(hud.best.x, score.LowerRightCorner.X);

@@ -64,9 +64,9 @@ protected:
         state->ground->updateAbsolutePosition();
         for (u32 i = 0; i < tiles.size(); ++i) {
             tiles[i]->updateAbsolutePosition();
-            copies.push_back(smgr->addMeshSceneNode(
-                static_cast<scene::IMeshSceneNode*>(tiles[i])->getMesh(), nullptr, -1,
-                tiles[i]->getAbsolutePosition()));
+            copies.push_back(
+                smgr->addMeshSceneNode(static_cast<scene::IMeshSceneNode*>(tiles[i])->getMesh(),
+                                       nullptr, -1, tiles[i]->getAbsolutePosition()));
         }
         state->ground->setVisible(false);
     }
@@ -80,7 +80,8 @@ protected:
     void saveFrame(video::IImage* image, const std::string& name)
     {
         if (const char* dir = std::getenv("TUMBLOR_TEST_FRAMES"))
-            device->getVideoDriver()->writeImageToFile(image, (std::string(dir) + "/" + name).c_str());
+            device->getVideoDriver()->writeImageToFile(image,
+                                                       (std::string(dir) + "/" + name).c_str());
     }
     std::vector<scene::ISceneNode*> copies;
 
@@ -92,8 +93,8 @@ protected:
             for (u32 x = 0; x < size.Width; ++x) {
                 const video::SColor p = a->getPixel(x, y), q = b->getPixel(x, y);
                 const int d = std::abs(int(p.getRed()) - int(q.getRed())) +
-                              std::abs(int(p.getGreen()) - int(q.getGreen())) +
-                              std::abs(int(p.getBlue()) - int(q.getBlue()));
+                    std::abs(int(p.getGreen()) - int(q.getGreen())) +
+                    std::abs(int(p.getBlue()) - int(q.getBlue()));
                 count += d > 12;
             }
         return count;
@@ -120,8 +121,11 @@ TEST_F(RenderTest, StoveRailingAndBenchesCastShadowsAndNothingElseInTheRoom)
 TEST_F(RenderTest, ShadowNamesAreMatchedExactly)
 {
     ASSERT_TRUE(loaded);
-    struct Case { const char* name; bool shadow; };
-    const Case cases[] = {{"kiuas", true}, {"kaide", true}, {"laude", true}, {"Kaide", false},
+    struct Case {
+        const char* name;
+        bool shadow;
+    };
+    const Case cases[] = {{"kiuas", true},  {"kaide", true},   {"laude", true},   {"Kaide", false},
                           {"KIUAS", false}, {"laude ", false}, {"kaide2", false}, {"kivi", false}};
     for (const Case& c : cases) {
         auto* cuboid = new CuboidSceneNode(smgr->getRootSceneNode(), smgr);
@@ -148,7 +152,7 @@ TEST_F(RenderTest, ShadowsShowWithThePlayCamerasFarPlane)
     ASSERT_TRUE(loaded);
     ASSERT_FLOAT_EQ(smgr->getActiveCamera()->getFarValue(), 25.0f);
     state->enter(0);
-    captureScene()->drop();  // first frame: shadow volumes built
+    captureScene()->drop(); // first frame: shadow volumes built
     video::IImage* shadowed = captureScene();
     ASSERT_NE(shadowed, nullptr);
     setShadowVolumesVisible(false);
@@ -188,13 +192,13 @@ TEST_F(RenderTest, GroundDrawnAfterTheRoomGivesTheFrameOfTheSolidPass)
     const core::vector3df playPosition = camera->getPosition(), playTarget = camera->getTarget();
     struct View {
         const char* name;
-        bool roomHidden;  // all but the shadow casters: the ground shows around the figure
+        bool roomHidden; // all but the shadow casters: the ground shows around the figure
         core::vector3df position, target;
     };
     const View views[] = {
         {"play", false, playPosition, playTarget},
         {"play_open", true, playPosition, playTarget},
-        {"outside", true, {6, 3, -12}, {0, 0.5f, 0}},  // the ground runs out at the far plane
+        {"outside", true, {6, 3, -12}, {0, 0.5f, 0}}, // the ground runs out at the far plane
     };
     const u32 screen = 1280 * 720;
     for (const View& view : views) {
@@ -208,7 +212,7 @@ TEST_F(RenderTest, GroundDrawnAfterTheRoomGivesTheFrameOfTheSolidPass)
                 }
         camera->setPosition(view.position);
         camera->setTarget(view.target);
-        captureScene()->drop();  // shadow volumes rebuilt for the view
+        captureScene()->drop(); // shadow volumes rebuilt for the view
 
         video::IImage* after = captureScene();
         drawGroundInTheSolidPass();

@@ -24,7 +24,8 @@ Replay sampleReplay()
     r.dataHash = 0x0123456789abcdefull;
     r.launchedByShove = true;
     r.clock = 1016.6666666666666;
-    r.shoves = {{0, "Head", 0.1f, -1.0e-40f, 3.4028235e38f}, {123, "LeftHand", -0.0f, 1.0f / 3.0f, 2.5f}};
+    r.shoves = {{0, "Head", 0.1f, -1.0e-40f, 3.4028235e38f},
+                {123, "LeftHand", -0.0f, 1.0f / 3.0f, 2.5f}};
     r.steps = 600;
     r.shownScore = 1234;
     r.score = 1234.0000000001;
@@ -32,7 +33,10 @@ Replay sampleReplay()
     return r;
 }
 
-bool sameBits(float a, float b) { return std::memcmp(&a, &b, sizeof a) == 0; }
+bool sameBits(float a, float b)
+{
+    return std::memcmp(&a, &b, sizeof a) == 0;
+}
 
 // The part table's damage, each value's bits.
 std::vector<uint32_t> damageBits(HeadlessGame& game)
@@ -74,8 +78,10 @@ TEST(ReplayFile, WritesAndReadsBackBitForBit)
     for (size_t i = 0; i < r.shoves.size(); ++i) {
         EXPECT_EQ(back.shoves[i].step, r.shoves[i].step);
         EXPECT_EQ(back.shoves[i].part, r.shoves[i].part);
-        EXPECT_TRUE(sameBits(back.shoves[i].x, r.shoves[i].x) && sameBits(back.shoves[i].y, r.shoves[i].y) &&
-                    sameBits(back.shoves[i].z, r.shoves[i].z)) << i;
+        EXPECT_TRUE(sameBits(back.shoves[i].x, r.shoves[i].x) &&
+                    sameBits(back.shoves[i].y, r.shoves[i].y) &&
+                    sameBits(back.shoves[i].z, r.shoves[i].z))
+            << i;
     }
     EXPECT_EQ(back.steps, r.steps);
     EXPECT_EQ(back.shownScore, r.shownScore);
@@ -91,9 +97,14 @@ TEST(ReplayFile, RefusesMalformedText)
     auto replaced = [&](const std::string& from, const std::string& to) {
         std::string t = good;
         const size_t at = t.find(from);
-        return at == std::string::npos ? std::string("not found: ") + from : t.replace(at, from.size(), to);
+        return at == std::string::npos ? std::string("not found: ") + from
+                                       : t.replace(at, from.size(), to);
     };
-    const struct { const char* name; std::string text; const char* why; } cases[] = {
+    const struct {
+        const char* name;
+        std::string text;
+        const char* why;
+    } cases[] = {
         {"empty", "", "empty"},
         {"other version", replaced("tumblor-replay 1", "tumblor-replay 2"), "version"},
         {"cut short", good.substr(0, good.size() - 5), "cut short"},
@@ -147,23 +158,30 @@ TEST(ReplayPlay, ReplayMatchesTheRecordedThrowBitForBit)
     PlayState& state = *game.state;
     PhysicsSystem& physics = game.physics();
     game.start();
-    const struct { const char* first; const char* second; int secondAt; int waitBefore; } cases[] = {
+    const struct {
+        const char* first;
+        const char* second;
+        int secondAt;
+        int waitBefore;
+    } cases[] = {
         {"Head", nullptr, 0, 60},
         {"Neck", "Head", 37, 13},
-        {nullptr, "Neck", 5, 1},  // Space, then a shove in flight
+        {nullptr, "Neck", 5, 1}, // Space, then a shove in flight
     };
     for (const auto& c : cases) {
         state.reset();
         for (int i = 0; i < c.waitBefore; ++i)
             game.step();
         if (c.first)
-            state.pushPartAt(findPart(physics.model, c.first), centreOf(findPart(physics.model, c.first)));
+            state.pushPartAt(findPart(physics.model, c.first),
+                             centreOf(findPart(physics.model, c.first)));
         else
             state.startThrow();
         for (int i = 0; i < c.secondAt; ++i)
             game.step();
         if (c.second)
-            state.pushPartAt(findPart(physics.model, c.second), centreOf(findPart(physics.model, c.second)));
+            state.pushPartAt(findPart(physics.model, c.second),
+                             centreOf(findPart(physics.model, c.second)));
         flyToTheEnd(game);
         ASSERT_EQ(state.phase, ThrowPhase::Finished);
         const std::vector<uint32_t> original = damageBits(game);
@@ -185,10 +203,12 @@ TEST(ReplayPlay, ReplayMatchesTheRecordedThrowBitForBit)
             EXPECT_TRUE(state.replaying);
             flyToTheEnd(game);
             ASSERT_EQ(state.phase, ThrowPhase::Finished);
-            EXPECT_EQ(damageBits(game), original) << (c.first ? c.first : "launch") << " shift " << phaseShift;
+            EXPECT_EQ(damageBits(game), original)
+                << (c.first ? c.first : "launch") << " shift " << phaseShift;
             EXPECT_EQ(std::memcmp(&state.damageScore, &score, sizeof score), 0);
         }
-        EXPECT_EQ(formatReplay(state.records->last), formatReplay(recorded)) << "a replay is not a new throw";
+        EXPECT_EQ(formatReplay(state.records->last), formatReplay(recorded))
+            << "a replay is not a new throw";
     }
 }
 

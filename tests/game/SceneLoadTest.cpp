@@ -37,7 +37,7 @@ public:
         own->registerSceneNodeFactory(factory);
         factory->drop();
         own->loadScene("data/scene.irr");
-        own->getRootSceneNode()->OnAnimate(0);  // absolute transforms of the whole tree
+        own->getRootSceneNode()->OnAnimate(0); // absolute transforms of the whole tree
         core::array<scene::ISceneNode*> nodes;
         own->getSceneNodesFromType(ESNT_CUBOID, nodes, own->getRootSceneNode());
         for (u32 i = 0; i < nodes.size(); ++i) {
@@ -96,7 +96,8 @@ TEST_F(SceneLoadTest, EveryCuboidBecomesMeshNodeAndPhysicsBoxWithItsWorldTransfo
         EXPECT_NEAR(box->size[1], c.size.Y * scale.Y, 1e-4);
         EXPECT_NEAR(box->size[2], c.size.Z * scale.Z, 1e-4);
         const dReal* p = dGeomGetPosition(box->physics.geom);
-        expectNear(core::vector3df(float(p[0]), float(p[1]), float(p[2])), c.world.getTranslation());
+        expectNear(core::vector3df(float(p[0]), float(p[1]), float(p[2])),
+                   c.world.getTranslation());
         // ODE keeps column vectors (row-major 3x4), the engine row vectors: transposed.
         const dReal* r = dGeomGetRotation(box->physics.geom);
         for (int row = 0; row < 3; ++row)
@@ -122,7 +123,8 @@ TEST_F(SceneLoadTest, StoredColoursAreAppliedToTheScene)
         const SceneCuboid& c = reference.cuboids[i];
         if (entries[i].nodeId != c.id || c.dynamic)
             continue;
-        scene::IMesh* mesh = static_cast<scene::IAnimatedMeshSceneNode*>(nodes[i])->getMesh()->getMesh(0);
+        scene::IMesh* mesh =
+            static_cast<scene::IAnimatedMeshSceneNode*>(nodes[i])->getMesh()->getMesh(0);
         for (u32 j = 0; j < mesh->getMeshBufferCount() && j < entries[i].buffers.size(); ++j) {
             const VertexColorArray& colours = entries[i].buffers[j];
             scene::IMeshBuffer* buffer = mesh->getMeshBuffer(j);
@@ -280,7 +282,8 @@ TEST_F(SceneLoadTest, PairCopiesAreColouredIndependently)
                 entry.second->glow = 0;
             part(burnt->part)->glow = 1.0f;
             fadeGlow(model());
-            EXPECT_EQ(firstVertexColour(part(burnt->part)->sceneNode), video::SColor(255, 255, 0, 0))
+            EXPECT_EQ(firstVertexColour(part(burnt->part)->sceneNode),
+                      video::SColor(255, 255, 0, 0))
                 << burnt->part;
             EXPECT_EQ(firstVertexColour(part(spared->part)->sceneNode), video::SColor(0xffffffff))
                 << spared->part << " stays white";
@@ -317,7 +320,8 @@ TEST(SceneLoadFailure, MissingArchiveFailsTheLoadBeforeAnythingElse)
     namespace fs = std::filesystem;
     for (const char* missing : kSceneArchives) {
         SCOPED_TRACE(missing);
-        const fs::path dir = fs::temp_directory_path() / ("tumblor_missing_" + std::to_string(::getpid()));
+        const fs::path dir =
+            fs::temp_directory_path() / ("tumblor_missing_" + std::to_string(::getpid()));
         fs::remove_all(dir);
         fs::create_directories(dir / "data");
         for (const auto& file : fs::directory_iterator(fs::path(TUMBLOR_GAME_DIR) / "data"))
@@ -347,19 +351,21 @@ TEST(SceneLoadFailure, EmptyRoomNamesTheSceneFileOnStderr)
         "data/scene.irr is damaged (cut short or not a scene); the sauna is empty or incomplete\n";
     struct Case {
         const char* name;
-        int keepBytes;            // bytes of scene.irr kept; -1 all, 0 entry removed
-        const char* replacement;  // when set, scene.irr holds this instead
-        const char* message;      // expected on stderr; nullptr: no line about the scene file
+        int keepBytes;           // bytes of scene.irr kept; -1 all, 0 entry removed
+        const char* replacement; // when set, scene.irr holds this instead
+        const char* message;     // expected on stderr; nullptr: no line about the scene file
     };
     const Case cases[] = {
         {"intact", -1, nullptr, nullptr},
-        {"removed", 0, nullptr, "data/scene.irr not found in data/scene.zip or data/; the sauna stays empty\n"},
+        {"removed", 0, nullptr,
+         "data/scene.irr not found in data/scene.zip or data/; the sauna stays empty\n"},
         {"cut", 200, nullptr, damaged},
         {"garbage", -1, "\x89PNG not a scene at all", damaged},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        const fs::path dir = fs::temp_directory_path() / ("tumblor_room_" + std::to_string(::getpid()));
+        const fs::path dir =
+            fs::temp_directory_path() / ("tumblor_room_" + std::to_string(::getpid()));
         fs::remove_all(dir);
         fs::create_directories(dir / "data");
         for (const auto& file : fs::directory_iterator(fs::path(TUMBLOR_GAME_DIR) / "data"))
@@ -421,7 +427,7 @@ TEST_F(SceneLoadTest, RoomNodesKeepTheirTransformWhenThePhysicsCopiesPosesBack)
         before.push_back(node->getRelativeTransformation());
     enterAndStart();
     state->startThrow();
-    runUpdates(2);  // poses copied back from the (static) boxes
+    runUpdates(2); // poses copied back from the (static) boxes
     for (size_t i = 0; i < nodes.size(); ++i) {
         const core::matrix4 after = nodes[i]->getRelativeTransformation();
         for (int k = 0; k < 16; ++k)

@@ -15,9 +15,9 @@ namespace {
 bool sameBits(const ThrowRecord& a, const ThrowRecord& b)
 {
     return a.part == b.part && std::memcmp(&a.score, &b.score, sizeof a.score) == 0 &&
-           a.damage.size() == b.damage.size() &&
-           std::memcmp(a.damage.data(), b.damage.data(), a.damage.size() * sizeof(float)) == 0 &&
-           std::memcmp(a.point, b.point, sizeof a.point) == 0;
+        a.damage.size() == b.damage.size() &&
+        std::memcmp(a.damage.data(), b.damage.data(), a.damage.size() * sizeof(float)) == 0 &&
+        std::memcmp(a.point, b.point, sizeof a.point) == 0;
 }
 
 ThrowRecord singleClickThrow(int x, int y)
@@ -165,7 +165,8 @@ TEST(ShoveMapImage, PointsAreColouredByTheirShareOfTheBestAndMissesStayDark)
     EXPECT_EQ(cellColour(image, layout, 1, 0), scoreColour(0.0));
     EXPECT_EQ(cellColour(image, layout, 0, 1), scoreColour(0.25));
     EXPECT_EQ(cellColour(image, layout, 1, 1), scoreColour(0.5));
-    EXPECT_EQ(cellColour(image, layout, 2, 0, layout.cell - 1), scoreColour(1.0)) << "the best point's own colour";
+    EXPECT_EQ(cellColour(image, layout, 2, 0, layout.cell - 1), scoreColour(1.0))
+        << "the best point's own colour";
     const uint32_t missColour = cellColour(image, layout, 0, 0);
     EXPECT_EQ(cellColour(image, layout, 2, 1, layout.cell - 1), missColour);
     for (uint32_t hit : {scoreColour(0.0), scoreColour(1.0)})
@@ -216,12 +217,14 @@ TEST(ShoveMap, CommandStatesTheGridAndTimeAndWritesThePicture)
     std::ostringstream out, err;
     ShoveMap map;
     ASSERT_TRUE(runMapCommand(options, path, out, err, &map)) << err.str();
-    EXPECT_NE(out.str().find("map: grid " + std::to_string(map.columns) + " x " + std::to_string(map.rows)),
+    EXPECT_NE(out.str().find("map: grid " + std::to_string(map.columns) + " x " +
+                             std::to_string(map.rows)),
               std::string::npos)
         << out.str();
     EXPECT_NE(out.str().find(" throws on "), std::string::npos);
     EXPECT_NE(out.str().find(" s; best score "), std::string::npos);
-    EXPECT_NE(err.str().find("\rthrows [########################################] 100 %"), std::string::npos)
+    EXPECT_NE(err.str().find("\rthrows [########################################] 100 %"),
+              std::string::npos)
         << err.str();
     png_image png{};
     png.version = PNG_IMAGE_VERSION;

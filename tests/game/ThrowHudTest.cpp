@@ -77,7 +77,10 @@ TEST_F(ThrowHudTest, ScoreFollowsTheDamageThroughTheSmoothingAndRounds)
     EXPECT_FLOAT_EQ(hud.score.y, float(kScreenH - 8));
     EXPECT_EQ(hud.score.flags, SF_CENTER_X | SF_BOTTOM);
 
-    struct Case { double shown; const char* text; };
+    struct Case {
+        double shown;
+        const char* text;
+    };
     for (const Case& c : {Case{12.5, "13"}, Case{12.49, "12"}, Case{0.0, "0"}, Case{0.49, "0"}}) {
         state->shownScore = c.shown;
         EXPECT_EQ(state->composeHud(kScreenW, kScreenH, kButtonW, kButtonH).score.text, c.text);
@@ -155,17 +158,21 @@ TEST_F(ThrowHudTest, BurnPlaysAHurtSoundAtMostOncePer500MsPerPart)
         dBodySetAngularVel(p->physics.body, 0, 0, 0);
         dContactGeom c[kMaxContactsPerPair];
         ASSERT_GT(dCollide(p->physics.geom, stones->physics.geom, kMaxContactsPerPair, c,
-                           sizeof(dContactGeom)), 0) << name;
+                           sizeof(dContactGeom)),
+                  0)
+            << name;
         app->physics.clockMs = clockMs;
         physicsNearCallback(world, p->physics.geom, stones->physics.geom);
         dJointGroupEmpty(world->contactGroup);
     };
-    struct Step { const char* part; double clockMs; size_t hurts; } steps[] = {
-        {"Head", 1000, 1},
-        {"Head", 1499, 1},  // 499 ms later: silent
-        {"Neck", 1499, 2},  // each part keeps its own interval
-        {"Head", 1500, 3},
-        {"Neck", 1600, 3},
+    struct Step {
+        const char* part;
+        double clockMs;
+        size_t hurts;
+    } steps[] = {
+        {"Head", 1000, 1}, {"Head", 1499, 1}, // 499 ms later: silent
+        {"Neck", 1499, 2},                    // each part keeps its own interval
+        {"Head", 1500, 3}, {"Neck", 1600, 3},
     };
     recordedSounds().clear();
     for (const Step& s : steps) {

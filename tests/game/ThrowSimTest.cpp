@@ -15,7 +15,7 @@
 namespace {
 std::string throwLines(const std::string& output)
 {
-    return output.substr(0, output.rfind("throws "));  // without the timing summary
+    return output.substr(0, output.rfind("throws ")); // without the timing summary
 }
 } // namespace
 
@@ -122,7 +122,8 @@ TEST(ThrowSim, BrokenRagdollModelPrintsTheReadersErrorAndExitsNonZeroWithoutABox
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        const fs::path dir = fs::temp_directory_path() / ("tumblor_broken_model_" + std::to_string(::getpid()));
+        const fs::path dir =
+            fs::temp_directory_path() / ("tumblor_broken_model_" + std::to_string(::getpid()));
         fs::remove_all(dir);
         fs::create_directories(dir / "data");
         for (const auto& file : fs::directory_iterator(game / "data"))
@@ -139,7 +140,7 @@ TEST(ThrowSim, BrokenRagdollModelPrintsTheReadersErrorAndExitsNonZeroWithoutABox
             ASSERT_FALSE(expected.ok);
             delete expected.model;
             reason = "throwsim: data/cursor.dat: " + expected.caption + ": " +
-                     expected.message.substr(0, expected.message.find('\n'));
+                expected.message.substr(0, expected.message.find('\n'));
         }
 
         // In the process: an error, no exit.
@@ -150,8 +151,8 @@ TEST(ThrowSim, BrokenRagdollModelPrintsTheReadersErrorAndExitsNonZeroWithoutABox
         EXPECT_EQ(err.str().rfind(reason, 0), 0u) << err.str();
 
         // The program, without a display so that no box could wait for a click.
-        const std::string command = "env -u DISPLAY " + (game / "tumblor-throwsim").string() + " --game-dir " +
-                                    dir.string() + " 2>&1";
+        const std::string command = "env -u DISPLAY " + (game / "tumblor-throwsim").string() +
+            " --game-dir " + dir.string() + " 2>&1";
         FILE* p = popen(command.c_str(), "r");
         ASSERT_NE(p, nullptr);
         std::string printed;
@@ -169,17 +170,18 @@ TEST(ThrowSim, BrokenRagdollModelPrintsTheReadersErrorAndExitsNonZeroWithoutABox
 TEST(ThrowSimTool, HelpNamesEveryOptionAndBadCommandLinesAreRefused)
 {
     const std::string tool = std::string(TUMBLOR_GAME_DIR) + "/tumblor-throwsim";
-    toolrun::expectStandardCommandLine(
-        tool, {{"--random", "--screen", "--help"},
-               {"--game-dir", "--throws", "--part", "--seed", "--click", "--replay", "--map", "--map-step",
-                "--threads"}});
-    toolrun::expectRefused(tool, {{"--throws many", "bad value 'many' for --throws"},
-                                  {"--throws 1000001", "bad value '1000001' for --throws"},
-                                  {"--seed -1", "bad value '-1' for --seed"},
-                                  {"--map-step 0", "bad value '0' for --map-step"},
-                                  {"--threads 65", "bad value '65' for --threads"},
-                                  {"--click 5", "option '--click' needs two values"},
-                                  {"--click 1280 5", "bad value '1280' for --click X"},
-                                  {"--click 5 720", "bad value '720' for --click Y"},
-                                  {"--random stray", "unexpected argument 'stray'"}});
+    toolrun::expectStandardCommandLine(tool,
+                                       {{"--random", "--screen", "--help"},
+                                        {"--game-dir", "--throws", "--part", "--seed", "--click",
+                                         "--replay", "--map", "--map-step", "--threads"}});
+    toolrun::expectRefused(tool,
+                           {{"--throws many", "bad value 'many' for --throws"},
+                            {"--throws 1000001", "bad value '1000001' for --throws"},
+                            {"--seed -1", "bad value '-1' for --seed"},
+                            {"--map-step 0", "bad value '0' for --map-step"},
+                            {"--threads 65", "bad value '65' for --threads"},
+                            {"--click 5", "option '--click' needs two values"},
+                            {"--click 1280 5", "bad value '1280' for --click X"},
+                            {"--click 5 720", "bad value '720' for --click Y"},
+                            {"--random stray", "unexpected argument 'stray'"}});
 }

@@ -20,14 +20,14 @@ struct Ending {
 
 void addMotion(Ending& e, dBodyID body)
 {
-    for (const dReal* v : {dBodyGetPosition(body), dBodyGetLinearVel(body), dBodyGetAngularVel(body)})
+    for (const dReal* v :
+         {dBodyGetPosition(body), dBodyGetLinearVel(body), dBodyGetAngularVel(body)})
         e.motion.insert(e.motion.end(), v, v + 3);
     const dReal* q = dBodyGetQuaternion(body);
     e.motion.insert(e.motion.end(), q, q + 4);
 }
 
-template <typename T>
-bool sameBits(const std::vector<T>& a, const std::vector<T>& b)
+template <typename T> bool sameBits(const std::vector<T>& a, const std::vector<T>& b)
 {
     return a.size() == b.size() && std::memcmp(a.data(), b.data(), a.size() * sizeof(T)) == 0;
 }
@@ -36,28 +36,28 @@ struct Shove {
     const char* name;
     int part;
     dReal force[3];
-    dReal offset[3];  // from the part's centre
+    dReal offset[3]; // from the part's centre
 };
 
 void shove(dBodyID body, const Shove& s)
 {
     const dReal* p = dBodyGetPosition(body);
     dBodyEnable(body);
-    dBodyAddForceAtPos(body, s.force[0], s.force[1], s.force[2], p[0] + s.offset[0], p[1] + s.offset[1],
-                       p[2] + s.offset[2]);
+    dBodyAddForceAtPos(body, s.force[0], s.force[1], s.force[2], p[0] + s.offset[0],
+                       p[1] + s.offset[1], p[2] + s.offset[2]);
 }
 
-constexpr int kSteps = 600;  // ten seconds, stepped as the benchmark does
+constexpr int kSteps = 600; // ten seconds, stepped as the benchmark does
 
 } // namespace
 
 TEST_F(BareThrowTest, SameShoveEndsBitIdenticalThroughBareOdeAndPhysicsSystem)
 {
     const std::vector<bare::Box> boxes = {
-        {fixture::kStove.x, fixture::kStove.y, fixture::kStove.z, fixture::kStove.sx, fixture::kStove.sy,
-         fixture::kStove.sz, false},
-        {fixture::kStones.x, fixture::kStones.y, fixture::kStones.z, fixture::kStones.sx, fixture::kStones.sy,
-         fixture::kStones.sz, true}};
+        {fixture::kStove.x, fixture::kStove.y, fixture::kStove.z, fixture::kStove.sx,
+         fixture::kStove.sy, fixture::kStove.sz, false},
+        {fixture::kStones.x, fixture::kStones.y, fixture::kStones.z, fixture::kStones.sx,
+         fixture::kStones.sy, fixture::kStones.sz, true}};
     // Every throw reaches the hot stones; the foot lies on them for dozens of counted burns.
     const Shove shoves[] = {
         {"thorax (the benchmark's throw)", PART_THORAX, {0, 0, 3000}, {0, 0, 0}},
@@ -102,6 +102,7 @@ TEST_F(BareThrowTest, SameShoveEndsBitIdenticalThroughBareOdeAndPhysicsSystem)
         EXPECT_TRUE(sameBits(viaBare.damage, viaWrapper.damage)) << "damage differs";
         EXPECT_TRUE(sameBits(viaBare.glow, viaWrapper.glow)) << "glow differs";
         EXPECT_EQ(viaBare.lastHit, viaWrapper.lastHit);
-        EXPECT_GT(totalDamage(model()), 0) << "the throw reaches the stones, so the burn rules take part";
+        EXPECT_GT(totalDamage(model()), 0)
+            << "the throw reaches the stones, so the burn rules take part";
     }
 }

@@ -35,7 +35,7 @@ TEST_F(ContactTest, StepFollowsTheClock)
     EXPECT_DOUBLE_EQ(physics().clockMs, 5000);
     EXPECT_TRUE(physics().step(5000));
     EXPECT_DOUBLE_EQ(physics().clockMs, 5000 + 1000.0 / 60.0);
-    EXPECT_TRUE(physics().step(900000));  // far behind: still one step per call
+    EXPECT_TRUE(physics().step(900000)); // far behind: still one step per call
     EXPECT_DOUBLE_EQ(physics().clockMs, 5000 + 2000.0 / 60.0);
     const dReal* g = world()->gravity;
     EXPECT_EQ(g[1], -1.4);
@@ -46,7 +46,10 @@ TEST_F(ContactTest, StepFollowsTheClock)
 
 TEST_F(ContactTest, JointedAndListedPairsNeverTouchOthersDo)
 {
-    struct Case { PartIndex a, b; bool contacts; } cases[] = {
+    struct Case {
+        PartIndex a, b;
+        bool contacts;
+    } cases[] = {
         {PART_THORAX, PART_LEFT_ARM, false},        // listed, not jointed
         {PART_LEFT_SHOULDER, PART_LEFT_ARM, false}, // jointed, not listed
         {PART_HEAD, PART_NECK, false},              // both
@@ -84,9 +87,12 @@ TEST_F(ContactTest, GroundHasNoBounceBoxesBounce)
     EXPECT_EQ(c.surface.bounce_vel, 8.0);
 
     // Behaviour: a box arriving at 9 units/s rebounds from the stones but not from the ground.
-    struct { dReal x, y, z; bool bounces; } cases[] = {
-        {3, 0.1 - 0.001, 0, false},           // over bare ground
-        {0, 0.8 + 0.1 - 0.001, 0.75, true},   // on the stones
+    struct {
+        dReal x, y, z;
+        bool bounces;
+    } cases[] = {
+        {3, 0.1 - 0.001, 0, false},         // over bare ground
+        {0, 0.8 + 0.1 - 0.001, 0.75, true}, // on the stones
     };
     for (const auto& bc : cases) {
         physics().reset(0);
@@ -112,14 +118,15 @@ TEST_F(ContactTest, BurnKicksAlwaysButCountsAHitAtMostEvery500Ms)
     const int n = contactCount(head->physics.geom, stones);
     ASSERT_GT(n, 0);
 
-    struct Step { double clock; dReal speed; bool hit; } steps[] = {
-        {100, 5, false},    // clock below lastHitTime + 500 at the start of a throw
-        {1000, 5, true},
-        {1499, 5, false},   // 499 ms later
-        {1500, 5, true},
-        {3000, 0.019, false},  // too slow
-        {3000, 0.021, true},
-        {4000, 50, true},   // counts as 10
+    struct Step {
+        double clock;
+        dReal speed;
+        bool hit;
+    } steps[] = {
+        {100, 5, false}, // clock below lastHitTime + 500 at the start of a throw
+        {1000, 5, true},     {1499, 5, false},     // 499 ms later
+        {1500, 5, true},     {3000, 0.019, false}, // too slow
+        {3000, 0.021, true}, {4000, 50, true},     // counts as 10
     };
     float damage = 0;
     for (const Step& s : steps) {
@@ -138,7 +145,7 @@ TEST_F(ContactTest, BurnKicksAlwaysButCountsAHitAtMostEvery500Ms)
             const float w = static_cast<float>(std::min<dReal>(s.speed, 10) - 0.02);
             damage += 3.0f * w;
             EXPECT_EQ(head->lastHitTime, static_cast<uint32_t>(s.clock));
-            EXPECT_GT(head->glow, 0.95f);  // inc is at least (3 * 0.25) + 0.2
+            EXPECT_GT(head->glow, 0.95f); // inc is at least (3 * 0.25) + 0.2
         } else {
             EXPECT_EQ(head->glow, 0) << s.clock;
         }
@@ -149,11 +156,13 @@ TEST_F(ContactTest, BurnKicksAlwaysButCountsAHitAtMostEvery500Ms)
 
 TEST_F(ContactTest, GlowGrowthRule)
 {
-    RagdollBody* thorax = part(PART_THORAX);  // damage factor 1
+    RagdollBody* thorax = part(PART_THORAX); // damage factor 1
     ASSERT_FLOAT_EQ(thorax->damageFactor, 1.0f);
     // w * 0.20080322 = 0.6 gives inc = (0.6 + 3) * 0.25 + 0.2 = 1.1.
     const dReal speed = 0.6 / 0.20080322 + 0.02;
-    struct { float before, after; } cases[] = {{1.2f, 1.15f}, {0.5f, 1.6f}, {0, 1.1f}};
+    struct {
+        float before, after;
+    } cases[] = {{1.2f, 1.15f}, {0.5f, 1.6f}, {0, 1.1f}};
     for (const auto& c : cases) {
         physics().reset(0);
         // Thorax box (0.24 high) just into the stones' top.
@@ -211,7 +220,7 @@ TEST_F(ContactTest, ForceAndOrientationHelpers)
     EXPECT_TRUE(dBodyIsEnabled(head->physics.body));
     EXPECT_EQ(dBodyGetForce(head->physics.body)[2], 3);
     PhysicsHandle none;
-    applyForceAt(&none, 1, 2, 3, 0, 0, 0);  // no body: nothing happens
+    applyForceAt(&none, 1, 2, 3, 0, 0, 0); // no body: nothing happens
 
     const Vec3 e = orientationOf(&part(PART_NECK)->physics);
     EXPECT_NEAR(e.X, 90 * 0.017453292519943295, 1e-9);

@@ -12,7 +12,10 @@
 namespace {
 
 const std::string kTool = std::string(TUMBLOR_BINARY_DIR) + "/tools/data/tumblor-data";
-std::string temp(const char* name) { return std::string(TUMBLOR_BINARY_DIR) + "/" + name; }
+std::string temp(const char* name)
+{
+    return std::string(TUMBLOR_BINARY_DIR) + "/" + name;
+}
 
 // Exit code and standard output + error of one run.
 int run(const std::string& args, std::string* output = nullptr)
@@ -68,7 +71,8 @@ TEST(DataTool, CheckModelReportsTheReadersMessage)
 TEST(DataTool, HelpAndUsage)
 {
     std::string out;
-    for (const char* cmd : {"--help", "scramble --help", "unscramble --help", "check-model --help"}) {
+    for (const char* cmd :
+         {"--help", "scramble --help", "unscramble --help", "check-model --help"}) {
         EXPECT_EQ(run(cmd, &out), 0) << cmd;
         EXPECT_NE(out.find("usage: tumblor-data"), std::string::npos) << cmd;
     }
@@ -85,8 +89,10 @@ TEST(DataTool, EveryCommandTakesHelpAndRefusesUnknownOptions)
         const toolrun::Result help = toolrun::run(kTool, std::string(cmd) + " -h");
         EXPECT_EQ(help.exitCode, 0) << cmd;
         EXPECT_NE(help.out.find("--help"), std::string::npos) << cmd;
-        toolrun::expectRefused(kTool, {{std::string(cmd) + " --bogus a b",
-                                        std::string("tumblor-data ") + cmd + ": unknown option '--bogus'"}});
+        toolrun::expectRefused(
+            kTool,
+            {{std::string(cmd) + " --bogus a b",
+              std::string("tumblor-data ") + cmd + ": unknown option '--bogus'"}});
     }
     toolrun::expectRefused(kTool, {{"frobnicate", "unknown command 'frobnicate'"}});
 }

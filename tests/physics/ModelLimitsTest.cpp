@@ -65,7 +65,10 @@ void moveAll(Defs& d, double dx, double dy, double dz)
 }
 
 // +-bound per axis from the bits of i: the corners of the allowed cube.
-double corner(int i, int axis) { return ((i >> axis) & 1) ? kMaxCoordinate : -kMaxCoordinate; }
+double corner(int i, int axis)
+{
+    return ((i >> axis) & 1) ? kMaxCoordinate : -kMaxCoordinate;
+}
 
 struct RefusedCase {
     const char* what;
@@ -151,8 +154,9 @@ TEST(ModelLimits, UnusedFieldsTakeAnyFiniteNumber)
     EXPECT_EQ(m->friction, -FLT_MAX);
     EXPECT_EQ(m->cfm, -FLT_MAX);
     // Non-finite numbers stay refused everywhere.
-    const ModelReadResult inf = read(fixture::modelXml("", "<SphericalJoint><Gain>inf</Gain>"
-                                                           "</SphericalJoint>"));
+    const ModelReadResult inf = read(fixture::modelXml("",
+                                                       "<SphericalJoint><Gain>inf</Gain>"
+                                                       "</SphericalJoint>"));
     EXPECT_FALSE(inf.ok);
     EXPECT_EQ(inf.message, "Invalid number in Gain");
 }
@@ -169,41 +173,66 @@ TEST(ModelLimits, RagdollsAtTheBoundsBuildAndThrowCleanly)
 {
     const EdgeCase cases[] = {
         {"every part at the smallest mass",
-         [](Defs& d) { for (BodyDef& b : d.bodies) b.mass = kMinMass; }, PART_LEFT_HAND},
+         [](Defs& d) {
+             for (BodyDef& b : d.bodies)
+                 b.mass = kMinMass;
+         },
+         PART_LEFT_HAND},
         {"every part at the largest mass",
-         [](Defs& d) { for (BodyDef& b : d.bodies) b.mass = kMaxMass; }, PART_THORAX},
-        {"smallest and largest masses alternate", [](Defs& d) {
+         [](Defs& d) {
+             for (BodyDef& b : d.bodies)
+                 b.mass = kMaxMass;
+         },
+         PART_THORAX},
+        {"smallest and largest masses alternate",
+         [](Defs& d) {
              int i = 0;
-             for (BodyDef& b : d.bodies) b.mass = i++ % 2 ? kMinMass : kMaxMass;
-         }, PART_LEFT_HAND},
+             for (BodyDef& b : d.bodies)
+                 b.mass = i++ % 2 ? kMinMass : kMaxMass;
+         },
+         PART_LEFT_HAND},
         {"every part at the smallest size",
-         [](Defs& d) { for (BodyDef& b : d.bodies) setSize(b, kMinSize); }, PART_THORAX},
-        {"smallest hand, lightest and heaviest", [](Defs& d) {
+         [](Defs& d) {
+             for (BodyDef& b : d.bodies)
+                 setSize(b, kMinSize);
+         },
+         PART_THORAX},
+        {"smallest hand, lightest and heaviest",
+         [](Defs& d) {
              setSize(d.body("LeftHand"), kMinSize);
              d.body("LeftHand").mass = kMinMass;
              setSize(d.body("RightHand"), kMinSize);
              d.body("RightHand").mass = kMaxMass;
-         }, PART_LEFT_HAND},
-        {"largest and smallest parts, heavy and light", [](Defs& d) {
+         },
+         PART_LEFT_HAND},
+        {"largest and smallest parts, heavy and light",
+         [](Defs& d) {
              int i = 0;
              for (BodyDef& b : d.bodies) {
                  setSize(b, i % 2 ? kMinSize : kMaxSize);
                  b.mass = i % 3 ? kMinMass : kMaxMass;
                  ++i;
              }
-         }, PART_LEFT_HAND},
-        {"a light hand at the largest size", [](Defs& d) {
+         },
+         PART_LEFT_HAND},
+        {"a light hand at the largest size",
+         [](Defs& d) {
              setSize(d.body("LeftHand"), kMaxSize);
              d.body("LeftHand").mass = kMinMass;
-         }, PART_LEFT_HAND},
-        {"figure at the upper corner", [](Defs& d) {
-             moveAll(d, kMaxCoordinate - 1, kMaxCoordinate - 2, kMaxCoordinate - 1);
-         }, PART_THORAX},
-        {"light figure at the lower corner, below the floor", [](Defs& d) {
+         },
+         PART_LEFT_HAND},
+        {"figure at the upper corner",
+         [](Defs& d) { moveAll(d, kMaxCoordinate - 1, kMaxCoordinate - 2, kMaxCoordinate - 1); },
+         PART_THORAX},
+        {"light figure at the lower corner, below the floor",
+         [](Defs& d) {
              moveAll(d, -kMaxCoordinate + 1, -kMaxCoordinate, -kMaxCoordinate + 1);
-             for (BodyDef& b : d.bodies) b.mass = kMinMass;
-         }, PART_THORAX},
-        {"parts and anchors scattered to the corners", [](Defs& d) {
+             for (BodyDef& b : d.bodies)
+                 b.mass = kMinMass;
+         },
+         PART_THORAX},
+        {"parts and anchors scattered to the corners",
+         [](Defs& d) {
              int i = 0;
              for (BodyDef& b : d.bodies) {
                  b.x = corner(i, 0), b.y = corner(i, 1), b.z = corner(i, 2);
@@ -213,15 +242,19 @@ TEST(ModelLimits, RagdollsAtTheBoundsBuildAndThrowCleanly)
                  j.x = -corner(i, 0), j.y = -corner(i, 1), j.z = -corner(i, 2);
                  ++i;
              }
-         }, PART_THORAX},
-        {"huge rotations and stops", [](Defs& d) {
-             for (BodyDef& b : d.bodies) b.pitch = 1e300;
+         },
+         PART_THORAX},
+        {"huge rotations and stops",
+         [](Defs& d) {
+             for (BodyDef& b : d.bodies)
+                 b.pitch = 1e300;
              for (JointDef& j : d.joints) {
                  j.yaw = -1e300;
                  j.lo = 1e300;
                  j.hi = -1e300;
              }
-         }, PART_THORAX},
+         },
+         PART_THORAX},
     };
     for (const EdgeCase& c : cases) {
         Defs d;
@@ -236,10 +269,9 @@ TEST(ModelLimits, RagdollsAtTheBoundsBuildAndThrowCleanly)
         for (uint32_t step = 0; step < 600; ++step) {
             ASSERT_TRUE(physics.step(step * 17));
             for (RagdollBody* part : physics.world->partTable) {
-                const dReal* values[] = {dBodyGetPosition(part->physics.body),
-                                         dBodyGetLinearVel(part->physics.body),
-                                         dBodyGetAngularVel(part->physics.body),
-                                         dBodyGetQuaternion(part->physics.body)};
+                const dReal* values[] = {
+                    dBodyGetPosition(part->physics.body), dBodyGetLinearVel(part->physics.body),
+                    dBodyGetAngularVel(part->physics.body), dBodyGetQuaternion(part->physics.body)};
                 for (const dReal* v : values)
                     for (int k = 0; k < (v == values[3] ? 4 : 3); ++k)
                         ASSERT_TRUE(std::isfinite(v[k]))
@@ -274,5 +306,6 @@ TEST(ModelLimitsDeathTest, AnInternalPhysicsErrorEndsWithAMessageAndCode1)
             room.physics.step(step * 17);
         std::exit(0); // stepped cleanly: the figure is no example of the failure any more
     };
-    EXPECT_EXIT(throwTinyLightFigure(), ::testing::ExitedWithCode(1), "Physics Error: The simulation cannot go on");
+    EXPECT_EXIT(throwTinyLightFigure(), ::testing::ExitedWithCode(1),
+                "Physics Error: The simulation cannot go on");
 }

@@ -47,4 +47,4 @@ TEST(ModelReaderRegression, ModelReplacedWhileAValueOrItemIsOpen)
     }
 }
 
-}  // namespace
+} // namespace

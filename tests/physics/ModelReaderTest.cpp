@@ -39,8 +39,7 @@ std::string wrapBody(const std::string& inner)
 std::string extraBody(int id, const char* name, const std::string& more = "")
 {
     return "<Body><ID>" + std::to_string(id) + "</ID><Name>" + name +
-           "</Name><Shape>3</Shape><BallDiameter>0.1</BallDiameter><Mass>1</Mass>" + more +
-           "</Body>";
+        "</Name><Shape>3</Shape><BallDiameter>0.1</BallDiameter><Mass>1</Mass>" + more + "</Body>";
 }
 
 struct ErrorCase {
@@ -72,17 +71,24 @@ TEST(ModelReader, RejectsBadDocumentsWithTheirMessage)
         {"PosePhase in Body", wrapBody("<PosePhase>1</PosePhase>"),
          "Unexpected PosePhase outside Model"},
         {"Bodies outside Model", "<JuiceFile><Bodies/></JuiceFile>", "Unexpected Bodies"},
-        {"ID in a PrismaticJoint", "<JuiceFile><Model><PrismaticJoint><ID>1</ID>"
-                                   "</PrismaticJoint></Model></JuiceFile>", "Unexpected ID"},
+        {"ID in a PrismaticJoint",
+         "<JuiceFile><Model><PrismaticJoint><ID>1</ID>"
+         "</PrismaticJoint></Model></JuiceFile>",
+         "Unexpected ID"},
         {"Name in Model", "<JuiceFile><Model><Name>x</Name></Model></JuiceFile>",
          "Unexpected Name"},
-        {"Length in a SphericalJoint", "<JuiceFile><Model><SphericalJoints><SphericalJoint>"
-                                       "<Length>1</Length></SphericalJoint></SphericalJoints>"
-                                       "</Model></JuiceFile>", "Unexpected Length"},
-        {"Mass in a joint", "<JuiceFile><Model><RevoluteJoint><Mass>1</Mass></RevoluteJoint>"
-                            "</Model></JuiceFile>", "Unexpected Mass outside Body"},
-        {"BoxDimensions in a joint", "<JuiceFile><Model><RevoluteJoint><BoxDimensions/>"
-                                     "</RevoluteJoint></Model></JuiceFile>",
+        {"Length in a SphericalJoint",
+         "<JuiceFile><Model><SphericalJoints><SphericalJoint>"
+         "<Length>1</Length></SphericalJoint></SphericalJoints>"
+         "</Model></JuiceFile>",
+         "Unexpected Length"},
+        {"Mass in a joint",
+         "<JuiceFile><Model><RevoluteJoint><Mass>1</Mass></RevoluteJoint>"
+         "</Model></JuiceFile>",
+         "Unexpected Mass outside Body"},
+        {"BoxDimensions in a joint",
+         "<JuiceFile><Model><RevoluteJoint><BoxDimensions/>"
+         "</RevoluteJoint></Model></JuiceFile>",
          "Unexpected BoxDimensions outside Body"},
         {"Body1 in a Body", wrapBody("<Body1>1</Body1>"), "Unexpected Body1"},
         {"HiStopFlag in a Body", wrapBody("<HiStopFlag>1</HiStopFlag>"), "Unexpected HiStopFlag"},
@@ -98,8 +104,9 @@ TEST(ModelReader, RejectsBadDocumentsWithTheirMessage)
         {"Body inside Body", wrapBody("<Name>a</Name><Body><Name>b</Name></Body>"),
          "Unexpected Body inside Body/Joint"},
         {"Body without Name", wrapBody("<ID>1</ID>"), "Missing Name in Body"},
-        {"joint without Name", "<JuiceFile><Model><SphericalJoints><SphericalJoint><ID>1</ID>"
-                               "</SphericalJoint></SphericalJoints></Model></JuiceFile>",
+        {"joint without Name",
+         "<JuiceFile><Model><SphericalJoints><SphericalJoint><ID>1</ID>"
+         "</SphericalJoint></SphericalJoints></Model></JuiceFile>",
          "Missing Name in SphericalJoint"},
         {"missing part", replaced(fix, "<Name>Head</Name>", "<Name>Heed</Name>"),
          "Missing ragdoll part Head"},
@@ -112,9 +119,11 @@ TEST(ModelReader, RejectsBadDocumentsWithTheirMessage)
          "Invalid size in Body Head"},
         {"infinite number", replaced(fix, "<X>0.32</X>", "<X>inf</X>"), "Invalid number in X"},
         {"NaN", replaced(fix, "<Mass>10</Mass>", "<Mass>nan</Mass>"), "Invalid number in Mass"},
-        {"joint on one body", fixture::modelXml("", "<SphericalJoint><ID>300</ID><Name>J</Name>"
-                                                    "<Body1>3</Body1><Body2>3</Body2>"
-                                                    "</SphericalJoint>"),
+        {"joint on one body",
+         fixture::modelXml("",
+                           "<SphericalJoint><ID>300</ID><Name>J</Name>"
+                           "<Body1>3</Body1><Body2>3</Body2>"
+                           "</SphericalJoint>"),
          "Joint J joins a Body to itself"},
     };
     for (const ErrorCase& c : cases) {
@@ -130,7 +139,7 @@ TEST(ModelReader, SyntaxErrorsGiveLineAndExpatMessage)
 {
     const std::string truncated = fixture::modelXml().substr(0, 300);
     const std::string binary("\x01\xff\xfe<\x00\x13garbage", 13);
-    const std::string deep = std::string(200000, '<') ;
+    const std::string deep = std::string(200000, '<');
     for (const std::string& doc : {std::string(), truncated, binary, deep,
                                    std::string("<JuiceFile>\n<Model>\n</JuiceFile>")}) {
         const Read r = read(doc);
@@ -152,13 +161,16 @@ TEST(ModelReader, AcceptsTheFixtureAndItsVariants)
         deep += "</Behaviors>";
     const std::pair<const char*, std::string> cases[] = {
         {"fixture", fix},
-        {"MODEL in capitals", replaced(replaced(fix, "<Model FileVersion", "<MODEL FileVersion"),
-                                       "</Model>", "</MODEL>")},
-        {"FileVersion not first", replaced(fix, "<JuiceFile FileVersion=\"1\">",
-                                           "<JuiceFile Other=\"x\" FileVersion=\"2\">")},
+        {"MODEL in capitals",
+         replaced(replaced(fix, "<Model FileVersion", "<MODEL FileVersion"), "</Model>",
+                  "</MODEL>")},
+        {"FileVersion not first",
+         replaced(fix, "<JuiceFile FileVersion=\"1\">",
+                  "<JuiceFile Other=\"x\" FileVersion=\"2\">")},
         {"255-byte text", fixture::modelXml("<Unknown>" + std::string(255, 'a') + "</Unknown>")},
-        {"Gravity outside Model", replaced(fix, "<Model FileVersion=\"1\">",
-                                           "<Gravity>3</Gravity><Model FileVersion=\"1\">")},
+        {"Gravity outside Model",
+         replaced(fix, "<Model FileVersion=\"1\">",
+                  "<Gravity>3</Gravity><Model FileVersion=\"1\">")},
         {"deep nesting", fixture::modelXml(deep)},
         {"lower-case element names", replaced(fix, "<Mass>10</Mass>", "<mass>10</mass>")},
     };
@@ -201,7 +213,7 @@ TEST(ModelReader, StoresValuesAsTheFileGivesThem)
     EXPECT_EQ(m.bodies.size(), 23u);
 
     const RagdollBody* tube = m.bodies.at(0x80000000u | 60);
-    EXPECT_EQ(tube->name, "Tube");  // leading blanks skipped
+    EXPECT_EQ(tube->name, "Tube"); // leading blanks skipped
     EXPECT_EQ(tube->twin, 0x80000000u | 61);
     EXPECT_EQ(tube->shape, 2);
     EXPECT_DOUBLE_EQ(tube->tubeRadius, 0.1);
@@ -211,9 +223,9 @@ TEST(ModelReader, StoresValuesAsTheFileGivesThem)
     EXPECT_DOUBLE_EQ(tube->yaw, 10);
     EXPECT_DOUBLE_EQ(tube->pitch, 20);
     EXPECT_DOUBLE_EQ(tube->roll, 30);
-    EXPECT_DOUBLE_EQ(tube->boxSize[0], 0.4);  // not halved
+    EXPECT_DOUBLE_EQ(tube->boxSize[0], 0.4); // not halved
     EXPECT_DOUBLE_EQ(tube->boxSize[2], 0.8);
-    EXPECT_DOUBLE_EQ(m.bodies.at(0x80000005u)->ballRadius, 0.1);  // Head: diameter 0.2
+    EXPECT_DOUBLE_EQ(m.bodies.at(0x80000005u)->ballRadius, 0.1); // Head: diameter 0.2
 
     const RagdollJoint* knee = m.revoluteJoints.at(0x80000000u | 103);
     EXPECT_EQ(knee->name, "LeftKnee");
@@ -228,8 +240,8 @@ TEST(ModelReader, StoresValuesAsTheFileGivesThem)
 
 TEST(ModelReader, OnlyTheFirstNonBlankChunkCountsAndBytesTruncate)
 {
-    const Read r = read(fixture::modelXml(extraBody(70, "Chunks",
-        "<Twin>\n  \n 5<!-- c -->6</Twin><Position><X>1<!-- c -->2</X></Position>")));
+    const Read r = read(fixture::modelXml(extraBody(
+        70, "Chunks", "<Twin>\n  \n 5<!-- c -->6</Twin><Position><X>1<!-- c -->2</X></Position>")));
     ASSERT_TRUE(r.ok) << r.message;
     const RagdollBody* b = r.model->bodies.at(0x80000000u | 70);
     EXPECT_EQ(b->twin, 0x80000005u);
@@ -269,7 +281,8 @@ TEST(ModelReader, PlainAndScrambledFilesReadAlike)
     std::unique_ptr<RagdollModel> ma(a.model), mb(b.model);
     ASSERT_TRUE(a.ok && b.ok) << b.message;
     ASSERT_EQ(ma->bodies.size(), mb->bodies.size());
-    for (auto ia = ma->bodies.begin(), ib = mb->bodies.begin(); ia != ma->bodies.end(); ++ia, ++ib) {
+    for (auto ia = ma->bodies.begin(), ib = mb->bodies.begin(); ia != ma->bodies.end();
+         ++ia, ++ib) {
         EXPECT_EQ(ia->first, ib->first);
         EXPECT_EQ(ia->second->name, ib->second->name);
         EXPECT_EQ(ia->second->mass, ib->second->mass);

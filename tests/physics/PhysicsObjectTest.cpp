@@ -12,7 +12,7 @@ TEST(PhysicsObjects, IdsCountUpAndNameTheObject)
     EXPECT_EQ(a->name, std::to_string(a->id));
     EXPECT_EQ(a->type, OBJ_BOX);
     EXPECT_TRUE(a->canMove());
-    EXPECT_EQ(a->physics.geom, nullptr);  // no owner, no geom
+    EXPECT_EQ(a->physics.geom, nullptr); // no owner, no geom
     EXPECT_EQ(a->physics.object, a.get());
     EXPECT_FALSE(a->physicsEnabled);
     EXPECT_DOUBLE_EQ(a->size[1], 2);

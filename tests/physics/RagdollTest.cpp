@@ -16,7 +16,10 @@ dJointID odeJointOf(PhysicsWorld* world, const RagdollJoint* record)
     return nullptr;
 }
 
-RagdollJoint* hinge(RagdollModel* m, int fileId) { return m->revoluteJoints.at(0x80000000u | fileId); }
+RagdollJoint* hinge(RagdollModel* m, int fileId)
+{
+    return m->revoluteJoints.at(0x80000000u | fileId);
+}
 
 TEST_F(RagdollTest, PartTableFollowsTheNames)
 {
@@ -45,7 +48,7 @@ TEST_F(RagdollTest, DamageFactorsAndNoCollidePairs)
     size_t entries = 0;
     for (int i = 0; i < kPartCount; ++i)
         entries += part(i)->noCollideIds.size();
-    EXPECT_EQ(entries, 40u);  // 20 pairs, both ways
+    EXPECT_EQ(entries, 40u); // 20 pairs, both ways
     EXPECT_TRUE(part(PART_THORAX)->noCollideIds.count(part(PART_LEFT_ARM)->id));
     EXPECT_TRUE(part(PART_LEFT_ARM)->noCollideIds.count(part(PART_THORAX)->id));
     EXPECT_FALSE(part(PART_LEFT_SHOULDER)->noCollideIds.count(part(PART_LEFT_ARM)->id));
@@ -67,7 +70,7 @@ TEST_F(RagdollTest, BodiesTakeSpawnOffsetPoseAndMass)
     const dReal* R = dBodyGetRotation(part(PART_LEFT_THIGH)->physics.body);
     EXPECT_NEAR(std::fabs(R[1 * 4 + 2]), 1, 1e-9);
     dBodyGetMass(part(PART_LEFT_THIGH)->physics.body, &m);
-    EXPECT_LT(m.I[0], m.I[5]);  // least inertia about the mass's own axis, X
+    EXPECT_LT(m.I[0], m.I[5]); // least inertia about the mass's own axis, X
     EXPECT_EQ(dGeomGetClass(part(PART_LEFT_THIGH)->physics.geom), dCapsuleClass);
     EXPECT_EQ(dGeomGetClass(part(PART_HEAD)->physics.geom), dSphereClass);
     EXPECT_DOUBLE_EQ(dGeomSphereGetRadius(part(PART_HEAD)->physics.geom), 0.1);
@@ -79,8 +82,8 @@ struct HingeCase {
     dReal yaw, pitch, roll;
     dReal lo, hi;
     int loFlag, hiFlag;
-    dReal ax, ay, az;           // expected world axis
-    dReal wantLo, wantHi;       // degrees; +-inf when not set
+    dReal ax, ay, az;     // expected world axis
+    dReal wantLo, wantHi; // degrees; +-inf when not set
     bool stopParams;
 };
 
@@ -131,7 +134,7 @@ TEST_F(RagdollTest, HingeAxisAndStopRules)
             << hc.what;
         EXPECT_DOUBLE_EQ(dJointGetHingeParam(j, dParamStopCFM), hc.stopParams ? 0.1 : 0.001)
             << hc.what;
-        EXPECT_EQ(dJointGetHingeParam(j, dParamFMax), 0) << hc.what;  // passive
+        EXPECT_EQ(dJointGetHingeParam(j, dParamFMax), 0) << hc.what; // passive
     }
 }
 
@@ -240,8 +243,15 @@ TEST_F(RagdollTest, PickPartFindsTheNearestAndKeepsTheFirstOnATie)
 TEST_F(RagdollTest, GlowTintsThePartMeshAndFades)
 {
     irr::scene::IMesh* mesh = giveMeshNode(part(PART_HEAD));
-    struct { float glow; irr::u32 gb; float after; } cases[] = {
-        {0.5f, 128, 0.48f}, {1.5f, 0, 1.48f}, {0.01f, 253, 0.0f}, {0, 255, 0},
+    struct {
+        float glow;
+        irr::u32 gb;
+        float after;
+    } cases[] = {
+        {0.5f, 128, 0.48f},
+        {1.5f, 0, 1.48f},
+        {0.01f, 253, 0.0f},
+        {0, 255, 0},
     };
     for (const auto& c : cases) {
         part(PART_HEAD)->glow = c.glow;

@@ -38,7 +38,7 @@ TEST_F(SimulationTest, SameShoveAfterResetGivesBitIdenticalPoses)
 {
     const std::vector<dReal> first = throwOnce(physics());
     const float damage = totalDamage(model());
-    EXPECT_GT(damage, 0);  // the throw reaches the stones, so the random kicks take part
+    EXPECT_GT(damage, 0); // the throw reaches the stones, so the random kicks take part
     for (int run = 0; run < 2; ++run) {
         const std::vector<dReal> again = throwOnce(physics());
         ASSERT_EQ(again.size(), first.size());
@@ -69,7 +69,7 @@ TEST_P(SimulationSoak, HundredRandomThrowsStayFiniteAndSane)
     std::uniform_int_distribution<int> anyPart(0, kPartCount - 1);
     std::uniform_real_distribution<double> angle(0, 6.283185307179586);
     std::uniform_int_distribution<int> shoveStep(0, 599);
-    const dReal kMaxSpeed = 200;  // units/s; a single shove gives a few tens at most
+    const dReal kMaxSpeed = 200; // units/s; a single shove gives a few tens at most
     dReal fastest = 0;
     const ThrowRange range = GetParam();
     for (int t = 0; t < range.end; ++t) {
@@ -89,8 +89,8 @@ TEST_P(SimulationSoak, HundredRandomThrowsStayFiniteAndSane)
                 RagdollBody* p = part(anyPart(rng));
                 const double a = angle(rng);
                 const dReal* pos = dBodyGetPosition(p->physics.body);
-                applyForceAt(&p->physics, 3000 * std::cos(a), 0, 3000 * std::sin(a), pos[0],
-                             pos[1], pos[2]);
+                applyForceAt(&p->physics, 3000 * std::cos(a), 0, 3000 * std::sin(a), pos[0], pos[1],
+                             pos[2]);
             }
             physics().step(static_cast<uint32_t>(i * 17));
         }
@@ -110,7 +110,7 @@ TEST_P(SimulationSoak, HundredRandomThrowsStayFiniteAndSane)
 }
 
 INSTANTIATE_TEST_SUITE_P(Throws, SimulationSoak,
-                         ::testing::Values(ThrowRange{0, 25}, ThrowRange{25, 50}, ThrowRange{50, 75},
-                                           ThrowRange{75, 100}));
+                         ::testing::Values(ThrowRange{0, 25}, ThrowRange{25, 50},
+                                           ThrowRange{50, 75}, ThrowRange{75, 100}));
 
 } // namespace

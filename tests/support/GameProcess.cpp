@@ -37,10 +37,14 @@ Display* openDisplay()
     return display;
 }
 
-int ignoreXErrors(Display*, XErrorEvent*) { return 0; }
+int ignoreXErrors(Display*, XErrorEvent*)
+{
+    return 0;
+}
 } // namespace
 
-std::string GameProcess::makeGameFolder(const std::string& name, const std::string& configXml, bool linkData)
+std::string GameProcess::makeGameFolder(const std::string& name, const std::string& configXml,
+                                        bool linkData)
 {
     const fs::path game = TUMBLOR_GAME_DIR;
     const fs::path dir = fs::path(TUMBLOR_BINARY_DIR) / "test-games" / name;
@@ -51,7 +55,8 @@ std::string GameProcess::makeGameFolder(const std::string& name, const std::stri
     if (linkData && fs::exists(game / "data"))
         fs::create_directory_symlink(game / "data", dir / "data", ec);
     if (!configXml.empty())
-        writeWholeFile((dir / "config.xml").string(), ByteBuffer(configXml.begin(), configXml.end()));
+        writeWholeFile((dir / "config.xml").string(),
+                       ByteBuffer(configXml.begin(), configXml.end()));
     return dir.string();
 }
 
@@ -63,7 +68,8 @@ GameProcess::~GameProcess()
     }
 }
 
-bool GameProcess::start(const std::string& dir, const std::string& binary, const std::vector<std::string>& extraEnv)
+bool GameProcess::start(const std::string& dir, const std::string& binary,
+                        const std::vector<std::string>& extraEnv)
 {
     folder = dir;
     const std::string out = dir + "/output.txt";
@@ -230,8 +236,9 @@ bool GameProcess::dismissBox(const std::string& caption, int timeoutMs) const
         const std::string out = output();
         const size_t failed = out.find(kMessageBoxNotShown);
         if (failed != std::string::npos) {
-            std::fprintf(stderr, "message box \"%s\" did not appear: the box call returned an error: %s\n",
-                         caption.c_str(), out.substr(failed, out.find('\n', failed) - failed).c_str());
+            std::fprintf(
+                stderr, "message box \"%s\" did not appear: the box call returned an error: %s\n",
+                caption.c_str(), out.substr(failed, out.find('\n', failed) - failed).c_str());
             return false;
         }
         box = waitForWindow(caption, 200);

@@ -31,7 +31,7 @@ struct GameProcess {
     // Exit code, or -1 when the process is still running after timeoutMs (it is then killed).
     int waitExit(int timeoutMs);
     bool running();
-    std::string output() const; // standard output and error so far
+    std::string output() const;                  // standard output and error so far
     static bool run(const std::string& command); // a shell command (xdotool, import ...)
     // Presses Return in the message box with this caption until it is gone; false when no such
     // box appeared within timeoutMs or it would not close, and at once (with the reason on

@@ -89,9 +89,9 @@ bool PixelFrame::save(const std::string& pngPath, video::IVideoDriver* driver) c
         return false;
     return withDriver(driver, [&](video::IVideoDriver* d) {
         // The engine copies the words (it never writes through the pointer when it owns none).
-        video::IImage* image = d->createImageFromData(
-            video::ECF_A8R8G8B8, core::dimension2du(width, height),
-            const_cast<uint32_t*>(argb.data()), false, false);
+        video::IImage* image =
+            d->createImageFromData(video::ECF_A8R8G8B8, core::dimension2du(width, height),
+                                   const_cast<uint32_t*>(argb.data()), false, false);
         if (!image)
             return false;
         const bool ok = d->writeImageToFile(image, pngPath.c_str());

@@ -12,10 +12,10 @@ namespace fixture {
 struct BodyDef {
     int id;
     const char* name;
-    int shape;           // 1 box, 2 capsule, 3 sphere
-    double x, y, z;      // centre
-    double pitch;        // degrees; 90 stands a capsule upright
-    double a, b, c;      // box: edge lengths; capsule: diameter, length; sphere: diameter
+    int shape;      // 1 box, 2 capsule, 3 sphere
+    double x, y, z; // centre
+    double pitch;   // degrees; 90 stands a capsule upright
+    double a, b, c; // box: edge lengths; capsule: diameter, length; sphere: diameter
     double mass;
 };
 
@@ -49,9 +49,9 @@ struct JointDef {
     const char* name;
     bool hinge;
     int body1, body2;
-    double x, y, z;      // anchor
-    double yaw;          // degrees; 90 turns a hinge axis sideways
-    double lo, hi;       // degrees, hinges only
+    double x, y, z; // anchor
+    double yaw;     // degrees; 90 turns a hinge axis sideways
+    double lo, hi;  // degrees, hinges only
 };
 
 constexpr JointDef kJoints[] = {
@@ -87,15 +87,15 @@ inline std::string num(double v)
 inline std::string bodyXml(const BodyDef& b)
 {
     std::string s = "   <Body>\n    <ID>" + std::to_string(b.id) + "</ID>\n    <Name>" + b.name +
-                    "</Name>\n    <Position><X>" + num(b.x) + "</X><Y>" + num(b.y) + "</Y><Z>" +
-                    num(b.z) + "</Z></Position>\n    <Rotation><Y>0</Y><P>" + num(b.pitch) +
-                    "</P><R>0</R></Rotation>\n    <Shape>" + std::to_string(b.shape) + "</Shape>\n";
+        "</Name>\n    <Position><X>" + num(b.x) + "</X><Y>" + num(b.y) + "</Y><Z>" + num(b.z) +
+        "</Z></Position>\n    <Rotation><Y>0</Y><P>" + num(b.pitch) +
+        "</P><R>0</R></Rotation>\n    <Shape>" + std::to_string(b.shape) + "</Shape>\n";
     if (b.shape == 1)
         s += "    <BoxDimensions><X>" + num(b.a) + "</X><Y>" + num(b.b) + "</Y><Z>" + num(b.c) +
-             "</Z></BoxDimensions>\n";
+            "</Z></BoxDimensions>\n";
     else if (b.shape == 2)
         s += "    <TubeDiameter>" + num(b.a) + "</TubeDiameter><TubeLength>" + num(b.b) +
-             "</TubeLength>\n";
+            "</TubeLength>\n";
     else
         s += "    <BallDiameter>" + num(b.a) + "</BallDiameter>\n";
     return s + "    <Mass>" + num(b.mass) + "</Mass>\n   </Body>\n";
@@ -105,14 +105,13 @@ inline std::string jointXml(const JointDef& j)
 {
     const char* tag = j.hinge ? "RevoluteJoint" : "SphericalJoint";
     std::string s = std::string("   <") + tag + ">\n    <ID>" + std::to_string(j.id) +
-                    "</ID>\n    <Name>" + j.name + "</Name>\n    <Body1>" +
-                    std::to_string(j.body1) + "</Body1><Body2>" + std::to_string(j.body2) +
-                    "</Body2>\n    <Position><X>" + num(j.x) + "</X><Y>" + num(j.y) + "</Y><Z>" +
-                    num(j.z) + "</Z></Position>\n    <Rotation><Y>" + num(j.yaw) +
-                    "</Y><P>0</P><R>0</R></Rotation>\n";
+        "</ID>\n    <Name>" + j.name + "</Name>\n    <Body1>" + std::to_string(j.body1) +
+        "</Body1><Body2>" + std::to_string(j.body2) + "</Body2>\n    <Position><X>" + num(j.x) +
+        "</X><Y>" + num(j.y) + "</Y><Z>" + num(j.z) + "</Z></Position>\n    <Rotation><Y>" +
+        num(j.yaw) + "</Y><P>0</P><R>0</R></Rotation>\n";
     if (j.hinge)
         s += "    <LoStopValue>" + num(j.lo) + "</LoStopValue><HiStopValue>" + num(j.hi) +
-             "</HiStopValue>\n    <LoStopFlag>1</LoStopFlag><HiStopFlag>1</HiStopFlag>\n";
+            "</HiStopValue>\n    <LoStopFlag>1</LoStopFlag><HiStopFlag>1</HiStopFlag>\n";
     return s + "   </" + tag + ">\n";
 }
 
@@ -147,7 +146,10 @@ inline std::string modelXml(const std::string& extraBodies = "",
 }
 
 // The test room's boxes: centre and full edge lengths.
-struct RoomBox { const char* node; double x, y, z, sx, sy, sz; };
+struct RoomBox {
+    const char* node;
+    double x, y, z, sx, sy, sz;
+};
 constexpr RoomBox kStove = {"kiuas", 0, 0.3, 0.75, 0.6, 0.6, 0.6};
 constexpr RoomBox kStones = {"kivi", 0, 0.7, 0.75, 0.5, 0.2, 0.5};
 

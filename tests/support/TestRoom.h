@@ -31,7 +31,7 @@ struct TestRoom {
     }
     ~TestRoom()
     {
-        delete ground;  // before the space goes
+        delete ground; // before the space goes
     }
 
     PhysicsBox* addBox(irr::scene::ISceneManager* smgr, const fixture::RoomBox& def)

@@ -15,15 +15,15 @@
 namespace toolrun {
 
 struct Result {
-    int exitCode = -1;  // -1 when the program did not exit normally
+    int exitCode = -1; // -1 when the program did not exit normally
     std::string out, err;
 };
 
 // Runs "tool args" through the shell with standard error kept apart.
 inline Result run(const std::string& tool, const std::string& args)
 {
-    const std::string errFile = std::string(TUMBLOR_BINARY_DIR) + "/toolrun-" +
-                                std::to_string(::getpid()) + ".err";
+    const std::string errFile =
+        std::string(TUMBLOR_BINARY_DIR) + "/toolrun-" + std::to_string(::getpid()) + ".err";
     Result r;
     FILE* p = popen((tool + " " + args + " 2>" + errFile).c_str(), "r");
     if (!p)
@@ -43,12 +43,12 @@ inline Result run(const std::string& tool, const std::string& args)
 }
 
 struct Options {
-    std::vector<std::string> flags;         // options without a value, --help among them
-    std::vector<std::string> valueOptions;  // options that need a value
+    std::vector<std::string> flags;        // options without a value, --help among them
+    std::vector<std::string> valueOptions; // options that need a value
 };
 
 struct Refusal {
-    std::string args, message;  // a command line and a part of its message on standard error
+    std::string args, message; // a command line and a part of its message on standard error
 };
 
 // Each command line exits with code 2, prints nothing on standard output and the message on
@@ -58,7 +58,8 @@ inline void expectRefused(const std::string& tool, const std::vector<Refusal>& c
     for (const Refusal& c : cases) {
         const Result r = run(tool, c.args);
         EXPECT_EQ(r.exitCode, 2) << tool << " " << c.args;
-        EXPECT_NE(r.err.find(c.message), std::string::npos) << tool << " " << c.args << ": " << r.err;
+        EXPECT_NE(r.err.find(c.message), std::string::npos)
+            << tool << " " << c.args << ": " << r.err;
         EXPECT_NE(r.err.find("--help"), std::string::npos) << r.err;
         EXPECT_EQ(r.out, "") << tool << " " << c.args;
     }
@@ -72,7 +73,8 @@ inline void expectStandardCommandLine(const std::string& tool, const Options& op
     EXPECT_EQ(help.err, "");
     for (const auto* list : {&options.flags, &options.valueOptions})
         for (const std::string& name : *list)
-            EXPECT_NE(help.out.find(name + " "), std::string::npos) << tool << " --help lacks " << name;
+            EXPECT_NE(help.out.find(name + " "), std::string::npos)
+                << tool << " --help lacks " << name;
 
     std::vector<Refusal> bad = {{"--no-such-option", "unknown option '--no-such-option'"},
                                 {"-Z", "unknown option '-Z'"},

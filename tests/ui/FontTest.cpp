@@ -20,11 +20,15 @@ namespace {
 class RecordingFont : public GlyphFont {
 public:
     RecordingFont(std::vector<u32> widths, std::vector<DrawCall>* log)
-        : GlyphFont(nullptr, "recording"), widths_(std::move(widths)), log_(log) {}
+        : GlyphFont(nullptr, "recording"), widths_(std::move(widths)), log_(log)
+    {
+    }
     ~RecordingFont() override { destroyGlyphs(); }
-    bool buildGlyphs() override {
+    bool buildGlyphs() override
+    {
         destroyGlyphs();
-        for (u32 w : widths_) glyphs_.push_back(w ? new RecordingSprite(w, 16, log_) : nullptr);
+        for (u32 w : widths_)
+            glyphs_.push_back(w ? new RecordingSprite(w, 16, log_) : nullptr);
         glyphCount_ = u32(glyphs_.size());
         cellHeight_ = 16;
         loaded_ = true;
@@ -37,7 +41,8 @@ private:
 };
 
 // Space (glyph 0) 4 wide, 'A' (33) 10 wide, 'B' (34) 6 wide, every other glyph 3 wide.
-std::vector<u32> asciiWidths() {
+std::vector<u32> asciiWidths()
+{
     std::vector<u32> w(95, 3);
     w[0] = 4;
     w[33] = 10;
@@ -49,25 +54,31 @@ const u8 kWhite[4] = {255, 255, 255, 255};
 
 class FontImageTest : public NullDeviceTest {
 protected:
-    void SetUp() override {
+    void SetUp() override
+    {
         ASSERT_NO_FATAL_FAILURE(NullDeviceTest::SetUp());
         renderer = new ImageRenderer(device);
     }
-    void TearDown() override {
+    void TearDown() override
+    {
         delete renderer;
         NullDeviceTest::TearDown();
     }
     // A font image of cells cell x cell pixels, count cells tall (plus extra rows), transparent
     // or black, with the given pixels set in every row of their cell.
     IImage* fontImage(u32 cell, u32 count, u32 extraRows,
-                      video::ECOLOR_FORMAT format = video::ECF_A8R8G8B8) {
+                      video::ECOLOR_FORMAT format = video::ECF_A8R8G8B8)
+    {
         return makeImage(driver, cell, cell * count + extraRows, SColor(0, 0, 0, 0), format);
     }
-    void ink(IImage* image, u32 cellIndex, u32 column, SColor color) {
+    void ink(IImage* image, u32 cellIndex, u32 column, SColor color)
+    {
         const u32 cell = image->getDimension().Width;
-        for (u32 y = 0; y < cell; ++y) image->setPixel(column, cellIndex * cell + y, color);
+        for (u32 y = 0; y < cell; ++y)
+            image->setPixel(column, cellIndex * cell + y, color);
     }
-    std::vector<u32> glyphWidths(const GlyphFont& font) {
+    std::vector<u32> glyphWidths(const GlyphFont& font)
+    {
         std::vector<u32> widths;
         for (u32 i = 0; i < font.getGlyphCount(); ++i) {
             Sprite* glyph = font.glyphFor(static_cast<unsigned char>(32 + i));
@@ -79,13 +90,14 @@ protected:
     ImageRenderer* renderer = nullptr;
 };
 
-TEST_F(FontImageTest, GlyphsAreTrimmedToTheirInkedColumns) {
+TEST_F(FontImageTest, GlyphsAreTrimmedToTheirInkedColumns)
+{
     IImage* image = fontImage(32, 5, 0);
-    ink(image, 1, 7, SColor(255, 255, 255, 255));  // one inked column
+    ink(image, 1, 7, SColor(255, 255, 255, 255)); // one inked column
     ink(image, 2, 3, SColor(255, 255, 255, 255));
-    ink(image, 2, 12, SColor(17, 0, 0, 0));        // alpha 17 is ink, colour does not matter
-    ink(image, 3, 5, SColor(16, 255, 255, 255));   // alpha 16 is not
-    image->setPixel(31, 4 * 32 + 31, SColor(255, 255, 0, 0));  // a single corner pixel
+    ink(image, 2, 12, SColor(17, 0, 0, 0));      // alpha 17 is ink, colour does not matter
+    ink(image, 3, 5, SColor(16, 255, 255, 255)); // alpha 16 is not
+    image->setPixel(31, 4 * 32 + 31, SColor(255, 255, 0, 0)); // a single corner pixel
     renderer->add("font.png", image);
     BitmapFont font(renderer, "font.png");
     ASSERT_TRUE(font.load());
@@ -98,7 +110,8 @@ TEST_F(FontImageTest, GlyphsAreTrimmedToTheirInkedColumns) {
     EXPECT_NE(driver->findTexture("4_font.png"), nullptr);
 }
 
-TEST_F(FontImageTest, EveryReadableFormatFindsTheSameInk) {
+TEST_F(FontImageTest, EveryReadableFormatFindsTheSameInk)
+{
     struct Case {
         const char* name;
         video::ECOLOR_FORMAT format;
@@ -117,7 +130,8 @@ TEST_F(FontImageTest, EveryReadableFormatFindsTheSameInk) {
         IImage* image = makeImage(driver, 16, 32, c.background, c.format);
         ink(image, 0, 2, c.inkColor);
         ink(image, 0, 9, c.inkColor);
-        if (c.unlockable) image = new UnlockableImage(image);
+        if (c.unlockable)
+            image = new UnlockableImage(image);
         renderer->add(c.name, image);
         BitmapFont font(renderer, c.name);
         ASSERT_TRUE(font.load());
@@ -125,9 +139,11 @@ TEST_F(FontImageTest, EveryReadableFormatFindsTheSameInk) {
     }
 }
 
-TEST_F(FontImageTest, RowsBelowTheLastWholeCellAreIgnored) {
+TEST_F(FontImageTest, RowsBelowTheLastWholeCellAreIgnored)
+{
     IImage* image = fontImage(32, 3, 4);
-    for (u32 x = 0; x < 32; ++x) image->setPixel(x, 99, SColor(255, 255, 255, 255));
+    for (u32 x = 0; x < 32; ++x)
+        image->setPixel(x, 99, SColor(255, 255, 255, 255));
     renderer->add("tall.png", image);
     BitmapFont font(renderer, "tall.png");
     ASSERT_TRUE(font.load());
@@ -135,18 +151,20 @@ TEST_F(FontImageTest, RowsBelowTheLastWholeCellAreIgnored) {
     EXPECT_EQ(glyphWidths(font), (std::vector<u32>{10, 10, 10}));
 }
 
-TEST_F(FontImageTest, UnusableImagesAreRefused) {
+TEST_F(FontImageTest, UnusableImagesAreRefused)
+{
     renderer->add("empty", makeImage(driver, 0, 32, SColor(0)));
     renderer->add("short", makeImage(driver, 32, 31, SColor(0)));
     renderer->add("too many cells", makeImage(driver, 1, 257, SColor(0)));
-    renderer->add("float", new UnlockableImage(makeImage(driver, 4, 8, SColor(0)), video::ECF_R16F));
+    renderer->add("float",
+                  new UnlockableImage(makeImage(driver, 4, 8, SColor(0)), video::ECF_R16F));
     for (const char* name : {"missing.png", "empty", "short", "too many cells", "float"}) {
         BitmapFont font(renderer, name);
         EXPECT_FALSE(font.load()) << name;
         EXPECT_FALSE(font.isLoaded()) << name;
         EXPECT_EQ(font.getGlyphCount(), 0u) << name;
         EXPECT_EQ(font.getTextWidth("abc", 1.0f), 0.0f) << name;
-        font.drawText(0, 0, "abc", 0, kWhite);  // nothing to draw, no crash
+        font.drawText(0, 0, "abc", 0, kWhite); // nothing to draw, no crash
     }
     // 256 one-pixel cells are still a font.
     renderer->add("256 cells", makeImage(driver, 1, 256, SColor(0)));
@@ -154,7 +172,8 @@ TEST_F(FontImageTest, UnusableImagesAreRefused) {
     EXPECT_TRUE(most.load());
 }
 
-TEST_F(FontImageTest, NarrowEmptyCellsGiveNoGlyphAndAreSkipped) {
+TEST_F(FontImageTest, NarrowEmptyCellsGiveNoGlyphAndAreSkipped)
+{
     // A 2-pixel cell: an empty cell would be 0 wide, so its sprite cannot be made.
     IImage* image = fontImage(2, 2, 0);
     ink(image, 1, 1, SColor(255, 255, 255, 255));
@@ -167,7 +186,8 @@ TEST_F(FontImageTest, NarrowEmptyCellsGiveNoGlyphAndAreSkipped) {
     EXPECT_EQ(font.getTextWidth("! !", 1.0f), 2.0f);
 }
 
-TEST_F(FontImageTest, LoadsPngThroughTheFileSystemAndReloads) {
+TEST_F(FontImageTest, LoadsPngThroughTheFileSystemAndReloads)
+{
     const std::string path = std::string(TUMBLOR_BINARY_DIR) + "/ui_test_font.png";
     IImage* image = fontImage(16, 95, 0);
     ink(image, 33, 4, SColor(255, 255, 255, 255));
@@ -179,38 +199,42 @@ TEST_F(FontImageTest, LoadsPngThroughTheFileSystemAndReloads) {
     EXPECT_EQ(font.getGlyphCount(), 95u);
     EXPECT_EQ(font.glyphFor('A')->getWidth(), 8u);
     EXPECT_NE(driver->findTexture((std::string("94_") + path).c_str()), nullptr);
-    ASSERT_TRUE(font.load());  // a second load rebuilds the glyphs
+    ASSERT_TRUE(font.load()); // a second load rebuilds the glyphs
     EXPECT_EQ(font.getGlyphCount(), 95u);
 }
 
-TEST(FontText, CharacterMap) {
+TEST(FontText, CharacterMap)
+{
     std::vector<DrawCall> log;
     RecordingFont font(asciiWidths(), &log);
-    const std::pair<int, int> cases[] = {{' ', 0}, {'!', 1}, {'A', 33}, {'~', 94},
-                                         {'\n', 0}, {0, 0},  {127, 0},  {200, 0}};
-    for (const auto& c : cases) EXPECT_EQ(font.mapCharacter(u8(c.first)), c.second) << c.first;
+    const std::pair<int, int> cases[] = {{' ', 0},  {'!', 1}, {'A', 33}, {'~', 94},
+                                         {'\n', 0}, {0, 0},   {127, 0},  {200, 0}};
+    for (const auto& c : cases)
+        EXPECT_EQ(font.mapCharacter(u8(c.first)), c.second) << c.first;
 }
 
-TEST(FontText, WidthsWithSpacingAndScale) {
+TEST(FontText, WidthsWithSpacingAndScale)
+{
     std::vector<DrawCall> log;
     RecordingFont font(asciiWidths(), &log);
     ASSERT_TRUE(font.load());
     EXPECT_EQ(font.getSpacing(), 1);
-    EXPECT_FLOAT_EQ(font.getTextWidth("AB", 1.0f), 18.0f);  // (10 + 1) + (6 + 1)
+    EXPECT_FLOAT_EQ(font.getTextWidth("AB", 1.0f), 18.0f); // (10 + 1) + (6 + 1)
     EXPECT_FLOAT_EQ(font.getTextWidth("AB", 2.0f), 36.0f);
-    EXPECT_FLOAT_EQ(font.getTextWidth("A\xC8", 1.0f), 16.0f);  // byte 200 is a space
+    EXPECT_FLOAT_EQ(font.getTextWidth("A\xC8", 1.0f), 16.0f); // byte 200 is a space
     EXPECT_EQ(font.getTextWidth("AB"), 18);
     EXPECT_FLOAT_EQ(font.getTextWidth(nullptr, 1.0f), 0.0f);
     EXPECT_FLOAT_EQ(font.getTextWidth("", 1.0f), 0.0f);
     font.setSpacing(-1);
     EXPECT_FLOAT_EQ(font.getTextWidth("AB", 1.0f), 14.0f);
-    font.setSpacing(-8);  // more negative than a glyph is wide: a step back, not a wrap-around
+    font.setSpacing(-8); // more negative than a glyph is wide: a step back, not a wrap-around
     EXPECT_FLOAT_EQ(font.getTextWidth("B", 1.0f), -2.0f);
 }
 
-TEST(FontText, MissingGlyphsAreSkipped) {
+TEST(FontText, MissingGlyphsAreSkipped)
+{
     std::vector<DrawCall> log;
-    RecordingFont font({4, 0, 3}, &log);  // three cells, '!' without sprite
+    RecordingFont font({4, 0, 3}, &log); // three cells, '!' without sprite
     ASSERT_TRUE(font.load());
     EXPECT_FLOAT_EQ(font.getTextWidth(" A!\"", 1.0f), 5.0f + 4.0f);
     font.drawText(0, 0, " A!\"", 0, kWhite);
@@ -219,7 +243,8 @@ TEST(FontText, MissingGlyphsAreSkipped) {
     EXPECT_EQ(log[1].x, 5.0f);
 }
 
-TEST(FontText, UnscaledTextSnapsToWholePixels) {
+TEST(FontText, UnscaledTextSnapsToWholePixels)
+{
     std::vector<DrawCall> log;
     RecordingFont font(asciiWidths(), &log);
     ASSERT_TRUE(font.load());
@@ -237,12 +262,13 @@ TEST(FontText, UnscaledTextSnapsToWholePixels) {
     EXPECT_EQ(log[0].x, 10.0f);
     EXPECT_EQ(log[1].x, 21.0f);
     log.clear();
-    font.setSpacing(-1);  // each glyph starts one pixel before the previous one's right edge
+    font.setSpacing(-1); // each glyph starts one pixel before the previous one's right edge
     font.drawText(0, 0, "AB", 0, color);
     EXPECT_EQ(log[1].x, 9.0f);
 }
 
-TEST(FontText, ScaledTextIsNotSnapped) {
+TEST(FontText, ScaledTextIsNotSnapped)
+{
     std::vector<DrawCall> log;
     RecordingFont font(asciiWidths(), &log);
     ASSERT_TRUE(font.load());
@@ -257,7 +283,8 @@ TEST(FontText, ScaledTextIsNotSnapped) {
     EXPECT_EQ(log[1].x, 32.5f);
 }
 
-TEST(FontText, AlignmentFlags) {
+TEST(FontText, AlignmentFlags)
+{
     std::vector<DrawCall> log;
     RecordingFont font(asciiWidths(), &log);
     ASSERT_TRUE(font.load());
@@ -266,7 +293,7 @@ TEST(FontText, AlignmentFlags) {
         float scale, x, y;
     } cases[] = {
         {0, 1, 100, 50},
-        {SF_CENTER_X, 1, 91, 50},  // centred on 18, which includes the last spacing
+        {SF_CENTER_X, 1, 91, 50}, // centred on 18, which includes the last spacing
         {SF_RIGHT, 1, 82, 50},
         {SF_CENTER_X | SF_RIGHT, 1, 91, 50},
         {SF_CENTER_Y, 1, 100, 42},
@@ -287,4 +314,4 @@ TEST(FontText, AlignmentFlags) {
     EXPECT_TRUE(log.empty());
 }
 
-}  // namespace
+} // namespace

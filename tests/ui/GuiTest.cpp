@@ -16,10 +16,13 @@ class GuiTest : public ::testing::Test {
 protected:
     GuiTest()
         : normal(128, 64, &log), hot(128, 64, &log), active(128, 64, &log),
-          hotActive(128, 64, &log), skin(&normal, &hot, &active, &hotActive) {}
+          hotActive(128, 64, &log), skin(&normal, &hot, &active, &hotActive)
+    {
+    }
 
     // One drawn frame; returns whether the button was clicked.
-    bool frame() {
+    bool frame()
+    {
         log.clear();
         gui.begin(0, true);
         const bool clicked = gui.button(100, 50, -1, &skin, 0, 0);
@@ -27,14 +30,18 @@ protected:
         return clicked;
     }
     // The state the button was drawn in this frame (-1: not drawn).
-    int drawnState() const {
-        if (log.size() != 1) return -1;
+    int drawnState() const
+    {
+        if (log.size() != 1)
+            return -1;
         const Sprite* images[4] = {&normal, &hot, &active, &hotActive};
         for (int i = 0; i < 4; ++i)
-            if (log[0].sprite == images[i]) return i;
+            if (log[0].sprite == images[i])
+                return i;
         return -1;
     }
-    void key(s32 code) {
+    void key(s32 code)
+    {
         GuiKey k;
         k.code = code;
         gui.keyInput(k);
@@ -48,7 +55,8 @@ protected:
     GuiContext gui;
 };
 
-TEST_F(GuiTest, PressAndReleaseOverTheButtonClicksOnce) {
+TEST_F(GuiTest, PressAndReleaseOverTheButtonClicksOnce)
+{
     away();
     EXPECT_FALSE(frame());
     EXPECT_EQ(drawnState(), int(WIDGET_NORMAL));
@@ -64,10 +72,11 @@ TEST_F(GuiTest, PressAndReleaseOverTheButtonClicksOnce) {
     EXPECT_TRUE(frame());
     EXPECT_EQ(gui.active(), -1);
     EXPECT_FALSE(frame());
-    EXPECT_EQ(gui.focus(), -1);  // a click without focus does not take it
+    EXPECT_EQ(gui.focus(), -1); // a click without focus does not take it
 }
 
-TEST_F(GuiTest, PressThenMoveOffNeverClicks) {
+TEST_F(GuiTest, PressThenMoveOffNeverClicks)
+{
     over();
     gui.mouseDown();
     EXPECT_FALSE(frame());
@@ -75,7 +84,7 @@ TEST_F(GuiTest, PressThenMoveOffNeverClicks) {
     EXPECT_FALSE(frame());
     EXPECT_EQ(drawnState(), int(WIDGET_ACTIVE));
     gui.mouseUp();
-    EXPECT_FALSE(frame());  // active until this frame's end
+    EXPECT_FALSE(frame()); // active until this frame's end
     EXPECT_EQ(gui.active(), -1);
     EXPECT_FALSE(frame());
     EXPECT_EQ(drawnState(), int(WIDGET_NORMAL));
@@ -83,7 +92,8 @@ TEST_F(GuiTest, PressThenMoveOffNeverClicks) {
     EXPECT_FALSE(frame());
 }
 
-TEST_F(GuiTest, PressOutsideThenMoveOnNeverActivates) {
+TEST_F(GuiTest, PressOutsideThenMoveOnNeverActivates)
+{
     away();
     gui.mouseDown();
     EXPECT_FALSE(frame());
@@ -99,11 +109,12 @@ TEST_F(GuiTest, PressOutsideThenMoveOnNeverActivates) {
 
 // Button changes that come between two frames: each press is seen down by one frame and up by
 // a later one, so no click is lost however quick it was.
-TEST_F(GuiTest, QuickClicksBetweenFramesAreNotLost) {
+TEST_F(GuiTest, QuickClicksBetweenFramesAreNotLost)
+{
     struct Case {
         const char* name;
         bool onButton;
-        int clicksBetweenFrames;  // press and release pairs before the first frame
+        int clicksBetweenFrames; // press and release pairs before the first frame
         int expectedClicks;
     };
     const Case cases[] = {
@@ -129,20 +140,22 @@ TEST_F(GuiTest, QuickClicksBetweenFramesAreNotLost) {
     }
 }
 
-TEST_F(GuiTest, ReleaseAndNewPressBetweenFramesClickOnceAndHoldAgain) {
+TEST_F(GuiTest, ReleaseAndNewPressBetweenFramesClickOnceAndHoldAgain)
+{
     over();
     gui.mouseDown();
     EXPECT_FALSE(frame());
     gui.mouseUp();
     gui.mouseDown();
-    EXPECT_TRUE(frame());   // the release is seen first
-    EXPECT_FALSE(frame());  // then the new press holds the button
+    EXPECT_TRUE(frame());  // the release is seen first
+    EXPECT_FALSE(frame()); // then the new press holds the button
     EXPECT_EQ(drawnState(), int(WIDGET_HOT_ACTIVE));
     gui.mouseUp();
     EXPECT_TRUE(frame());
 }
 
-TEST_F(GuiTest, TabFocusesAndEnterClicksOnce) {
+TEST_F(GuiTest, TabFocusesAndEnterClicksOnce)
+{
     away();
     frame();
     key(GUI_KEY_TAB);
@@ -155,17 +168,18 @@ TEST_F(GuiTest, TabFocusesAndEnterClicksOnce) {
     frame();
     EXPECT_EQ(drawnState(), int(WIDGET_HOT_ACTIVE));
     gui.mouseUp();
-    EXPECT_TRUE(frame());  // the click still counts with focus
+    EXPECT_TRUE(frame()); // the click still counts with focus
     key(GUI_KEY_ENTER);
     EXPECT_TRUE(frame());
     EXPECT_EQ(gui.key().code, GUI_KEY_NONE);
     EXPECT_FALSE(frame());
-    key(GUI_KEY_LEFT);  // not consumed by buttons
+    key(GUI_KEY_LEFT); // not consumed by buttons
     frame();
     EXPECT_EQ(gui.key().code, GUI_KEY_LEFT);
 }
 
-TEST_F(GuiTest, TabAndBackTabMoveBetweenTwoButtons) {
+TEST_F(GuiTest, TabAndBackTabMoveBetweenTwoButtons)
+{
     std::vector<s32> focus;
     auto twoButtons = [&] {
         gui.begin(0, false);
@@ -183,12 +197,13 @@ TEST_F(GuiTest, TabAndBackTabMoveBetweenTwoButtons) {
     key(GUI_KEY_BACKTAB);
     twoButtons();
     EXPECT_EQ(focus, (std::vector<s32>{-1, 1, 2, 1}));
-    EXPECT_TRUE(log.empty());  // drawing disabled
+    EXPECT_TRUE(log.empty()); // drawing disabled
 }
 
-TEST_F(GuiTest, ClickMovesFocusOnlyWhenSomeWidgetHasIt) {
+TEST_F(GuiTest, ClickMovesFocusOnlyWhenSomeWidgetHasIt)
+{
     gui.begin(0, false);
-    gui.button(0, 0, 7, nullptr, 10, 10);  // keyboard-only widget holding the focus
+    gui.button(0, 0, 7, nullptr, 10, 10); // keyboard-only widget holding the focus
     key(GUI_KEY_TAB);
     gui.button(0, 0, 7, nullptr, 10, 10);
     gui.end();
@@ -199,7 +214,8 @@ TEST_F(GuiTest, ClickMovesFocusOnlyWhenSomeWidgetHasIt) {
     EXPECT_EQ(gui.focus(), 1);
 }
 
-TEST_F(GuiTest, ButtonWithoutSkinIsNeverHotButClicksByKeyboard) {
+TEST_F(GuiTest, ButtonWithoutSkinIsNeverHotButClicksByKeyboard)
+{
     over();
     gui.mouseDown();
     gui.begin(0, true);
@@ -218,7 +234,8 @@ TEST_F(GuiTest, ButtonWithoutSkinIsNeverHotButClicksByKeyboard) {
     gui.end();
 }
 
-TEST_F(GuiTest, AutomaticIdsFollowTheScope) {
+TEST_F(GuiTest, AutomaticIdsFollowTheScope)
+{
     over();
     gui.begin(3, true);
     gui.button(100, 50, -1, &skin, 0, 0);
@@ -226,14 +243,15 @@ TEST_F(GuiTest, AutomaticIdsFollowTheScope) {
     gui.end();
 }
 
-TEST_F(GuiTest, HitTestEdges) {
+TEST_F(GuiTest, HitTestEdges)
+{
     const GuiRect area{100, 50, 0, 0};
     struct Case {
         float x, y, scale;
         bool hit;
     } cases[] = {
-        {227, 113, 1, true}, {228, 113, 1, false}, {227, 114, 1, false}, {100, 50, 1, true},
-        {99.9f, 50, 1, false}, {100, 49.9f, 1, false}, {355, 177, 2, true}, {356, 100, 2, false},
+        {227, 113, 1, true},   {228, 113, 1, false},   {227, 114, 1, false}, {100, 50, 1, true},
+        {99.9f, 50, 1, false}, {100, 49.9f, 1, false}, {355, 177, 2, true},  {356, 100, 2, false},
     };
     for (const Case& c : cases) {
         skin.scale = c.scale;
@@ -246,14 +264,16 @@ TEST_F(GuiTest, HitTestEdges) {
     EXPECT_FALSE(bare.hitTest(gui, 110, 59, GuiRect{100, 50, 10, 10}));
 }
 
-TEST_F(GuiTest, SkinSizeComesFromTheFirstImagePresent) {
+TEST_F(GuiTest, SkinSizeComesFromTheFirstImagePresent)
+{
     RecordingSprite small(20, 10, &log);
     ButtonSkin partial(nullptr, &small, nullptr, nullptr);
     EXPECT_EQ(partial.width(), 20u);
     EXPECT_EQ(partial.height(), 10u);
 }
 
-TEST_F(GuiTest, SkinDrawsScaledTintedImageAtTheCorner) {
+TEST_F(GuiTest, SkinDrawsScaledTintedImageAtTheCorner)
+{
     skin.scale = 1.5f;
     skin.tint[0] = 10;
     skin.tint[1] = 20;
@@ -278,4 +298,4 @@ TEST_F(GuiTest, SkinDrawsScaledTintedImageAtTheCorner) {
     EXPECT_TRUE(log.empty());
 }
 
-}  // namespace
+} // namespace

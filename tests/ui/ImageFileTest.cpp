@@ -23,17 +23,21 @@ namespace {
 
 using Bytes = std::vector<unsigned char>;
 
-uint32_t crc32(const Bytes& data) {
+uint32_t crc32(const Bytes& data)
+{
     uint32_t crc = 0xFFFFFFFFu;
     for (unsigned char byte : data) {
         crc ^= byte;
-        for (int k = 0; k < 8; ++k) crc = (crc >> 1) ^ (0xEDB88320u & (0u - (crc & 1u)));
+        for (int k = 0; k < 8; ++k)
+            crc = (crc >> 1) ^ (0xEDB88320u & (0u - (crc & 1u)));
     }
     return ~crc;
 }
 
-void putLE(Bytes& out, uint32_t value, int bytes) {
-    for (int i = 0; i < bytes; ++i) out.push_back(static_cast<unsigned char>(value >> (8 * i)));
+void putLE(Bytes& out, uint32_t value, int bytes)
+{
+    for (int i = 0; i < bytes; ++i)
+        out.push_back(static_cast<unsigned char>(value >> (8 * i)));
 }
 
 struct ZipFile {
@@ -42,7 +46,8 @@ struct ZipFile {
 };
 
 // A zip archive of stored (uncompressed) entries.
-Bytes storedZip(const std::vector<ZipFile>& files) {
+Bytes storedZip(const std::vector<ZipFile>& files)
+{
     Bytes zip, directory;
     for (const ZipFile& f : files) {
         const uint32_t offset = uint32_t(zip.size()), crc = crc32(f.data);
@@ -73,17 +78,20 @@ Bytes storedZip(const std::vector<ZipFile>& files) {
 
 class ImageFileTest : public NullDeviceTest {
 protected:
-    void SetUp() override {
+    void SetUp() override
+    {
         ASSERT_NO_FATAL_FAILURE(NullDeviceTest::SetUp());
         renderer = new SpriteRenderer(device);
     }
-    void TearDown() override {
+    void TearDown() override
+    {
         delete renderer;
         NullDeviceTest::TearDown();
     }
 
     // The file as the engine writes it ("png" or "bmp") for a w x h image.
-    Bytes encoded(u32 w, u32 h, const char* extension) {
+    Bytes encoded(u32 w, u32 h, const char* extension)
+    {
         IImage* image = makeImage(driver, w, h, video::SColor(255, 200, 100, 50));
         std::vector<char> buffer(1 << 20);
         io::IWriteFile* file = device->getFileSystem()->createMemoryWriteFile(
@@ -94,22 +102,24 @@ protected:
         image->drop();
         return Bytes(buffer.begin(), buffer.begin() + written);
     }
-    std::string writeFile(const std::string& name, const Bytes& bytes) {
+    std::string writeFile(const std::string& name, const Bytes& bytes)
+    {
         const std::string path = std::string(TUMBLOR_BINARY_DIR) + "/ui_image_" + name;
         std::ofstream(path, std::ios::binary)
             .write(reinterpret_cast<const char*>(bytes.data()), std::streamsize(bytes.size()));
         return path;
     }
     // Damaged images, each under a ".png" name.
-    std::vector<std::pair<std::string, Bytes>> damagedImages() {
+    std::vector<std::pair<std::string, Bytes>> damagedImages()
+    {
         Bytes bmp = encoded(4, 4, "bmp");
-        const uint32_t huge = 0x7FFFFFF0u;  // width and height of the BMP info header
+        const uint32_t huge = 0x7FFFFFF0u; // width and height of the BMP info header
         std::memcpy(&bmp[18], &huge, 4);
         std::memcpy(&bmp[22], &huge, 4);
         Bytes headerOnly = encoded(4, 4, "png");
-        headerOnly.resize(33);  // signature and IHDR, no image data
+        headerOnly.resize(33); // signature and IHDR, no image data
         Bytes tooLarge = encoded(4, 4, "png");
-        tooLarge[16] = 0x01;  // width 16 M
+        tooLarge[16] = 0x01; // width 16 M
         return {{"empty.png", {}},
                 {"one_byte.png", {0x89}},
                 {"25_bytes.png", Bytes(25, 0xFF)},
@@ -121,7 +131,8 @@ protected:
     SpriteRenderer* renderer = nullptr;
 };
 
-TEST_F(ImageFileTest, DamagedFilesAreRefusedAndSaneOnesLoad) {
+TEST_F(ImageFileTest, DamagedFilesAreRefusedAndSaneOnesLoad)
+{
     for (const auto& damaged : damagedImages()) {
         const std::string path = writeFile(damaged.first, damaged.second);
         EXPECT_EQ(renderer->createImageFromFile(path.c_str()), nullptr) << damaged.first;
@@ -141,13 +152,14 @@ TEST_F(ImageFileTest, DamagedFilesAreRefusedAndSaneOnesLoad) {
     image->drop();
 }
 
-TEST_F(ImageFileTest, DamagedImagesInAZipFailTheirFontAndInterfaceSlot) {
+TEST_F(ImageFileTest, DamagedImagesInAZipFailTheirFontAndInterfaceSlot)
+{
     // Every interface image sane but one a 3-byte stub; one font a BMP under its ".png" name,
     // the other a sane 8 x 760 font image.
     std::vector<ZipFile> files;
     for (unsigned i = 0; i < UI_IMAGE_COUNT; ++i)
-        files.push_back({kUiImageFiles[i], i == UI_SMALL_LOGO ? Bytes{0x89, 'P', 'N'}
-                                                              : encoded(8 + i, 4, "png")});
+        files.push_back({kUiImageFiles[i],
+                         i == UI_SMALL_LOGO ? Bytes{0x89, 'P', 'N'} : encoded(8 + i, 4, "png")});
     files.push_back({"data/font.png", encoded(8, 8 * 95, "bmp")});
     files.push_back({"data/fontbignum.png", encoded(8, 8 * 95, "png")});
     const Bytes zip = storedZip(files);
@@ -172,4 +184,4 @@ TEST_F(ImageFileTest, DamagedImagesInAZipFailTheirFontAndInterfaceSlot) {
     EXPECT_EQ(numbers.getGlyphCount(), 95u);
 }
 
-}  // namespace
+} // namespace

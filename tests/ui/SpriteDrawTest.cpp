@@ -17,7 +17,8 @@ struct Corner {
 
 // The quad's corners (top-left, top-right, bottom-left, bottom-right of the texture).
 void expectQuad(const TexturedSprite& sprite, u32 flags, float x, float y,
-                const Corner (&expected)[4]) {
+                const Corner (&expected)[4])
+{
     video::S3DVertex v[4];
     sprite.buildQuad(flags, x, y, SColor(0xFFFFFFFFu), v);
     for (int i = 0; i < 4; ++i) {
@@ -27,9 +28,13 @@ void expectQuad(const TexturedSprite& sprite, u32 flags, float x, float y,
     }
 }
 
-TexturedSprite makeSprite() { return TexturedSprite(nullptr, 0, 64, 32, nullptr, {}); }
+TexturedSprite makeSprite()
+{
+    return TexturedSprite(nullptr, 0, 64, 32, nullptr, {});
+}
 
-TEST(SpriteQuad, PlainModeAnchors) {
+TEST(SpriteQuad, PlainModeAnchors)
+{
     TexturedSprite s = makeSprite();
     expectQuad(s, 0, 100, 50, {{100, 50}, {164, 50}, {100, 82}, {164, 82}});
     expectQuad(s, SF_CENTER_X | SF_BOTTOM, 100, 50, {{68, 18}, {132, 18}, {68, 50}, {132, 50}});
@@ -43,18 +48,19 @@ TEST(SpriteQuad, PlainModeAnchors) {
                {{100.5f, 50.25f}, {164.5f, 50.25f}, {100.5f, 82.25f}, {164.5f, 82.25f}});
 }
 
-TEST(SpriteQuad, DrawSizeCountsOnlyInPlainMode) {
+TEST(SpriteQuad, DrawSizeCountsOnlyInPlainMode)
+{
     TexturedSprite s = makeSprite();
     s.setSize(10, 10);
     expectQuad(s, 0, 100, 50, {{100, 50}, {110, 50}, {100, 60}, {110, 60}});
     expectQuad(s, SF_TRANSFORM, 100, 50, {{100, 50}, {164, 50}, {100, 82}, {164, 82}});
 }
 
-TEST(SpriteQuad, TransformScaleKeepsTopLeftCorner) {
+TEST(SpriteQuad, TransformScaleKeepsTopLeftCorner)
+{
     TexturedSprite s = makeSprite();
     s.setScale(2.0f, 2.0f);
-    expectQuad(s, SF_TRANSFORM | SF_SCALE, 100, 50,
-               {{100, 50}, {228, 50}, {100, 114}, {228, 114}});
+    expectQuad(s, SF_TRANSFORM | SF_SCALE, 100, 50, {{100, 50}, {228, 50}, {100, 114}, {228, 114}});
     // Without SF_SCALE the scale is ignored.
     expectQuad(s, SF_TRANSFORM, 100, 50, {{100, 50}, {164, 50}, {100, 82}, {164, 82}});
     // Pivot at the bottom-right edge.
@@ -62,28 +68,31 @@ TEST(SpriteQuad, TransformScaleKeepsTopLeftCorner) {
                {{-28, -14}, {100, -14}, {-28, 50}, {100, 50}});
 }
 
-TEST(SpriteQuad, RotationAboutTheCentreTurnsClockwise) {
+TEST(SpriteQuad, RotationAboutTheCentreTurnsClockwise)
+{
     TexturedSprite s = makeSprite();
     s.setRotation(core::HALF_PI);
     expectQuad(s, SF_TRANSFORM | SF_ROTATE | SF_CENTER_X | SF_CENTER_Y, 100, 50,
                {{116, 18}, {116, 82}, {84, 18}, {84, 82}});
     // Centre flags win over right and bottom.
-    expectQuad(s, SF_TRANSFORM | SF_ROTATE | SF_CENTER_X | SF_CENTER_Y | SF_RIGHT | SF_BOTTOM,
-               100, 50, {{116, 18}, {116, 82}, {84, 18}, {84, 82}});
+    expectQuad(s, SF_TRANSFORM | SF_ROTATE | SF_CENTER_X | SF_CENTER_Y | SF_RIGHT | SF_BOTTOM, 100,
+               50, {{116, 18}, {116, 82}, {84, 18}, {84, 82}});
 }
 
-TEST(SpriteQuad, CustomPivotFromTopLeft) {
+TEST(SpriteQuad, CustomPivotFromTopLeft)
+{
     TexturedSprite s = makeSprite();
     s.setRotation(core::HALF_PI);
     s.setPivot(0, 0);
     expectQuad(s, SF_TRANSFORM | SF_ROTATE | SF_CENTER_X | SF_CENTER_Y, 100, 50,
                {{100, 50}, {100, 114}, {68, 50}, {68, 114}});
-    s.setPivot(64, 32);  // bottom-right corner, no rotation: it lands on (x, y)
+    s.setPivot(64, 32); // bottom-right corner, no rotation: it lands on (x, y)
     expectQuad(s, SF_TRANSFORM | SF_CENTER_X | SF_CENTER_Y, 100, 50,
                {{36, 18}, {100, 18}, {36, 50}, {100, 50}});
 }
 
-TEST(SpriteQuad, ColourRules) {
+TEST(SpriteQuad, ColourRules)
+{
     TexturedSprite s = makeSprite();
     const u8 red[4] = {255, 0, 0, 128};
     struct Case {
@@ -98,12 +107,14 @@ TEST(SpriteQuad, ColourRules) {
     for (const Case& c : cases) {
         video::S3DVertex v[4];
         s.buildQuad(c.flags, 0, 0, TexturedSprite::toColor(red), v);
-        for (const auto& vertex : v) EXPECT_EQ(vertex.Color.color, c.expected.color) << c.flags;
+        for (const auto& vertex : v)
+            EXPECT_EQ(vertex.Color.color, c.expected.color) << c.flags;
     }
     EXPECT_EQ(TexturedSprite::toColor(red).color, 0x80FF0000u);
 }
 
-TEST(SpriteQuad, FlipSwapsTextureCoordinates) {
+TEST(SpriteQuad, FlipSwapsTextureCoordinates)
+{
     TexturedSprite s(nullptr, 0, 64, 32, nullptr, SpriteTexCoords{0.0f, 0.0f, 0.5f, 1.0f});
     video::S3DVertex v[4];
     s.buildQuad(0, 0, 0, SColor(0xFFFFFFFFu), v);
@@ -117,8 +128,8 @@ TEST(SpriteQuad, FlipSwapsTextureCoordinates) {
     EXPECT_EQ(v[2].TCoords, core::vector2df(0.0f, 0.0f));
 }
 
-void expectBlend(const video::SMaterial& m, video::E_BLEND_FACTOR src,
-                 video::E_BLEND_FACTOR dst) {
+void expectBlend(const video::SMaterial& m, video::E_BLEND_FACTOR src, video::E_BLEND_FACTOR dst)
+{
     video::E_BLEND_FACTOR s, d;
     video::E_MODULATE_FUNC modulate;
     u32 alphaSource;
@@ -129,7 +140,8 @@ void expectBlend(const video::SMaterial& m, video::E_BLEND_FACTOR src,
     EXPECT_EQ(alphaSource, u32(video::EAS_TEXTURE | video::EAS_VERTEX_COLOR));
 }
 
-TEST(SpriteMaterial, BaseMaterialAndBlendModes) {
+TEST(SpriteMaterial, BaseMaterialAndBlendModes)
+{
     IrrlichtDevice* device = openNullDevice();
     SpriteRenderer renderer(device);
     const video::SMaterial& base = renderer.getBaseMaterial();
@@ -164,7 +176,8 @@ TEST(SpriteMaterial, BaseMaterialAndBlendModes) {
     device->drop();
 }
 
-TEST(SpriteMaterial, DrawOnTheNullDriverAndTextureReference) {
+TEST(SpriteMaterial, DrawOnTheNullDriverAndTextureReference)
+{
     IrrlichtDevice* device = openNullDevice();
     video::IVideoDriver* driver = device->getVideoDriver();
     SpriteRenderer renderer(device);
@@ -173,7 +186,7 @@ TEST(SpriteMaterial, DrawOnTheNullDriverAndTextureReference) {
     ASSERT_NE(sprite, nullptr);
     video::ITexture* texture = driver->findTexture("tex");
     ASSERT_NE(texture, nullptr);
-    EXPECT_EQ(texture->getReferenceCount(), 2);  // the driver's and the sprite's
+    EXPECT_EQ(texture->getReferenceCount(), 2); // the driver's and the sprite's
     const u8 color[4] = {1, 2, 3, 4};
     driver->beginScene(true, true, SColor(0));
     renderer.beginPass();
@@ -189,4 +202,4 @@ TEST(SpriteMaterial, DrawOnTheNullDriverAndTextureReference) {
     device->drop();
 }
 
-}  // namespace
+} // namespace

@@ -15,13 +15,16 @@ namespace {
 
 class SpriteTextureTest : public NullDeviceTest {};
 
-TEST(SpriteTextureSizes, NextPowerOfTwo) {
-    const u32 cases[][2] = {{1, 1}, {2, 2}, {3, 4}, {64, 64}, {65, 128}, {100, 128}, {102, 128},
-                            {0x80000000u, 0x80000000u}};
-    for (const auto& c : cases) EXPECT_EQ(nextPowerOfTwo(c[0]), c[1]) << c[0];
+TEST(SpriteTextureSizes, NextPowerOfTwo)
+{
+    const u32 cases[][2] = {{1, 1},    {2, 2},     {3, 4},     {64, 64},
+                            {65, 128}, {100, 128}, {102, 128}, {0x80000000u, 0x80000000u}};
+    for (const auto& c : cases)
+        EXPECT_EQ(nextPowerOfTwo(c[0]), c[1]) << c[0];
 }
 
-TEST_F(SpriteTextureTest, SizesAndCoordinatesWithAndWithoutBorder) {
+TEST_F(SpriteTextureTest, SizesAndCoordinatesWithAndWithoutBorder)
+{
     struct Case {
         u32 w, h, flags, tw, th;
         float u0, v0, u1, v1;
@@ -54,7 +57,8 @@ TEST_F(SpriteTextureTest, SizesAndCoordinatesWithAndWithoutBorder) {
     }
 }
 
-TEST_F(SpriteTextureTest, BorderAndPaddingRepeatTheImageEdges) {
+TEST_F(SpriteTextureTest, BorderAndPaddingRepeatTheImageEdges)
+{
     video::IImage* src = makeImage(driver, 100, 50, SColor(255, 0, 255, 0));
     src->setPixel(0, 0, SColor(255, 255, 0, 0));
     src->setPixel(99, 49, SColor(255, 0, 0, 255));
@@ -68,12 +72,13 @@ TEST_F(SpriteTextureTest, BorderAndPaddingRepeatTheImageEdges) {
     // The first padding column and row repeat the frame's colour as bled, still transparent.
     EXPECT_EQ(work->getPixel(102, 20).color, SColor(0, 0, 255, 0).color);
     EXPECT_EQ(work->getPixel(30, 52).color, SColor(0, 0, 255, 0).color);
-    EXPECT_EQ(work->getPixel(110, 60).color, 0u);  // beyond that: transparent black
+    EXPECT_EQ(work->getPixel(110, 60).color, 0u); // beyond that: transparent black
     work->drop();
     src->drop();
 }
 
-TEST_F(SpriteTextureTest, RegionIsCopiedFromItsOrigin) {
+TEST_F(SpriteTextureTest, RegionIsCopiedFromItsOrigin)
+{
     video::IImage* src = makeImage(driver, 64, 64, SColor(255, 1, 1, 1));
     src->setPixel(10, 5, SColor(255, 9, 8, 7));
     const SpriteRegion region{10, 5, 20, 10};
@@ -88,18 +93,20 @@ TEST_F(SpriteTextureTest, RegionIsCopiedFromItsOrigin) {
     src->drop();
 }
 
-TEST_F(SpriteTextureTest, TransparentPixelTakesTheAverageOfOpaqueNeighbours) {
+TEST_F(SpriteTextureTest, TransparentPixelTakesTheAverageOfOpaqueNeighbours)
+{
     video::IImage* image = makeImage(driver, 3, 3, SColor(0, 0, 0, 0));
     image->setPixel(0, 1, SColor(255, 255, 0, 0));
     image->setPixel(2, 1, SColor(255, 0, 0, 255));
     bleedTransparentEdges(image, false, 3, 3);
     EXPECT_EQ(image->getPixel(1, 1).color, SColor(0, 127, 0, 127).color);
-    EXPECT_EQ(image->getPixel(0, 0).color, SColor(0, 255, 0, 0).color);  // only red nearby
-    EXPECT_EQ(image->getPixel(0, 1).color, SColor(255, 255, 0, 0).color);  // opaque untouched
+    EXPECT_EQ(image->getPixel(0, 0).color, SColor(0, 255, 0, 0).color);   // only red nearby
+    EXPECT_EQ(image->getPixel(0, 1).color, SColor(255, 255, 0, 0).color); // opaque untouched
     image->drop();
 }
 
-TEST_F(SpriteTextureTest, TransparentPixelWithoutOpaqueNeighbourKeepsItsColour) {
+TEST_F(SpriteTextureTest, TransparentPixelWithoutOpaqueNeighbourKeepsItsColour)
+{
     video::IImage* image = makeImage(driver, 4, 4, SColor(0, 10, 20, 30));
     image->setPixel(0, 0, SColor(255, 255, 255, 255));
     bleedTransparentEdges(image, false, 4, 4);
@@ -108,7 +115,8 @@ TEST_F(SpriteTextureTest, TransparentPixelWithoutOpaqueNeighbourKeepsItsColour) 
     image->drop();
 }
 
-TEST_F(SpriteTextureTest, SixteenBitAlphaImageBleedsToo) {
+TEST_F(SpriteTextureTest, SixteenBitAlphaImageBleedsToo)
+{
     video::IImage* image = makeImage(driver, 3, 2, SColor(0, 0, 0, 0), video::ECF_A1R5G5B5);
     image->setPixel(0, 0, SColor(255, 248, 0, 0));
     image->setPixel(2, 0, SColor(255, 0, 0, 248));
@@ -120,7 +128,8 @@ TEST_F(SpriteTextureTest, SixteenBitAlphaImageBleedsToo) {
     image->drop();
 }
 
-TEST_F(SpriteTextureTest, ImageWithoutAlphaIsOnlyPadded) {
+TEST_F(SpriteTextureTest, ImageWithoutAlphaIsOnlyPadded)
+{
     video::IImage* image = makeImage(driver, 3, 3, SColor(255, 0, 0, 0), video::ECF_R8G8B8);
     image->setPixel(1, 1, SColor(255, 200, 100, 50));
     bleedTransparentEdges(image, false, 3, 3);
@@ -138,7 +147,8 @@ TEST_F(SpriteTextureTest, ImageWithoutAlphaIsOnlyPadded) {
     image->drop();
 }
 
-TEST_F(SpriteTextureTest, EmptyRegionIsRefusedAndTheImageStillReleased) {
+TEST_F(SpriteTextureTest, EmptyRegionIsRefusedAndTheImageStillReleased)
+{
     SpriteRenderer renderer(device);
     const SpriteRegion regions[] = {{0, 0, 0, 8}, {0, 0, 8, 0}, {0, 0, -4, 8}, {-1, 0, 8, 8}};
     for (const SpriteRegion& region : regions) {
@@ -151,7 +161,8 @@ TEST_F(SpriteTextureTest, EmptyRegionIsRefusedAndTheImageStillReleased) {
     EXPECT_EQ(renderer.createSprite("none", nullptr, true, 0, nullptr), nullptr);
 }
 
-TEST_F(SpriteTextureTest, CreateSpriteRegistersTextureAndRestoresCreationFlags) {
+TEST_F(SpriteTextureTest, CreateSpriteRegistersTextureAndRestoresCreationFlags)
+{
     SpriteRenderer renderer(device);
     driver->setTextureCreationFlag(video::ETCF_CREATE_MIP_MAPS, false);
     driver->setTextureCreationFlag(video::ETCF_OPTIMIZED_FOR_QUALITY, false);
@@ -170,10 +181,11 @@ TEST_F(SpriteTextureTest, CreateSpriteRegistersTextureAndRestoresCreationFlags) 
     EXPECT_FALSE(driver->getTextureCreationFlag(video::ETCF_OPTIMIZED_FOR_QUALITY));
     EXPECT_TRUE(driver->getTextureCreationFlag(video::ETCF_NO_ALPHA_CHANNEL));
     delete sprite;
-    EXPECT_NE(driver->findTexture("made"), nullptr);  // the driver keeps its texture
+    EXPECT_NE(driver->findTexture("made"), nullptr); // the driver keeps its texture
 }
 
-TEST_F(SpriteTextureTest, LoadSpriteReadsPngAndRefusesMissingFile) {
+TEST_F(SpriteTextureTest, LoadSpriteReadsPngAndRefusesMissingFile)
+{
     SpriteRenderer renderer(device);
     const std::string path = std::string(TUMBLOR_BINARY_DIR) + "/ui_test_sprite.png";
     video::IImage* image = makeImage(driver, 20, 10, SColor(128, 255, 0, 0));
@@ -188,13 +200,15 @@ TEST_F(SpriteTextureTest, LoadSpriteReadsPngAndRefusesMissingFile) {
 }
 
 // Where a pixel of the 2D pass lands in clip space.
-core::vector3df toClip(const core::matrix4& m, float x, float y) {
+core::vector3df toClip(const core::matrix4& m, float x, float y)
+{
     core::vector3df p(x, y, 0.0f);
     m.transformVect(p);
     return p;
 }
 
-TEST_F(SpriteTextureTest, PassProjectionMapsPixelsToTheScreen) {
+TEST_F(SpriteTextureTest, PassProjectionMapsPixelsToTheScreen)
+{
     // The null driver keeps no transforms: check the matrix beginPass hands it.
     SpriteRenderer renderer(device);
     driver->beginScene(true, true, SColor(0));
@@ -211,11 +225,12 @@ TEST_F(SpriteTextureTest, PassProjectionMapsPixelsToTheScreen) {
         toClip(SpriteRenderer::passProjection(video::EDT_DIRECT3D9, 800, 600), 400, 300);
     EXPECT_NEAR(d3d.X, -1.0f / 800, 1e-6);
     EXPECT_NEAR(d3d.Y, 1.0f / 600, 1e-6);
-    const core::matrix4 burning = SpriteRenderer::passProjection(video::EDT_BURNINGSVIDEO, 640, 480);
+    const core::matrix4 burning =
+        SpriteRenderer::passProjection(video::EDT_BURNINGSVIDEO, 640, 480);
     EXPECT_FLOAT_EQ(toClip(burning, 640, 0).X, 1.0f);
     const core::matrix4 gl = SpriteRenderer::passProjection(video::EDT_OPENGL, 800, 600);
     EXPECT_FLOAT_EQ(toClip(gl, 0, 0).X, -1.0f);
     EXPECT_FLOAT_EQ(toClip(gl, 800, 600).Y, -1.0f);
 }
 
-}  // namespace
+} // namespace

@@ -10,13 +10,16 @@ using namespace uitest;
 
 namespace {
 
-void serveAllBut(ImageRenderer& renderer, video::IVideoDriver* driver, int missing) {
+void serveAllBut(ImageRenderer& renderer, video::IVideoDriver* driver, int missing)
+{
     for (unsigned i = 0; i < UI_IMAGE_COUNT; ++i)
         if (int(i) != missing)
-            renderer.add(kUiImageFiles[i], makeImage(driver, 8 + i, 4, video::SColor(255, 1, 2, 3)));
+            renderer.add(kUiImageFiles[i],
+                         makeImage(driver, 8 + i, 4, video::SColor(255, 1, 2, 3)));
 }
 
-TEST(UiImageSet, AllFifteenLoadInIndexOrder) {
+TEST(UiImageSet, AllFifteenLoadInIndexOrder)
+{
     IrrlichtDevice* device = openNullDevice();
     {
         ImageRenderer renderer(device);
@@ -39,7 +42,8 @@ TEST(UiImageSet, AllFifteenLoadInIndexOrder) {
     device->drop();
 }
 
-TEST(UiImageSet, OneMissingFileLeavesItsSlotEmpty) {
+TEST(UiImageSet, OneMissingFileLeavesItsSlotEmpty)
+{
     IrrlichtDevice* device = openNullDevice();
     {
         ImageRenderer renderer(device);
@@ -56,4 +60,4 @@ TEST(UiImageSet, OneMissingFileLeavesItsSlotEmpty) {
     device->drop();
 }
 
-}  // namespace
+} // namespace

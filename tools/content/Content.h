@@ -3,6 +3,6 @@
 // own files into outDir (the "data" folder) and returns false after printing what failed.
 #include <string>
 
-bool writeContent3D(const std::string& outDir);   // ragdoll, sauna scene, lighting, shading
-bool writeContent2D(const std::string& outDir);   // interface images, splash, fonts
+bool writeContent3D(const std::string& outDir);    // ragdoll, sauna scene, lighting, shading
+bool writeContent2D(const std::string& outDir);    // interface images, splash, fonts
 bool writeContentAudio(const std::string& outDir); // sounds and music

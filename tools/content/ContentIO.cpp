@@ -34,7 +34,8 @@ ByteBuffer encodePng(const RgbaImage& image, bool withAlpha)
         return ByteBuffer();
     }
     png_set_write_fn(png, &out, &appendPngBytes, &flushPng);
-    png_set_IHDR(png, info, static_cast<png_uint_32>(image.width), static_cast<png_uint_32>(image.height), 8,
+    png_set_IHDR(png, info, static_cast<png_uint_32>(image.width),
+                 static_cast<png_uint_32>(image.height), 8,
                  withAlpha ? PNG_COLOR_TYPE_RGB_ALPHA : PNG_COLOR_TYPE_RGB, PNG_INTERLACE_NONE,
                  PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
     png_write_info(png, info);
@@ -65,7 +66,8 @@ bool writeZip(const std::string& path, const std::vector<ZipEntry>& entries)
     int error = 0;
     zip_t* archive = zip_open(path.c_str(), ZIP_CREATE | ZIP_TRUNCATE, &error);
     if (!archive) {
-        std::fprintf(stderr, "tumblor-content: cannot create %s (libzip error %d)\n", path.c_str(), error);
+        std::fprintf(stderr, "tumblor-content: cannot create %s (libzip error %d)\n", path.c_str(),
+                     error);
         return false;
     }
     for (const ZipEntry& entry : entries) {
@@ -83,7 +85,8 @@ bool writeZip(const std::string& path, const std::vector<ZipEntry>& entries)
             zip_discard(archive);
             return false;
         }
-        const zip_int64_t index = zip_file_add(archive, entry.name.c_str(), source, ZIP_FL_ENC_UTF_8);
+        const zip_int64_t index =
+            zip_file_add(archive, entry.name.c_str(), source, ZIP_FL_ENC_UTF_8);
         if (index < 0) {
             zip_source_free(source);
             std::fprintf(stderr, "tumblor-content: cannot add %s to %s: %s\n", entry.name.c_str(),
@@ -92,11 +95,13 @@ bool writeZip(const std::string& path, const std::vector<ZipEntry>& entries)
             return false;
         }
         // A fixed date (2020-01-01 00:00) keeps archives byte-identical between runs.
-        zip_file_set_dostime(archive, static_cast<zip_uint64_t>(index), 0, (40 << 9) | (1 << 5) | 1, 0);
+        zip_file_set_dostime(archive, static_cast<zip_uint64_t>(index), 0, (40 << 9) | (1 << 5) | 1,
+                             0);
         zip_set_file_compression(archive, static_cast<zip_uint64_t>(index), ZIP_CM_DEFLATE, 9);
     }
     if (zip_close(archive) != 0) {
-        std::fprintf(stderr, "tumblor-content: cannot write %s: %s\n", path.c_str(), zip_strerror(archive));
+        std::fprintf(stderr, "tumblor-content: cannot write %s: %s\n", path.c_str(),
+                     zip_strerror(archive));
         zip_discard(archive);
         return false;
     }

@@ -16,7 +16,10 @@ struct RgbaImage {
     RgbaImage() = default;
     RgbaImage(int w, int h) : width(w), height(h), pixels(static_cast<size_t>(w) * h * 4, 0) {}
     uint8_t* at(int x, int y) { return &pixels[(static_cast<size_t>(y) * width + x) * 4]; }
-    const uint8_t* at(int x, int y) const { return &pixels[(static_cast<size_t>(y) * width + x) * 4]; }
+    const uint8_t* at(int x, int y) const
+    {
+        return &pixels[(static_cast<size_t>(y) * width + x) * 4];
+    }
 };
 
 // PNG bytes of the image (colour type RGBA, or RGB when withAlpha is false); empty on failure.
@@ -31,4 +34,7 @@ struct ZipEntry {
 bool writeZip(const std::string& path, const std::vector<ZipEntry>& entries);
 
 // Text as bytes, for archive entries and plain files.
-inline ByteBuffer toBytes(const std::string& text) { return ByteBuffer(text.begin(), text.end()); }
+inline ByteBuffer toBytes(const std::string& text)
+{
+    return ByteBuffer(text.begin(), text.end());
+}

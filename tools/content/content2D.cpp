@@ -11,11 +11,13 @@ bool makeUiImages(std::vector<NamedImage>& out)
 {
     out.clear();
     const char* const states[4] = {"", "-hot", "-active", "-hot-active"};
-    const WidgetLook looks[4] = {WidgetLook::Normal, WidgetLook::Hot, WidgetLook::Active, WidgetLook::HotActive};
+    const WidgetLook looks[4] = {WidgetLook::Normal, WidgetLook::Hot, WidgetLook::Active,
+                                 WidgetLook::HotActive};
     for (int i = 0; i < 4; ++i)
         out.push_back({std::string("slider") + states[i] + ".png", makeSliderTrack(looks[i])});
     for (int i = 0; i < 4; ++i)
-        out.push_back({std::string("slider-thumb") + states[i] + ".png", makeSliderThumb(looks[i])});
+        out.push_back(
+            {std::string("slider-thumb") + states[i] + ".png", makeSliderThumb(looks[i])});
     out.push_back({"button-tumblor.png", makeLaunchButton(WidgetLook::Normal)});
     out.push_back({"button-tumblor-hot.png", makeLaunchButton(WidgetLook::Hot)});
     out.push_back({"button-tumblor-hot-active.png", makeLaunchButton(WidgetLook::HotActive)});

@@ -48,8 +48,8 @@ RgbaImage makeBitmapFont(const BitmapFontStyle& style)
     above += rim;
     below += rim + style.shadowOffset + 3 * style.shadowBlur;
     if (above + below > cell - 2) {
-        std::fprintf(stderr, "tumblor-content: %s at %d px is too tall for %d px cells\n", style.fontFile.c_str(),
-                     style.pixelSize, cell);
+        std::fprintf(stderr, "tumblor-content: %s at %d px is too tall for %d px cells\n",
+                     style.fontFile.c_str(), style.pixelSize, cell);
         return RgbaImage();
     }
     const float baseline = static_cast<float>((cell - above - below) / 2 + above);
@@ -60,8 +60,8 @@ RgbaImage makeBitmapFont(const BitmapFontStyle& style)
         Mask glyph(cell, cell);
         face.drawCentred(glyph, text, cell * 0.5f, baseline);
         const Mask rim = dilated(glyph, style.outline);
-        const Mask shadow = scaledMask(blurred(shifted(rim, style.shadowOffset, style.shadowOffset),
-                                               style.shadowBlur), 0.6f);
+        const Mask shadow = scaledMask(
+            blurred(shifted(rim, style.shadowOffset, style.shadowOffset), style.shadowBlur), 0.6f);
         Canvas c(cell, cell);
         c.paint(shadow, rgb(0, 0, 0));
         c.paint(rim, rgb(20, 14, 10, 0.9f));
@@ -69,7 +69,8 @@ RgbaImage makeBitmapFont(const BitmapFontStyle& style)
         const RgbaImage img = c.toImage();
         for (int y = 0; y < cell; ++y) {
             if (img.at(0, y)[3] != 0 || img.at(cell - 1, y)[3] != 0) {
-                std::fprintf(stderr, "tumblor-content: glyph '%s' of %s does not fit its %d px cell\n",
+                std::fprintf(stderr,
+                             "tumblor-content: glyph '%s' of %s does not fit its %d px cell\n",
                              text.c_str(), style.fontFile.c_str(), cell);
                 return RgbaImage();
             }

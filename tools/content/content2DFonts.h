@@ -8,12 +8,12 @@
 #include <string>
 
 struct BitmapFontStyle {
-    int cell = 32;              // cell edge in pixels (= image width)
-    std::string fontFile;       // DejaVu file name
-    int pixelSize = 22;         // FreeType pixels per em
-    float outline = 2.0f;       // dark rim around the glyph, pixels
-    int shadowOffset = 1;       // shadow displacement right and down, pixels
-    int shadowBlur = 1;         // shadow softness, pixels
+    int cell = 32;        // cell edge in pixels (= image width)
+    std::string fontFile; // DejaVu file name
+    int pixelSize = 22;   // FreeType pixels per em
+    float outline = 2.0f; // dark rim around the glyph, pixels
+    int shadowOffset = 1; // shadow displacement right and down, pixels
+    int shadowBlur = 1;   // shadow softness, pixels
 };
 
 constexpr int kFontFirstChar = 32;

@@ -28,7 +28,7 @@ RgbaImage makeLaunchButton(WidgetLook look); // empty on a font failure
 RgbaImage makeMouseCursor();
 
 // Logos (content2DLogos.cpp); each returns an empty image on a font failure.
-RgbaImage makeSmallBrandLogo();  // "quorvane_small.png"
-RgbaImage makeProductLogo();     // "brimlok-logo.png": Doded Tumblor
-RgbaImage makeBrandLogo();       // "quorvane-logo.png"
-RgbaImage makeSplash();          // "splash_qz.png", drawn centred on a grey gradient
+RgbaImage makeSmallBrandLogo(); // "quorvane_small.png"
+RgbaImage makeProductLogo();    // "brimlok-logo.png": Doded Tumblor
+RgbaImage makeBrandLogo();      // "quorvane-logo.png"
+RgbaImage makeSplash();         // "splash_qz.png", drawn centred on a grey gradient

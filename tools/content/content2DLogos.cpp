@@ -13,22 +13,30 @@ constexpr float kPi = 3.14159265f;
 // centred at (cx, cy) with outer radius r.
 Mask brandEmblem(int w, int h, float cx, float cy, float r)
 {
-    const Mask ring = maskSubtract(ellipseMask(w, h, cx, cy, r, r), ellipseMask(w, h, cx, cy, r * 0.72f, r * 0.72f));
+    const Mask ring = maskSubtract(ellipseMask(w, h, cx, cy, r, r),
+                                   ellipseMask(w, h, cx, cy, r * 0.72f, r * 0.72f));
     const float t = r * 0.16f;
-    const std::vector<float> tail = {cx + r * 0.45f, cy + r * 0.45f - t, cx + r * 1.05f, cy + r * 1.05f - t * 0.5f,
-                                     cx + r * 1.05f - t * 0.7f, cy + r * 1.05f + t * 0.4f,
-                                     cx + r * 0.45f - t, cy + r * 0.45f};
+    const std::vector<float> tail = {cx + r * 0.45f,
+                                     cy + r * 0.45f - t,
+                                     cx + r * 1.05f,
+                                     cy + r * 1.05f - t * 0.5f,
+                                     cx + r * 1.05f - t * 0.7f,
+                                     cy + r * 1.05f + t * 0.4f,
+                                     cx + r * 0.45f - t,
+                                     cy + r * 0.45f};
     Mask m = maskUnion(ring, polygonMask(w, h, tail));
     // Steam: a wavy stroke rising through the middle of the ring.
     Mask steam(w, h);
     for (int y = 0; y < h; ++y)
         for (int x = 0; x < w; ++x) {
-            const float v = (cy + r * 0.55f - (y + 0.5f)) / (r * 1.1f); // 0 at the bottom, 1 at the top
+            const float v =
+                (cy + r * 0.55f - (y + 0.5f)) / (r * 1.1f); // 0 at the bottom, 1 at the top
             if (v < 0.0f || v > 1.0f)
                 continue;
             const float centre = cx + std::sin(v * 2.2f * kPi) * r * 0.14f;
             const float half = r * 0.075f * (1.0f - 0.6f * v);
-            steam.at(x, y) = clamp01(half + 0.5f - std::fabs(x + 0.5f - centre)) * smoothstep(1.0f, 0.7f, v);
+            steam.at(x, y) =
+                clamp01(half + 0.5f - std::fabs(x + 0.5f - centre)) * smoothstep(1.0f, 0.7f, v);
         }
     return maskUnion(m, steam);
 }
@@ -110,8 +118,10 @@ RgbaImage makeProductLogo()
     // Thin rules on both sides of the series name.
     const TextInk ink = series.ink("B R I M L O K", 2.0f);
     const float half = (ink.right - ink.left) * 0.5f + 16.0f, ruleY = seriesBaseline - 10.0f;
-    c.paint(roundedRectMask(W, H, 120, ruleY - 1, W * 0.5f - half, ruleY + 1, 1), rgb(200, 120, 50));
-    c.paint(roundedRectMask(W, H, W * 0.5f + half, ruleY - 1, W - 120, ruleY + 1, 1), rgb(200, 120, 50));
+    c.paint(roundedRectMask(W, H, 120, ruleY - 1, W * 0.5f - half, ruleY + 1, 1),
+            rgb(200, 120, 50));
+    c.paint(roundedRectMask(W, H, W * 0.5f + half, ruleY - 1, W - 120, ruleY + 1, 1),
+            rgb(200, 120, 50));
     return c.toImage();
 }
 
@@ -125,8 +135,11 @@ RgbaImage makeSplash()
     Canvas c(W, H);
     const Mask panel = roundedRectMask(W, H, 6, 6, W - 6, H - 6, 18);
     c.paint(scaledMask(blurred(panel, 3), 0.5f), rgb(0, 0, 0));
-    c.paint(panel, [](int, int y) { return mix(rgb(34, 38, 44, 0.92f), rgb(16, 18, 22, 0.92f), y / 250.0f); });
-    c.paint(scaledMask(maskSubtract(panel, roundedRectMask(W, H, 8, 8, W - 8, H - 8, 16)), 0.6f), rgb(120, 140, 160));
+    c.paint(panel, [](int, int y) {
+        return mix(rgb(34, 38, 44, 0.92f), rgb(16, 18, 22, 0.92f), y / 250.0f);
+    });
+    c.paint(scaledMask(maskSubtract(panel, roundedRectMask(W, H, 8, 8, W - 8, H - 8, 16)), 0.6f),
+            rgb(120, 140, 160));
 
     Mask m = brandEmblem(W, H, W * 0.5f, 82, 46);
     name.drawCentred(m, "QUORVANE", W * 0.5f, 182, 3.0f);

@@ -3,7 +3,10 @@
 #include <algorithm>
 #include <cmath>
 
-float clamp01(float x) { return x < 0.0f ? 0.0f : (x > 1.0f ? 1.0f : x); }
+float clamp01(float x)
+{
+    return x < 0.0f ? 0.0f : (x > 1.0f ? 1.0f : x);
+}
 
 float smoothstep(float e0, float e1, float x)
 {
@@ -11,11 +14,15 @@ float smoothstep(float e0, float e1, float x)
     return t * t * (3.0f - 2.0f * t);
 }
 
-Colour rgb(int r, int g, int b, float a) { return Colour{r / 255.0f, g / 255.0f, b / 255.0f, a}; }
+Colour rgb(int r, int g, int b, float a)
+{
+    return Colour{r / 255.0f, g / 255.0f, b / 255.0f, a};
+}
 
 Colour mix(const Colour& a, const Colour& b, float t)
 {
-    return Colour{a.r + (b.r - a.r) * t, a.g + (b.g - a.g) * t, a.b + (b.b - a.b) * t, a.a + (b.a - a.a) * t};
+    return Colour{a.r + (b.r - a.r) * t, a.g + (b.g - a.g) * t, a.b + (b.b - a.b) * t,
+                  a.a + (b.a - a.a) * t};
 }
 
 Mask roundedRectMask(int w, int h, float x0, float y0, float x1, float y1, float radius)
@@ -27,7 +34,8 @@ Mask roundedRectMask(int w, int h, float x0, float y0, float x1, float y1, float
         for (int x = 0; x < w; ++x) {
             const float qx = std::fabs(x + 0.5f - cx) - hx, qy = std::fabs(y + 0.5f - cy) - hy;
             const float ox = std::max(qx, 0.0f), oy = std::max(qy, 0.0f);
-            const float d = std::sqrt(ox * ox + oy * oy) + std::min(std::max(qx, qy), 0.0f) - radius;
+            const float d =
+                std::sqrt(ox * ox + oy * oy) + std::min(std::max(qx, qy), 0.0f) - radius;
             m.at(x, y) = clamp01(0.5f - d);
         }
     return m;
@@ -62,7 +70,8 @@ Mask polygonMask(int w, int h, const std::vector<float>& xy)
                     const float px = x + (sx + 0.5f) / kSub, py = y + (sy + 0.5f) / kSub;
                     bool in = false;
                     for (size_t i = 0, j = n - 1; i < n; j = i++) {
-                        const float xi = xy[2 * i], yi = xy[2 * i + 1], xj = xy[2 * j], yj = xy[2 * j + 1];
+                        const float xi = xy[2 * i], yi = xy[2 * i + 1], xj = xy[2 * j],
+                                    yj = xy[2 * j + 1];
                         if ((yi > py) != (yj > py) && px < (xj - xi) * (py - yi) / (yj - yi) + xi)
                             in = !in;
                     }
@@ -74,8 +83,7 @@ Mask polygonMask(int w, int h, const std::vector<float>& xy)
 }
 
 namespace {
-template <typename F>
-Mask combine(const Mask& a, const Mask& b, F f)
+template <typename F> Mask combine(const Mask& a, const Mask& b, F f)
 {
     Mask m(a.width, a.height);
     for (int y = 0; y < a.height; ++y)
@@ -207,7 +215,8 @@ RgbaImage Canvas::toImage() const
 namespace {
 uint32_t hash2(int x, int y, uint32_t seed)
 {
-    uint32_t h = seed * 0x9E3779B1u ^ static_cast<uint32_t>(x) * 0x85EBCA77u ^ static_cast<uint32_t>(y) * 0xC2B2AE3Du;
+    uint32_t h = seed * 0x9E3779B1u ^ static_cast<uint32_t>(x) * 0x85EBCA77u ^
+        static_cast<uint32_t>(y) * 0xC2B2AE3Du;
     h ^= h >> 15;
     h *= 0x2C1B3C6Du;
     h ^= h >> 12;
@@ -215,7 +224,10 @@ uint32_t hash2(int x, int y, uint32_t seed)
     h ^= h >> 15;
     return h;
 }
-float lattice(int x, int y, uint32_t seed) { return (hash2(x, y, seed) & 0xFFFFFF) / 16777215.0f; }
+float lattice(int x, int y, uint32_t seed)
+{
+    return (hash2(x, y, seed) & 0xFFFFFF) / 16777215.0f;
+}
 } // namespace
 
 float valueNoise(float x, float y, uint32_t seed)

@@ -26,7 +26,10 @@ struct Mask {
     float& at(int x, int y) { return v[static_cast<size_t>(y) * width + x]; }
     float at(int x, int y) const { return v[static_cast<size_t>(y) * width + x]; }
     // Zero outside the mask.
-    float get(int x, int y) const { return (x < 0 || y < 0 || x >= width || y >= height) ? 0.0f : at(x, y); }
+    float get(int x, int y) const
+    {
+        return (x < 0 || y < 0 || x >= width || y >= height) ? 0.0f : at(x, y);
+    }
 };
 
 // Shapes in pixel coordinates (pixel centres at +0.5), coverage from the signed distance.
@@ -35,13 +38,13 @@ Mask ellipseMask(int w, int h, float cx, float cy, float rx, float ry);
 // Closed polygon (points in order), even-odd fill, anti-aliased by 4x4 supersampling.
 Mask polygonMask(int w, int h, const std::vector<float>& xy);
 
-Mask maskUnion(const Mask& a, const Mask& b);       // max
-Mask maskSubtract(const Mask& a, const Mask& b);    // a * (1 - b)
-Mask maskMultiply(const Mask& a, const Mask& b);    // a * b
-Mask shifted(const Mask& m, int dx, int dy);        // moved by whole pixels
-Mask dilated(const Mask& m, float radius);          // grown by radius pixels (soft rim)
-Mask blurred(const Mask& m, int radius);            // three box passes, about Gaussian
-Mask scaledMask(const Mask& m, float factor);       // coverage × factor, clamped to 1
+Mask maskUnion(const Mask& a, const Mask& b);    // max
+Mask maskSubtract(const Mask& a, const Mask& b); // a * (1 - b)
+Mask maskMultiply(const Mask& a, const Mask& b); // a * b
+Mask shifted(const Mask& m, int dx, int dy);     // moved by whole pixels
+Mask dilated(const Mask& m, float radius);       // grown by radius pixels (soft rim)
+Mask blurred(const Mask& m, int radius);         // three box passes, about Gaussian
+Mask scaledMask(const Mask& m, float factor);    // coverage × factor, clamped to 1
 
 // Premultiplied RGBA canvas.
 class Canvas {

@@ -11,8 +11,14 @@
 const char* const kDejaVuDir = "/usr/share/fonts/truetype/dejavu/";
 
 namespace {
-FT_Library lib(void* p) { return static_cast<FT_Library>(p); }
-FT_Face face(void* p) { return static_cast<FT_Face>(p); }
+FT_Library lib(void* p)
+{
+    return static_cast<FT_Library>(p);
+}
+FT_Face face(void* p)
+{
+    return static_cast<FT_Face>(p);
+}
 } // namespace
 
 TextFace::TextFace() = default;
@@ -36,7 +42,8 @@ bool TextFace::open(const std::string& fontFile, int pixelSize)
     const std::string path = std::string(kDejaVuDir) + fontFile;
     FT_Face f = nullptr;
     if (FT_New_Face(l, path.c_str(), 0, &f) != 0) {
-        std::fprintf(stderr, "tumblor-content: cannot open font %s (install fonts-dejavu-core)\n", path.c_str());
+        std::fprintf(stderr, "tumblor-content: cannot open font %s (install fonts-dejavu-core)\n",
+                     path.c_str());
         return false;
     }
     face_ = f;
@@ -47,8 +54,14 @@ bool TextFace::open(const std::string& fontFile, int pixelSize)
     return true;
 }
 
-int TextFace::ascender() const { return static_cast<int>(face(face_)->size->metrics.ascender >> 6); }
-int TextFace::descender() const { return static_cast<int>(-(face(face_)->size->metrics.descender >> 6)); }
+int TextFace::ascender() const
+{
+    return static_cast<int>(face(face_)->size->metrics.ascender >> 6);
+}
+int TextFace::descender() const
+{
+    return static_cast<int>(-(face(face_)->size->metrics.descender >> 6));
+}
 
 // Calls perGlyph(bitmap, x, y) for each rendered glyph, x/y the bitmap's top-left relative to
 // pen start and baseline (y down).
@@ -97,9 +110,11 @@ TextInk TextFace::ink(const std::string& text, float letterSpacing) const
     return box;
 }
 
-void TextFace::draw(Mask& mask, const std::string& text, float penX, float baselineY, float letterSpacing) const
+void TextFace::draw(Mask& mask, const std::string& text, float penX, float baselineY,
+                    float letterSpacing) const
 {
-    const int ox = static_cast<int>(std::lround(penX)), oy = static_cast<int>(std::lround(baselineY));
+    const int ox = static_cast<int>(std::lround(penX)),
+              oy = static_cast<int>(std::lround(baselineY));
     layout(text, letterSpacing, [&](const FT_Bitmap& bm, int x, int y) {
         for (unsigned r = 0; r < bm.rows; ++r)
             for (unsigned col = 0; col < bm.width; ++col) {

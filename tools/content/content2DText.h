@@ -33,7 +33,8 @@ public:
     // Ink box of the text laid out from pen 0.
     TextInk ink(const std::string& text, float letterSpacing = 0.0f) const;
     // Adds the text's coverage into mask (max), pen starting at (penX, baselineY).
-    void draw(Mask& mask, const std::string& text, float penX, float baselineY, float letterSpacing = 0.0f) const;
+    void draw(Mask& mask, const std::string& text, float penX, float baselineY,
+              float letterSpacing = 0.0f) const;
     // The same, centred horizontally on its ink around centreX.
     void drawCentred(Mask& mask, const std::string& text, float centreX, float baselineY,
                      float letterSpacing = 0.0f) const;

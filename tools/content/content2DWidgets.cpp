@@ -7,8 +7,14 @@
 #include <cmath>
 
 namespace {
-bool isHot(WidgetLook l) { return l == WidgetLook::Hot || l == WidgetLook::HotActive; }
-bool isActive(WidgetLook l) { return l == WidgetLook::Active || l == WidgetLook::HotActive; }
+bool isHot(WidgetLook l)
+{
+    return l == WidgetLook::Hot || l == WidgetLook::HotActive;
+}
+bool isActive(WidgetLook l)
+{
+    return l == WidgetLook::Active || l == WidgetLook::HotActive;
+}
 
 // Soft drop shadow of a shape.
 void paintShadow(Canvas& c, const Mask& shape, int dx, int dy, int blur, float alpha)
@@ -20,7 +26,8 @@ void paintShadow(Canvas& c, const Mask& shape, int dx, int dy, int blur, float a
 Colour woodAt(float x, float y, float brightness, uint32_t seed)
 {
     const float warp = fractalNoise(x / 70.0f, y / 9.0f, seed, 3) * 6.0f;
-    float grain = 0.5f + 0.5f * std::sin((y + warp) * 1.1f + fractalNoise(x / 30.0f, y / 30.0f, seed + 3, 2) * 4.0f);
+    float grain = 0.5f +
+        0.5f * std::sin((y + warp) * 1.1f + fractalNoise(x / 30.0f, y / 30.0f, seed + 3, 2) * 4.0f);
     grain = grain * grain;
     const float fibre = fractalNoise(x / 14.0f, y / 1.5f, seed + 11, 2);
     const Colour light = rgb(214, 162, 102), dark = rgb(150, 96, 54);
@@ -62,14 +69,17 @@ RgbaImage makeSliderThumb(WidgetLook look)
     const Mask knob = roundedRectMask(W, H, 3, 2 + press, W - 3, H - 4 + press, 6);
     paintShadow(c, knob, 1, 2 - static_cast<int>(press), 1, 0.55f);
     const float bright = isHot(look) ? 1.15f : 1.0f;
-    c.paint(knob, [&](int x, int y) { return woodAt(x * 3.0f, y * 0.7f + 40.0f, bright * (isActive(look) ? 0.9f : 1.0f), 77); });
+    c.paint(knob, [&](int x, int y) {
+        return woodAt(x * 3.0f, y * 0.7f + 40.0f, bright * (isActive(look) ? 0.9f : 1.0f), 77);
+    });
     // Rounded look: light upper edge, dark lower edge.
     c.paint(scaledMask(maskSubtract(knob, shifted(knob, 0, 2)), 0.45f), rgb(255, 240, 210));
     c.paint(scaledMask(maskSubtract(knob, shifted(knob, 0, -2)), 0.5f), rgb(60, 34, 18));
     // Three grip grooves.
     for (int i = -1; i <= 1; ++i) {
         const float x = W * 0.5f + i * 4.0f;
-        c.paint(roundedRectMask(W, H, x - 0.8f, 8 + press, x + 0.8f, H - 10 + press, 0.8f), rgb(70, 40, 20, 0.7f));
+        c.paint(roundedRectMask(W, H, x - 0.8f, 8 + press, x + 0.8f, H - 10 + press, 0.8f),
+                rgb(70, 40, 20, 0.7f));
     }
     if (isHot(look))
         c.paint(scaledMask(maskSubtract(dilated(knob, 1.0f), knob), 0.8f), rgb(255, 170, 60));
@@ -104,7 +114,9 @@ RgbaImage makeLaunchButton(WidgetLook look)
     });
     // Bevel: light along the top edge, dark along the bottom and sides.
     c.paint(scaledMask(maskSubtract(board, shifted(board, 0, 2)), 0.5f), rgb(255, 230, 180));
-    c.paint(scaledMask(maskSubtract(board, roundedRectMask(W, H, 8, 7 + sink, W - 10, H - 10 + sink, 8)), 0.45f),
+    c.paint(scaledMask(
+                maskSubtract(board, roundedRectMask(W, H, 8, 7 + sink, W - 10, H - 10 + sink, 8)),
+                0.45f),
             rgb(70, 36, 16));
 
     // Burnt-in label with a light lower edge, as if carved.
@@ -138,9 +150,9 @@ RgbaImage makeMouseCursor()
     constexpr int W = 32, H = 32;
     const float x = kCursorHotX, y = kCursorHotY;
     // Classic arrow, its tip on the hot spot pixel's top-left corner.
-    const std::vector<float> arrow = {x,        y,         x,         y + 21.0f, x + 5.0f,  y + 16.0f,
-                                      x + 9.0f, y + 25.0f, x + 12.5f, y + 23.5f, x + 8.5f,  y + 15.0f,
-                                      x + 15.5f, y + 15.0f};
+    const std::vector<float> arrow = {x,         y,         x,         y + 21.0f, x + 5.0f,
+                                      y + 16.0f, x + 9.0f,  y + 25.0f, x + 12.5f, y + 23.5f,
+                                      x + 8.5f,  y + 15.0f, x + 15.5f, y + 15.0f};
     const Mask fill = polygonMask(W, H, arrow);
     const Mask rim = dilated(fill, 1.2f);
     Canvas c(W, H);

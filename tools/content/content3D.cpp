@@ -26,7 +26,8 @@ IrrlichtDevice* createContentDevice()
 bool loadSaunaScene(IrrlichtDevice* device, const std::string& dataDir)
 {
     io::IFileSystem* fs = device->getFileSystem();
-    for (const char* archive : {"ragdoll.zip", "ragdoll_face.zip", "scene.zip", "ragdoll_shadow.zip", "misc.zip"})
+    for (const char* archive :
+         {"ragdoll.zip", "ragdoll_face.zip", "scene.zip", "ragdoll_shadow.zip", "misc.zip"})
         if (!fs->addFileArchive((dataDir + "/" + archive).c_str(), true, true, io::EFAT_ZIP))
             return false;
     scene::ISceneManager* smgr = device->getSceneManager();
@@ -49,8 +50,10 @@ bool writeContent3D(const std::string& outDir)
     const std::string dir = outDir + "/";
     if (!writeWholeFile(dir + "cursor.dat", scrambleDataFile(toBytes(ragdollModelXml()))))
         return fail("cursor.dat");
-    if (!writeZip(dir + "ragdoll.zip", ragdollArchive()) || !writeZip(dir + "ragdoll_shadow.zip", ragdollShadowArchive()) ||
-        !writeZip(dir + "ragdoll_face.zip", ragdollFaceArchive()) || !writeZip(dir + "misc.zip", miscArchive()))
+    if (!writeZip(dir + "ragdoll.zip", ragdollArchive()) ||
+        !writeZip(dir + "ragdoll_shadow.zip", ragdollShadowArchive()) ||
+        !writeZip(dir + "ragdoll_face.zip", ragdollFaceArchive()) ||
+        !writeZip(dir + "misc.zip", miscArchive()))
         return fail("the ragdoll archives");
 
     IrrlichtDevice* writer = createContentDevice();
@@ -67,7 +70,8 @@ bool writeContent3D(const std::string& outDir)
     if (!reader)
         return fail("scene.vao (no null device)");
     const bool loaded = loadSaunaScene(reader, outDir);
-    const std::vector<VertexColorEntry> shading = loaded ? bakeSceneShading(reader) : std::vector<VertexColorEntry>();
+    const std::vector<VertexColorEntry> shading =
+        loaded ? bakeSceneShading(reader) : std::vector<VertexColorEntry>();
     reader->drop();
     if (!loaded)
         return fail("scene.vao (scene.irr does not load)");

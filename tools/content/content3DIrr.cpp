@@ -33,7 +33,8 @@ void writeAttributes(TiXmlElement* parent, io::IAttributes* attributes)
     }
 }
 
-void writeMaterial(TiXmlElement* node, video::IVideoDriver* driver, const video::SMaterial& material)
+void writeMaterial(TiXmlElement* node, video::IVideoDriver* driver,
+                   const video::SMaterial& material)
 {
     io::IAttributes* attributes = driver->createAttributesFromMaterial(material);
     writeAttributes(addXmlElement(node, "materials"), attributes);
@@ -51,7 +52,8 @@ TiXmlElement* writeNode(TiXmlElement* scene, const char* type, io::IAttributes* 
 }
 
 // Base node attributes (name, id, transform, Scale and Visible always present).
-io::IAttributes* baseAttributes(IrrlichtDevice* device, const std::string& name, int id, Vec3d pos, Vec3d rot)
+io::IAttributes* baseAttributes(IrrlichtDevice* device, const std::string& name, int id, Vec3d pos,
+                                Vec3d rot)
 {
     scene::ISceneManager* smgr = device->getSceneManager();
     scene::ISceneNode* node = smgr->addEmptySceneNode(nullptr, id);
@@ -60,7 +62,8 @@ io::IAttributes* baseAttributes(IrrlichtDevice* device, const std::string& name,
     node->setRotation(core::vector3df(f32(rot.x), f32(rot.y), f32(rot.z)));
     node->setScale(core::vector3df(1, 1, 1));
     node->setVisible(true);
-    io::IAttributes* attributes = device->getFileSystem()->createEmptyAttributes(device->getVideoDriver());
+    io::IAttributes* attributes =
+        device->getFileSystem()->createEmptyAttributes(device->getVideoDriver());
     node->serializeAttributes(attributes);
     node->remove();
     return attributes;
@@ -82,7 +85,8 @@ video::SMaterial roomMaterial(video::IVideoDriver* driver, const CuboidSpec& c)
     m.AmbientColor = video::SColor(255, 255, 255, 255);
     m.DiffuseColor = video::SColor(255, 255, 255, 255);
     m.Shininess = c.shininess;
-    m.SpecularColor = c.shininess > 0 ? video::SColor(255, 60, 55, 50) : video::SColor(255, 0, 0, 0);
+    m.SpecularColor =
+        c.shininess > 0 ? video::SColor(255, 60, 55, 50) : video::SColor(255, 0, 0, 0);
     m.TextureLayer[0].BilinearFilter = true;
     m.TextureLayer[0].TrilinearFilter = false;
     return m;
@@ -107,7 +111,8 @@ std::string saunaSceneXml(IrrlichtDevice* device)
         a->addColor("VertexColors", video::SColor(c.vertexColor));
         a->addInt("VertexAlpha", static_cast<s32>(c.vertexColor >> 24));
         a->addBool("DynamicSimulation", false);
-        a->addString("PhysicsMaterialName", c.name == "kivi" ? "stone" : (c.name == "kiuas" ? "metal" : "wood"));
+        a->addString("PhysicsMaterialName",
+                     c.name == "kivi" ? "stone" : (c.name == "kiuas" ? "metal" : "wood"));
         writeMaterial(writeNode(root, "qzCuboid", a), driver, roomMaterial(driver, c));
     }
 
@@ -122,17 +127,21 @@ std::string saunaSceneXml(IrrlichtDevice* device)
     {
         scene::IParticleSystemSceneNode* ps = smgr->addParticleSystemSceneNode(false, nullptr, 400);
         ps->setName("haze_PS");
-        ps->setPosition(core::vector3df(f32(layout.steam.x), f32(layout.steam.y), f32(layout.steam.z)));
+        ps->setPosition(
+            core::vector3df(f32(layout.steam.x), f32(layout.steam.y), f32(layout.steam.z)));
         scene::IParticleEmitter* emitter = ps->createBoxEmitter(
-            core::aabbox3df(-0.25f, -0.05f, -0.25f, 0.25f, 0.05f, 0.25f), core::vector3df(0, 0.00035f, 0), 6, 12,
-            video::SColor(255, 40, 38, 36), video::SColor(255, 70, 66, 62), 1800, 3200, 12,
-            core::dimension2df(0.25f, 0.25f), core::dimension2df(0.55f, 0.55f));
+            core::aabbox3df(-0.25f, -0.05f, -0.25f, 0.25f, 0.05f, 0.25f),
+            core::vector3df(0, 0.00035f, 0), 6, 12, video::SColor(255, 40, 38, 36),
+            video::SColor(255, 70, 66, 62), 1800, 3200, 12, core::dimension2df(0.25f, 0.25f),
+            core::dimension2df(0.55f, 0.55f));
         ps->setEmitter(emitter);
         emitter->drop();
-        scene::IParticleAffector* fade = ps->createFadeOutParticleAffector(video::SColor(0, 0, 0, 0), 1500);
+        scene::IParticleAffector* fade =
+            ps->createFadeOutParticleAffector(video::SColor(0, 0, 0, 0), 1500);
         ps->addAffector(fade);
         fade->drop();
-        scene::IParticleAffector* grow = ps->createScaleParticleAffector(core::dimension2df(0.5f, 0.5f));
+        scene::IParticleAffector* grow =
+            ps->createScaleParticleAffector(core::dimension2df(0.5f, 0.5f));
         ps->addAffector(grow);
         grow->drop();
         video::SMaterial& m = ps->getMaterial(0);
@@ -150,7 +159,9 @@ std::string saunaSceneXml(IrrlichtDevice* device)
     // One engine light, as an editor would leave it; the lighting step replaces it.
     {
         scene::ILightSceneNode* light = smgr->addLightSceneNode(
-            nullptr, core::vector3df(f32(layout.sceneLight.x), f32(layout.sceneLight.y), f32(layout.sceneLight.z)),
+            nullptr,
+            core::vector3df(f32(layout.sceneLight.x), f32(layout.sceneLight.y),
+                            f32(layout.sceneLight.z)),
             video::SColorf(1.0f, 0.8f, 0.6f), 5.0f, 900);
         light->setName("editor_light");
         io::IAttributes* a = device->getFileSystem()->createEmptyAttributes(driver);
@@ -163,7 +174,8 @@ std::string saunaSceneXml(IrrlichtDevice* device)
         const char* name;
         Vec3d pos;
         int id;
-    } markers[] = {{"spawn", layout.spawn, 901}, {"camera_pos", layout.cameraPos, 902},
+    } markers[] = {{"spawn", layout.spawn, 901},
+                   {"camera_pos", layout.cameraPos, 902},
                    {"camera_target", layout.cameraTarget, 903}};
     for (const auto& marker : markers) {
         Vec3d pos = marker.pos;

@@ -23,15 +23,16 @@ std::tuple<long, long, long> positionKey(Vec3d p)
 
 Vec3d ringPoint(const LatheRing& ring, double angle)
 {
-    return {ring.a * superPow(std::sin(angle), ring.exponent), ring.b * superPow(std::cos(angle), ring.exponent),
-            ring.z};
+    return {ring.a * superPow(std::sin(angle), ring.exponent),
+            ring.b * superPow(std::cos(angle), ring.exponent), ring.z};
 }
 
 // Flips every triangle whose normal points towards the origin (for shapes star-shaped round it).
 void orientOutward(Mesh& mesh)
 {
     for (auto& t : mesh.triangles) {
-        const Vec3d a = mesh.vertices[t[0]].pos, b = mesh.vertices[t[1]].pos, c = mesh.vertices[t[2]].pos;
+        const Vec3d a = mesh.vertices[t[0]].pos, b = mesh.vertices[t[1]].pos,
+                    c = mesh.vertices[t[2]].pos;
         if (dot(cross(b - a, c - a), a + b + c) < 0)
             std::swap(t[1], t[2]);
     }
@@ -47,7 +48,10 @@ void appendNumber(std::string& out, double v)
 }
 } // namespace
 
-double length(Vec3d v) { return std::sqrt(dot(v, v)); }
+double length(Vec3d v)
+{
+    return std::sqrt(dot(v, v));
+}
 
 Vec3d normalized(Vec3d v)
 {
@@ -72,7 +76,8 @@ void Mesh::append(const Mesh& other)
 void Mesh::transform(Vec3d scale, Vec3d offset)
 {
     for (auto& v : vertices) {
-        v.pos = {v.pos.x * scale.x + offset.x, v.pos.y * scale.y + offset.y, v.pos.z * scale.z + offset.z};
+        v.pos = {v.pos.x * scale.x + offset.x, v.pos.y * scale.y + offset.y,
+                 v.pos.z * scale.z + offset.z};
         v.normal = normalized({v.normal.x / scale.x, v.normal.y / scale.y, v.normal.z / scale.z});
     }
 }
@@ -157,7 +162,8 @@ Mesh makeEllipsoid(Vec3d half, int segments, int ringCount)
     std::vector<LatheRing> rings;
     for (int r = 1; r <= ringCount; ++r) {
         const double phi = kPi * r / (ringCount + 1); // from the top pole
-        rings.push_back({half.z * std::cos(phi), half.x * std::sin(phi), half.y * std::sin(phi), 2.0});
+        rings.push_back(
+            {half.z * std::cos(phi), half.x * std::sin(phi), half.y * std::sin(phi), 2.0});
     }
     return makeLathe(rings, segments, half.z, -half.z);
 }
@@ -167,7 +173,8 @@ Mesh makeHullBox(Vec3d h)
     Mesh mesh;
     for (int i = 0; i < 8; ++i)
         mesh.add({{(i & 1) ? h.x : -h.x, (i & 2) ? h.y : -h.y, (i & 4) ? h.z : -h.z}, {}, 0, 0});
-    const uint32_t quads[6][4] = {{0, 2, 6, 4}, {1, 5, 7, 3}, {0, 4, 5, 1}, {2, 3, 7, 6}, {0, 1, 3, 2}, {4, 6, 7, 5}};
+    const uint32_t quads[6][4] = {{0, 2, 6, 4}, {1, 5, 7, 3}, {0, 4, 5, 1},
+                                  {2, 3, 7, 6}, {0, 1, 3, 2}, {4, 6, 7, 5}};
     for (const auto& q : quads) {
         mesh.addTriangle(q[0], q[1], q[2]);
         mesh.addTriangle(q[0], q[2], q[3]);
@@ -176,7 +183,8 @@ Mesh makeHullBox(Vec3d h)
     return mesh;
 }
 
-Mesh makeHullLathe(const std::vector<LatheRing>& rings, int segments, double topPole, double bottomPole)
+Mesh makeHullLathe(const std::vector<LatheRing>& rings, int segments, double topPole,
+                   double bottomPole)
 {
     Mesh mesh;
     const int ringCount = static_cast<int>(rings.size());
@@ -201,8 +209,10 @@ Mesh makeHullLathe(const std::vector<LatheRing>& rings, int segments, double top
 Mesh makeHullCapsule(double radius, double halfLength, int segments)
 {
     const double c = radius * std::cos(kPi / 4), s = radius * std::sin(kPi / 4);
-    return makeHullLathe({{halfLength + s, c, c, 2}, {halfLength, radius, radius, 2},
-                          {-halfLength, radius, radius, 2}, {-halfLength - s, c, c, 2}},
+    return makeHullLathe({{halfLength + s, c, c, 2},
+                          {halfLength, radius, radius, 2},
+                          {-halfLength, radius, radius, 2},
+                          {-halfLength - s, c, c, 2}},
                          segments, halfLength + radius, -halfLength - radius);
 }
 
@@ -210,12 +220,13 @@ Mesh makeHullSphere(double radius)
 {
     // Icosahedron, each face split in four, pushed onto the sphere.
     const double t = (1.0 + std::sqrt(5.0)) / 2.0;
-    std::vector<Vec3d> p = {{-1, t, 0}, {1, t, 0}, {-1, -t, 0}, {1, -t, 0}, {0, -1, t}, {0, 1, t},
-                           {0, -1, -t}, {0, 1, -t}, {t, 0, -1}, {t, 0, 1}, {-t, 0, -1}, {-t, 0, 1}};
+    std::vector<Vec3d> p = {{-1, t, 0}, {1, t, 0}, {-1, -t, 0}, {1, -t, 0},
+                            {0, -1, t}, {0, 1, t}, {0, -1, -t}, {0, 1, -t},
+                            {t, 0, -1}, {t, 0, 1}, {-t, 0, -1}, {-t, 0, 1}};
     std::vector<std::array<uint32_t, 3>> faces = {
-        {0, 11, 5}, {0, 5, 1}, {0, 1, 7}, {0, 7, 10}, {0, 10, 11}, {1, 5, 9}, {5, 11, 4},
-        {11, 10, 2}, {10, 7, 6}, {7, 1, 8}, {3, 9, 4}, {3, 4, 2}, {3, 2, 6}, {3, 6, 8},
-        {3, 8, 9}, {4, 9, 5}, {2, 4, 11}, {6, 2, 10}, {8, 6, 7}, {9, 8, 1}};
+        {0, 11, 5},  {0, 5, 1},  {0, 1, 7},  {0, 7, 10}, {0, 10, 11}, {1, 5, 9}, {5, 11, 4},
+        {11, 10, 2}, {10, 7, 6}, {7, 1, 8},  {3, 9, 4},  {3, 4, 2},   {3, 2, 6}, {3, 6, 8},
+        {3, 8, 9},   {4, 9, 5},  {2, 4, 11}, {6, 2, 10}, {8, 6, 7},   {9, 8, 1}};
     std::map<std::pair<uint32_t, uint32_t>, uint32_t> midpoints;
     auto mid = [&](uint32_t a, uint32_t b) {
         const auto key = std::make_pair(std::min(a, b), std::max(a, b));
@@ -279,7 +290,8 @@ std::string encodeObj(const Mesh& mesh, const std::string& mtlFile, const std::s
     for (const auto& t : mesh.triangles) {
         const uint32_t a = t[0] + 1, b = t[2] + 1, c = t[1] + 1;
         if (withUvNormals)
-            std::snprintf(buf, sizeof buf, "f %u/%u/%u %u/%u/%u %u/%u/%u\n", a, a, a, b, b, b, c, c, c);
+            std::snprintf(buf, sizeof buf, "f %u/%u/%u %u/%u/%u %u/%u/%u\n", a, a, a, b, b, b, c, c,
+                          c);
         else
             std::snprintf(buf, sizeof buf, "f %u %u %u\n", a, b, c);
         out += buf;
@@ -291,10 +303,11 @@ std::string encodeMtl(const std::string& material, const std::string& texture,
                       const std::array<double, 3>& diffuse, double specular, double shininess)
 {
     char buf[512];
-    std::snprintf(buf, sizeof buf,
-                  "# generated by tumblor-content\nnewmtl %s\nKa %.3f %.3f %.3f\nKd %.3f %.3f %.3f\n"
-                  "Ks %.3f %.3f %.3f\nNs %.1f\nillum 2\nmap_Kd %s\n",
-                  material.c_str(), diffuse[0], diffuse[1], diffuse[2], diffuse[0], diffuse[1], diffuse[2],
-                  specular, specular, specular, shininess, texture.c_str());
+    std::snprintf(
+        buf, sizeof buf,
+        "# generated by tumblor-content\nnewmtl %s\nKa %.3f %.3f %.3f\nKd %.3f %.3f %.3f\n"
+        "Ks %.3f %.3f %.3f\nNs %.1f\nillum 2\nmap_Kd %s\n",
+        material.c_str(), diffuse[0], diffuse[1], diffuse[2], diffuse[0], diffuse[1], diffuse[2],
+        specular, specular, specular, shininess, texture.c_str());
     return buf;
 }

@@ -14,11 +14,26 @@
 struct Vec3d {
     double x = 0, y = 0, z = 0;
 };
-inline Vec3d operator+(Vec3d a, Vec3d b) { return {a.x + b.x, a.y + b.y, a.z + b.z}; }
-inline Vec3d operator-(Vec3d a, Vec3d b) { return {a.x - b.x, a.y - b.y, a.z - b.z}; }
-inline Vec3d operator*(Vec3d a, double s) { return {a.x * s, a.y * s, a.z * s}; }
-inline double dot(Vec3d a, Vec3d b) { return a.x * b.x + a.y * b.y + a.z * b.z; }
-inline Vec3d cross(Vec3d a, Vec3d b) { return {a.y * b.z - a.z * b.y, a.z * b.x - a.x * b.z, a.x * b.y - a.y * b.x}; }
+inline Vec3d operator+(Vec3d a, Vec3d b)
+{
+    return {a.x + b.x, a.y + b.y, a.z + b.z};
+}
+inline Vec3d operator-(Vec3d a, Vec3d b)
+{
+    return {a.x - b.x, a.y - b.y, a.z - b.z};
+}
+inline Vec3d operator*(Vec3d a, double s)
+{
+    return {a.x * s, a.y * s, a.z * s};
+}
+inline double dot(Vec3d a, Vec3d b)
+{
+    return a.x * b.x + a.y * b.y + a.z * b.z;
+}
+inline Vec3d cross(Vec3d a, Vec3d b)
+{
+    return {a.y * b.z - a.z * b.y, a.z * b.x - a.x * b.z, a.x * b.y - a.y * b.x};
+}
 double length(Vec3d v);
 Vec3d normalized(Vec3d v); // unchanged when zero
 
@@ -35,9 +50,9 @@ struct Mesh {
     uint32_t add(const MeshVertex& v);
     void addTriangle(uint32_t a, uint32_t b, uint32_t c) { triangles.push_back({a, b, c}); }
     void append(const Mesh& other);
-    void transform(Vec3d scale, Vec3d offset);      // every position scaled, then moved
-    void swapAxes(int axisA, int axisB);         // exchanges two coordinates (keeps winding outward)
-    void smoothNormals();                        // averaged face normals per shared position
+    void transform(Vec3d scale, Vec3d offset); // every position scaled, then moved
+    void swapAxes(int axisA, int axisB);       // exchanges two coordinates (keeps winding outward)
+    void smoothNormals();                      // averaged face normals per shared position
     Vec3d boundsMin() const;
     Vec3d boundsMax() const;
 };
@@ -49,7 +64,8 @@ struct Mesh {
 struct LatheRing {
     double z, a, b, exponent;
 };
-Mesh makeLathe(const std::vector<LatheRing>& rings, int segments, double topPole, double bottomPole);
+Mesh makeLathe(const std::vector<LatheRing>& rings, int segments, double topPole,
+               double bottomPole);
 
 // An ellipsoid with the given half-axes as a lathe.
 Mesh makeEllipsoid(Vec3d halfAxes, int segments, int rings);
@@ -58,8 +74,9 @@ Mesh makeEllipsoid(Vec3d halfAxes, int segments, int rings);
 // exactly two triangles, no degenerate triangles.
 Mesh makeHullBox(Vec3d half);
 Mesh makeHullCapsule(double radius, double halfLength, int segments); // along local Z
-Mesh makeHullSphere(double radius);                                    // icosphere, 80 faces
-Mesh makeHullLathe(const std::vector<LatheRing>& rings, int segments, double topPole, double bottomPole);
+Mesh makeHullSphere(double radius);                                   // icosphere, 80 faces
+Mesh makeHullLathe(const std::vector<LatheRing>& rings, int segments, double topPole,
+                   double bottomPole);
 
 // OBJ text of the mesh with the material library and material name; withUvNormals false writes
 // positions and faces only (shadow meshes).

@@ -15,23 +15,23 @@ enum class PartShape { Box = 1, Capsule = 2, Sphere = 3 };
 struct PartSpec {
     const char* name;
     PartShape shape;
-    double centre[3];   // world position of the body centre (before the spawn offset)
-    double box[3];      // boxes: full edge lengths along local X, Y, Z
-    double radius;      // capsules and spheres
-    double tubeLength;  // capsules: distance between the cap centres (along local Z)
+    double centre[3];  // world position of the body centre (before the spawn offset)
+    double box[3];     // boxes: full edge lengths along local X, Y, Z
+    double radius;     // capsules and spheres
+    double tubeLength; // capsules: distance between the cap centres (along local Z)
     double mass;
-    const char* twin;   // the mirrored part, or the part itself on the centre line
+    const char* twin; // the mirrored part, or the part itself on the centre line
 };
 
 enum class JointAxis { X, Y, Z }; // hinge axis in world terms (file angles chosen to match)
 
 struct JointSpec {
     const char* name;
-    const char* body1;  // parent (closer to the pelvis)
-    const char* body2;  // child
-    double anchor[3];   // world
-    bool spherical;     // two-axis joint with fixed axes and no stops in the game
-    JointAxis axis;     // hinges only
+    const char* body1;     // parent (closer to the pelvis)
+    const char* body2;     // child
+    double anchor[3];      // world
+    bool spherical;        // two-axis joint with fixed axes and no stops in the game
+    JointAxis axis;        // hinges only
     double loStop, hiStop; // degrees, hinge angle = rotation of body1 relative to body2
 };
 

@@ -13,26 +13,28 @@
 #include <string>
 #include <vector>
 
-namespace irr { class IrrlichtDevice; }
+namespace irr {
+class IrrlichtDevice;
+}
 
 struct CuboidSpec {
     std::string name;
     int id;
-    Vec3d position;       // world, box centre
-    Vec3d rotation;       // degrees, engine order
-    Vec3d size;           // full extents
-    float subdivision;   // size guide (tile edge, world units) unless subdivIsCount
+    Vec3d position;    // world, box centre
+    Vec3d rotation;    // degrees, engine order
+    Vec3d size;        // full extents
+    float subdivision; // size guide (tile edge, world units) unless subdivIsCount
     bool subdivIsCount;
-    std::string faces;   // face subdivision string, "111011" style
-    uint32_t vertexColor;// ARGB
-    std::string texture; // file in scene.zip
-    float shininess;     // 0 = no highlight
+    std::string faces;    // face subdivision string, "111011" style
+    uint32_t vertexColor; // ARGB
+    std::string texture;  // file in scene.zip
+    float shininess;      // 0 = no highlight
 };
 
 struct MeshNodeSpec {
     std::string name;
     int id;
-    std::string mesh;    // file in scene.zip
+    std::string mesh; // file in scene.zip
     Vec3d position;
     Vec3d rotation;
 };
@@ -41,8 +43,8 @@ struct SceneLayout {
     std::vector<CuboidSpec> cuboids;
     std::vector<MeshNodeSpec> meshes;
     Vec3d spawn, cameraPos, cameraTarget;
-    Vec3d steam;          // the steam emitter's centre
-    Vec3d sceneLight;     // the light the lighting step replaces
+    Vec3d steam;            // the steam emitter's centre
+    Vec3d sceneLight;       // the light the lighting step replaces
     Vec3d roomMin, roomMax; // the room's inside
 };
 
@@ -52,7 +54,7 @@ const SceneLayout& saunaLayout();
 
 // Meshes of the ordinary mesh nodes ("bucket", "ladle"), engine frame, with their textures.
 struct PropMesh {
-    std::string name;    // without ".obj"
+    std::string name; // without ".obj"
     std::string texture;
     Mesh mesh;
 };

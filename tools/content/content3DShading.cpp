@@ -10,7 +10,7 @@ using namespace irr;
 
 namespace {
 constexpr int kRays = 48;
-constexpr float kReach = 0.8f;      // world units: farther geometry does not occlude
+constexpr float kReach = 0.8f;       // world units: farther geometry does not occlude
 constexpr float kFloorLight = 0.28f; // grey of a fully occluded vertex, 0..1
 
 // Cosine-weighted directions round +Z (a Fibonacci spiral, the same every run).
@@ -22,7 +22,8 @@ const std::vector<core::vector3df>& hemisphere()
         for (int i = 0; i < kRays; ++i) {
             const double r = std::sqrt((i + 0.5) / kRays);
             const double a = golden * i;
-            d.emplace_back(f32(r * std::cos(a)), f32(r * std::sin(a)), f32(std::sqrt(std::max(0.0, 1 - r * r))));
+            d.emplace_back(f32(r * std::cos(a)), f32(r * std::sin(a)),
+                           f32(std::sqrt(std::max(0.0, 1 - r * r))));
         }
         return d;
     }();
@@ -30,13 +31,15 @@ const std::vector<core::vector3df>& hemisphere()
 }
 
 // Nearest hit distance of the ray with the box (slab test in the box frame), or a negative value.
-float hitDistance(const OcclusionBox& box, const core::vector3df& origin, const core::vector3df& dir)
+float hitDistance(const OcclusionBox& box, const core::vector3df& origin,
+                  const core::vector3df& dir)
 {
     core::vector3df o = origin, d = dir;
     box.toLocal.transformVect(o);
     box.toLocal.rotateVect(d);
     float tNear = 0, tFar = kReach;
-    const float oc[3] = {o.X, o.Y, o.Z}, dc[3] = {d.X, d.Y, d.Z}, hc[3] = {box.half.X, box.half.Y, box.half.Z};
+    const float oc[3] = {o.X, o.Y, o.Z}, dc[3] = {d.X, d.Y, d.Z},
+                hc[3] = {box.half.X, box.half.Y, box.half.Z};
     for (int k = 0; k < 3; ++k) {
         if (std::fabs(dc[k]) < 1e-9f) {
             if (oc[k] < -hc[k] || oc[k] > hc[k])
@@ -62,8 +65,8 @@ OcclusionBox boxFrom(const core::matrix4& world, const core::vector3df& size)
     return box;
 }
 
-void bakeBuffers(const std::vector<OcclusionBox>& boxes, scene::IMesh* mesh, const core::matrix4& world,
-                 VertexColorEntry& entry)
+void bakeBuffers(const std::vector<OcclusionBox>& boxes, scene::IMesh* mesh,
+                 const core::matrix4& world, VertexColorEntry& entry)
 {
     for (u32 b = 0; b < mesh->getMeshBufferCount(); ++b) {
         scene::IMeshBuffer* buffer = mesh->getMeshBuffer(b);
@@ -85,7 +88,8 @@ uint8_t occlusionGrey(const std::vector<OcclusionBox>& boxes, const core::vector
                       const core::vector3df& normal)
 {
     // A frame round the normal.
-    core::vector3df t = std::fabs(normal.Y) < 0.9f ? core::vector3df(0, 1, 0) : core::vector3df(1, 0, 0);
+    core::vector3df t =
+        std::fabs(normal.Y) < 0.9f ? core::vector3df(0, 1, 0) : core::vector3df(1, 0, 0);
     core::vector3df u = t.crossProduct(normal).normalize();
     core::vector3df w = normal.crossProduct(u);
     const core::vector3df origin = point + normal * 0.002f;
@@ -123,8 +127,9 @@ std::vector<VertexColorEntry> bakeSceneShading(IrrlichtDevice* device)
         auto* c = static_cast<CuboidSceneNode*>(cuboids[i]);
         VertexColorEntry entry;
         entry.nodeId = c->getID();
-        scene::IAnimatedMesh* mesh = generateCuboidMesh(c->getSize(), c->getSubdivisionValue(), c->getSubdivIsCount(),
-                                                        &c->getMaterial(0), c->faceMask());
+        scene::IAnimatedMesh* mesh =
+            generateCuboidMesh(c->getSize(), c->getSubdivisionValue(), c->getSubdivIsCount(),
+                               &c->getMaterial(0), c->faceMask());
         if (mesh) {
             bakeBuffers(boxes, mesh->getMesh(0), c->getAbsoluteTransformation(), entry);
             mesh->drop();

@@ -15,8 +15,8 @@ std::vector<VertexColorEntry> bakeSceneShading(irr::IrrlichtDevice* device);
 
 // Grey level for a point with an outward normal among the given world boxes (exposed for tests).
 struct OcclusionBox {
-    irr::core::matrix4 toLocal;    // world to box frame (box centred on the origin)
-    irr::core::vector3df half;     // half extents in the box frame
+    irr::core::matrix4 toLocal; // world to box frame (box centred on the origin)
+    irr::core::vector3df half;  // half extents in the box frame
 };
 uint8_t occlusionGrey(const std::vector<OcclusionBox>& boxes, const irr::core::vector3df& point,
                       const irr::core::vector3df& normal);

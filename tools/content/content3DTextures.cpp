@@ -10,11 +10,14 @@ constexpr double kPi = 3.14159265358979323846;
 uint32_t hash3(int x, int y, int seed)
 {
     uint32_t h = static_cast<uint32_t>(x) * 374761393u + static_cast<uint32_t>(y) * 668265263u +
-                 static_cast<uint32_t>(seed) * 2246822519u;
+        static_cast<uint32_t>(seed) * 2246822519u;
     h = (h ^ (h >> 13)) * 1274126177u;
     return h ^ (h >> 16);
 }
-double hashUnit(int x, int y, int seed) { return (hash3(x, y, seed) & 0xFFFFFF) / double(0xFFFFFF); }
+double hashUnit(int x, int y, int seed)
+{
+    return (hash3(x, y, seed) & 0xFFFFFF) / double(0xFFFFFF);
+}
 
 // Smooth value noise in [0, 1], tiling with the given period (in cells).
 double valueNoise(double x, double y, int period, int seed)
@@ -25,7 +28,8 @@ double valueNoise(double x, double y, int period, int seed)
     auto corner = [&](int cx, int cy) {
         return hashUnit(((cx % period) + period) % period, ((cy % period) + period) % period, seed);
     };
-    const double a = corner(x0, y0), b = corner(x0 + 1, y0), c = corner(x0, y0 + 1), d = corner(x0 + 1, y0 + 1);
+    const double a = corner(x0, y0), b = corner(x0 + 1, y0), c = corner(x0, y0 + 1),
+                 d = corner(x0 + 1, y0 + 1);
     return (a + (b - a) * sx) * (1 - sy) + (c + (d - c) * sx) * sy;
 }
 
@@ -43,7 +47,10 @@ double fbm(double u, double v, int baseCells, int octaves, int seed)
     return sum / norm;
 }
 
-uint8_t toByte(double v) { return static_cast<uint8_t>(std::lround(std::clamp(v, 0.0, 255.0))); }
+uint8_t toByte(double v)
+{
+    return static_cast<uint8_t>(std::lround(std::clamp(v, 0.0, 255.0)));
+}
 
 void put(RgbaImage& img, int x, int y, double r, double g, double b, double a = 255)
 {
@@ -272,7 +279,8 @@ RgbaImage vihtaTexture()
     auto plot = [&](double x, double y, double r, double cr, double cg, double cb) {
         const double cx = toImage(x), cy = toImage(y), rr = std::max(0.5, r * kScale);
         for (int py = static_cast<int>(cy - rr - 1); py <= static_cast<int>(cy + rr + 1); ++py)
-            for (int px = static_cast<int>(cx - rr - 1); px <= static_cast<int>(cx + rr + 1); ++px) {
+            for (int px = static_cast<int>(cx - rr - 1); px <= static_cast<int>(cx + rr + 1);
+                 ++px) {
                 const double d = std::hypot(px + 0.5 - cx, py + 0.5 - cy);
                 blend(px, py, cr, cg, cb, std::clamp(rr + 0.5 - d, 0.0, 1.0));
             }
@@ -300,8 +308,8 @@ RgbaImage vihtaTexture()
                     const double py = (-dx * std::sin(la) + dy * std::cos(la)) / kScale;
                     const double e = (px * px) / 36.0 + (py * py) / 9.0;
                     if (e < 1)
-                        blend(static_cast<int>(cx + dx), static_cast<int>(cy + dy), 70 * shade, 140 * shade,
-                              45 * shade, std::min(1.0, (1 - e) * 4));
+                        blend(static_cast<int>(cx + dx), static_cast<int>(cy + dy), 70 * shade,
+                              140 * shade, 45 * shade, std::min(1.0, (1 - e) * 4));
                 }
         }
     }
@@ -321,7 +329,8 @@ RgbaImage steamTexture()
         for (int x = 0; x < size; ++x) {
             const double dx = (x + 0.5) / size - 0.5, dy = (y + 0.5) / size - 0.5;
             const double d = std::sqrt(dx * dx + dy * dy) * 2;
-            const double wisps = 0.75 + 0.5 * (fbm((x + 0.5) / size, (y + 0.5) / size, 4, 3, 91) - 0.5);
+            const double wisps =
+                0.75 + 0.5 * (fbm((x + 0.5) / size, (y + 0.5) / size, 4, 3, 91) - 0.5);
             const double a = std::max(0.0, 1 - d) * std::max(0.0, 1 - d) * wisps;
             // Colour falls off with alpha too: the particles are drawn additively.
             put(img, x, y, 255 * a, 255 * a, 255 * a, 255 * a);

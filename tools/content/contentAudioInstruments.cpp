@@ -89,7 +89,8 @@ XmInstrument bass()
     Signal s(loop);
     for (int i = 0; i < loop; ++i) {
         const float p = 32.0f * i / loop;
-        s[i] = std::sin(kTwoPi * p) + 0.3f * std::sin(kTwoPi * 2 * p + 0.4f) + 0.08f * std::sin(kTwoPi * 3 * p);
+        s[i] = std::sin(kTwoPi * p) + 0.3f * std::sin(kTwoPi * 2 * p + 0.4f) +
+            0.08f * std::sin(kTwoPi * 3 * p);
     }
     XmInstrument ins = base("bass");
     ins.sample = toPcm(s, 0.85f);
@@ -126,8 +127,9 @@ XmInstrument knock()
     Noise noise(877);
     for (size_t i = 0; i < s.size(); ++i) {
         const float t = i / kRate;
-        s[i] = std::sin(kTwoPi * 196.0f * t) * decay(t, 0.06f) + 0.5f * std::sin(kTwoPi * 523.0f * t) * decay(t, 0.025f) +
-               0.3f * noise.white() * decay(t, 0.003f);
+        s[i] = std::sin(kTwoPi * 196.0f * t) * decay(t, 0.06f) +
+            0.5f * std::sin(kTwoPi * 523.0f * t) * decay(t, 0.025f) +
+            0.3f * noise.white() * decay(t, 0.003f);
     }
     fadeEnds(s, 4, 400);
     XmInstrument ins = base("knock");

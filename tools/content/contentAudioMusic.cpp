@@ -10,7 +10,15 @@ namespace {
 constexpr int kRowsPerBar = 16;
 constexpr int kBars = 4;
 constexpr int kChannels = 12;
-enum Channel { kMelody = 0, kArp = 1, kPadA = 2, kPadB = 5, kBassCh = 8, kShakerCh = 9, kKnockCh = 10 };
+enum Channel {
+    kMelody = 0,
+    kArp = 1,
+    kPadA = 2,
+    kPadB = 5,
+    kBassCh = 8,
+    kShakerCh = 9,
+    kKnockCh = 10
+};
 
 // Semitones above C.
 enum Semitone { C = 0, D = 2, E = 4, F = 5, G = 7, Gs = 8, A = 9, B = 11 };
@@ -18,7 +26,8 @@ enum Semitone { C = 0, D = 2, E = 4, F = 5, G = 7, Gs = 8, A = 9, B = 11 };
 struct Chord {
     int root, third, fifth;
 };
-const Chord Am{A, C, E}, Fmaj{F, A, C}, Cmaj{C, E, G}, Gmaj{G, B, D}, Emaj{E, Gs, B}, Dm{D, F, A}, Em{E, G, B};
+const Chord Am{A, C, E}, Fmaj{F, A, C}, Cmaj{C, E, G}, Gmaj{G, B, D}, Emaj{E, Gs, B}, Dm{D, F, A},
+    Em{E, G, B};
 
 struct PatternPlan {
     Chord chords[kBars];
@@ -28,12 +37,12 @@ struct PatternPlan {
 };
 
 const PatternPlan kPlan[] = {
-    {{Am, Am, Fmaj, Fmaj}, {0, 0, 0, 0}, false, false},  // intro: pad, bass, a few plucks
+    {{Am, Am, Fmaj, Fmaj}, {0, 0, 0, 0}, false, false}, // intro: pad, bass, a few plucks
     {{Am, Fmaj, Cmaj, Gmaj}, {11, 12, 13, 14}, true, true},
     {{Am, Fmaj, Cmaj, Emaj}, {11, 12, 23, 24}, true, true},
-    {{Dm, Am, Fmaj, Gmaj}, {31, 0, 33, 34}, true, true},  // bridge
+    {{Dm, Am, Fmaj, Gmaj}, {31, 0, 33, 34}, true, true}, // bridge
     {{Am, Fmaj, Cmaj, Gmaj}, {11, 12, 43, 44}, true, true},
-    {{Dm, Fmaj, Em, Am}, {51, 52, 0, 54}, false, true},   // winding down into the loop
+    {{Dm, Fmaj, Em, Am}, {51, 52, 0, 54}, false, true}, // winding down into the loop
 };
 
 // A minor pentatonic, A-3 to E-6, as XM notes.
@@ -56,7 +65,10 @@ void put(XmPattern& p, int row, int channel, uint8_t note, uint8_t instrument, i
 }
 
 // Pad chord tones placed between E-3 and D#-4.
-uint8_t padNote(int semitone) { return xmNote(semitone, semitone < E ? 4 : 3); }
+uint8_t padNote(int semitone)
+{
+    return xmNote(semitone, semitone < E ? 4 : 3);
+}
 
 void writeMelodyBar(XmPattern& p, int bar, const Chord& chord, int seed, bool lastBar)
 {
@@ -64,7 +76,8 @@ void writeMelodyBar(XmPattern& p, int bar, const Chord& chord, int seed, bool la
         {0, 6, 8, 12}, {0, 4, 8}, {0, 8, 10, 12, 14}, {0, 3, 4, 8, 12}, {0, 12}, {0, 4, 6, 8}};
     const std::vector<int> scale = pentatonic();
     Noise rng(static_cast<uint32_t>(seed) * 2654435761u + 1u);
-    const std::vector<int>& rhythm = lastBar ? rhythms[4] : rhythms[static_cast<size_t>(rng.uniform() * rhythms.size())];
+    const std::vector<int>& rhythm =
+        lastBar ? rhythms[4] : rhythms[static_cast<size_t>(rng.uniform() * rhythms.size())];
     // Start on a chord tone in the fifth octave, then wander by small scale steps.
     const int tones[3] = {chord.root, chord.third, chord.fifth};
     const int startTone = tones[static_cast<int>(rng.uniform() * 3)];
@@ -79,7 +92,8 @@ void writeMelodyBar(XmPattern& p, int bar, const Chord& chord, int seed, bool la
     for (size_t k = 0; k < rhythm.size(); ++k) {
         const int row = bar * kRowsPerBar + rhythm[k];
         const int volume = (rhythm[k] % 8 == 0) ? 60 : 52;
-        put(p, row, kMelody, static_cast<uint8_t>(scale[static_cast<size_t>(index)]), kPluck, volume);
+        put(p, row, kMelody, static_cast<uint8_t>(scale[static_cast<size_t>(index)]), kPluck,
+            volume);
         const float r = rng.uniform();
         const int step = r < 0.3f ? -1 : (r < 0.55f ? 1 : (r < 0.7f ? -2 : (r < 0.85f ? 2 : 0)));
         index = std::min(std::max(index + step, 3), static_cast<int>(scale.size()) - 2);
@@ -101,7 +115,8 @@ XmPattern makePattern(const PatternPlan& plan)
         }
         // Bass: root on the one, root or fifth before the third beat.
         put(p, r0, kBassCh, xmNote(ch.root, 2), kBass, 54);
-        put(p, r0 + 10, kBassCh, xmNote(bar % 2 ? ch.fifth : ch.root, ch.fifth < ch.root && bar % 2 ? 3 : 2), kBass, 36);
+        put(p, r0 + 10, kBassCh,
+            xmNote(bar % 2 ? ch.fifth : ch.root, ch.fifth < ch.root && bar % 2 ? 3 : 2), kBass, 36);
         // Arpeggio on the pluck: root, fifth, third, octave.
         const uint8_t arp[4] = {xmNote(ch.root, 4), xmNote(ch.fifth, ch.fifth < ch.root ? 5 : 4),
                                 xmNote(ch.third, ch.third < ch.root ? 5 : 4), xmNote(ch.root, 5)};
@@ -147,4 +162,7 @@ XmModule composeMusic()
     return m;
 }
 
-ByteBuffer makeMusicModule() { return writeXm(composeMusic()); }
+ByteBuffer makeMusicModule()
+{
+    return writeXm(composeMusic());
+}

@@ -29,7 +29,8 @@ Signal chime(float freq, float length, float tau)
         const float t = static_cast<float>(i) / kSoundRate;
         float v = 0.0f;
         for (int k = 0; k < 4; ++k)
-            v += std::sin(kTwoPi * freq * ratio[k] * t) * gain[k] * attackDecay(t, 0.002f, tau / (1.0f + k));
+            v += std::sin(kTwoPi * freq * ratio[k] * t) * gain[k] *
+                attackDecay(t, 0.002f, tau / (1.0f + k));
         s[i] = v;
     }
     return s;
@@ -42,11 +43,11 @@ const Vowel kA{780, 1150, 2500}, kO{520, 860, 2450}, kU{360, 780, 2300}, kE{560,
     kAe{700, 1600, 2450}, kI{330, 2100, 2800};
 
 struct Cry {
-    float start;        // s into the sound
-    float length;       // s
-    float pitch;        // Hz at the start
-    float rise;         // pitch factor at the peak of the contour
-    Vowel from, to;     // vowel glide
+    float start;    // s into the sound
+    float length;   // s
+    float pitch;    // Hz at the start
+    float rise;     // pitch factor at the peak of the contour
+    Vowel from, to; // vowel glide
     uint32_t seed;
 };
 
@@ -88,7 +89,8 @@ Signal sizzle(float length, float brightness, uint32_t seed)
 {
     Signal s(samplesFor(length));
     Noise noise(seed), pops(seed * 31u + 7u);
-    Biquad hp = Biquad::highpass(2200.0f * brightness, 0.7f), band = Biquad::bandpass(5200.0f * brightness, 0.9f);
+    Biquad hp = Biquad::highpass(2200.0f * brightness, 0.7f),
+           band = Biquad::bandpass(5200.0f * brightness, 0.9f);
     Biquad popFilter = Biquad::highpass(1500.0f, 0.7f);
     float pop = 0.0f;
     float wobble = 0.0f;
@@ -126,16 +128,16 @@ Signal makeSelectSound()
 Signal makeHitSound(int variant)
 {
     struct Hit {
-        float slapFreq, slapTau, slapGain; // the skin: band noise burst
+        float slapFreq, slapTau, slapGain;             // the skin: band noise burst
         float thumpFrom, thumpTo, thumpTau, thumpGain; // the body: falling sine
-        float length, echo; // echo: second slap delay in s (0: none)
-        float muffle;       // low-pass cutoff of the whole, Hz
+        float length, echo;                            // echo: second slap delay in s (0: none)
+        float muffle;                                  // low-pass cutoff of the whole, Hz
     };
     static const Hit hits[kHitSounds] = {
-        {2400, 0.012f, 1.0f, 160, 70, 0.05f, 0.5f, 0.25f, 0.0f, 12000},   // sharp slap
-        {900, 0.02f, 0.5f, 120, 48, 0.11f, 1.0f, 0.5f, 0.0f, 3000},       // heavy thump
-        {1600, 0.016f, 0.8f, 140, 60, 0.08f, 0.8f, 0.32f, 0.0f, 8000},    // mid smack
-        {2000, 0.01f, 0.9f, 150, 65, 0.05f, 0.5f, 0.32f, 0.045f, 10000},  // double slap
+        {2400, 0.012f, 1.0f, 160, 70, 0.05f, 0.5f, 0.25f, 0.0f, 12000},  // sharp slap
+        {900, 0.02f, 0.5f, 120, 48, 0.11f, 1.0f, 0.5f, 0.0f, 3000},      // heavy thump
+        {1600, 0.016f, 0.8f, 140, 60, 0.08f, 0.8f, 0.32f, 0.0f, 8000},   // mid smack
+        {2000, 0.01f, 0.9f, 150, 65, 0.05f, 0.5f, 0.32f, 0.045f, 10000}, // double slap
         {700, 0.025f, 0.35f, 100, 42, 0.14f, 1.0f, 0.6f, 0.0f, 1800},    // muffled body blow
     };
     const Hit& h = hits[variant % kHitSounds];
@@ -152,7 +154,8 @@ Signal makeHitSound(int variant)
         const float slap = skin.process(skin2.process(noise.white())) * slapEnv * h.slapGain * 3.0f;
         const float f = h.thumpTo + (h.thumpFrom - h.thumpTo) * std::exp(-t / 0.04f);
         phase += f / kSoundRate;
-        const float thump = std::sin(kTwoPi * phase) * attackDecay(t, 0.003f, h.thumpTau) * h.thumpGain;
+        const float thump =
+            std::sin(kTwoPi * phase) * attackDecay(t, 0.003f, h.thumpTau) * h.thumpGain;
         s[i] = muffle.process(slap + thump);
     }
     finish(s);

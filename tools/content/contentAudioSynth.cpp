@@ -15,8 +15,10 @@ float Noise::uniform()
     return (state_ >> 8) / 16777216.0f;
 }
 
-float Noise::white() { return uniform() * 2.0f - 1.0f; }
-
+float Noise::white()
+{
+    return uniform() * 2.0f - 1.0f;
+}
 
 Biquad Biquad::lowpass(float freq, float q, float rate)
 {
@@ -52,7 +54,10 @@ void Biquad::setCoefficients(float b0, float b1, float b2, float a1, float a2)
     a2_ = a2;
 }
 
-void Biquad::retune(const Biquad& o) { setCoefficients(o.b0_, o.b1_, o.b2_, o.a1_, o.a2_); }
+void Biquad::retune(const Biquad& o)
+{
+    setCoefficients(o.b0_, o.b1_, o.b2_, o.a1_, o.a2_);
+}
 
 float Biquad::process(float x)
 {
@@ -70,7 +75,10 @@ float OnePole::process(float x)
     return y_;
 }
 
-float decay(float t, float tau) { return t < 0.0f ? 0.0f : std::exp(-t / tau); }
+float decay(float t, float tau)
+{
+    return t < 0.0f ? 0.0f : std::exp(-t / tau);
+}
 
 float attackDecay(float t, float attack, float tau)
 {
@@ -95,7 +103,10 @@ float breakpoints(const std::vector<float>& tv, float t)
     return tv[tv.size() - 1];
 }
 
-int samplesFor(float seconds, int rate) { return static_cast<int>(std::lround(seconds * rate)); }
+int samplesFor(float seconds, int rate)
+{
+    return static_cast<int>(std::lround(seconds * rate));
+}
 
 float peakOf(const Signal& s)
 {

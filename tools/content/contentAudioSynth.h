@@ -12,8 +12,8 @@ using Signal = std::vector<float>;
 class Noise {
 public:
     explicit Noise(uint32_t seed) : state_(seed ? seed : 0x1234567u) {}
-    float white();          // uniform in [-1, 1)
-    float uniform();        // uniform in [0, 1)
+    float white();   // uniform in [-1, 1)
+    float uniform(); // uniform in [0, 1)
 private:
     uint32_t state_;
 };
@@ -41,6 +41,7 @@ class OnePole {
 public:
     OnePole(float cutoff, float rate = kSoundRate);
     float process(float x);
+
 private:
     float a_, y_ = 0;
 };

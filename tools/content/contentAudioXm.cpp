@@ -43,7 +43,8 @@ bool valid(const XmModule& m)
         if (p.rows < 1 || p.rows > 256 || p.channels != m.channels)
             return false;
     for (const XmInstrument& i : m.instruments)
-        if (i.volumeEnvelope.size() > 12 || (i.loop && (i.loopLength == 0 || i.loopStart + i.loopLength > i.sample.size())))
+        if (i.volumeEnvelope.size() > 12 ||
+            (i.loop && (i.loopLength == 0 || i.loopStart + i.loopLength > i.sample.size())))
             return false;
     return true;
 }
@@ -58,8 +59,8 @@ void writePattern(Writer& w, const XmPattern& p)
     const size_t start = w.bytes.size();
     for (const XmCell& c : p.cells) {
         // Always the packed form: a flag byte (bit 7) naming the fields that follow.
-        const unsigned flags = 0x80 | (c.note ? 1 : 0) | (c.instrument ? 2 : 0) | (c.volume ? 4 : 0) |
-                               (c.effect ? 8 : 0) | (c.param ? 16 : 0);
+        const unsigned flags = 0x80 | (c.note ? 1 : 0) | (c.instrument ? 2 : 0) |
+            (c.volume ? 4 : 0) | (c.effect ? 8 : 0) | (c.param ? 16 : 0);
         w.u8(flags);
         if (c.note)
             w.u8(c.note);
@@ -79,12 +80,13 @@ void writeInstrument(Writer& w, const XmInstrument& ins)
 {
     w.u32(263); // instrument header size, counting itself
     w.text(ins.name, 22);
-    w.u8(0);  // type
-    w.u16(1); // one sample
-    w.u32(40); // sample header size
+    w.u8(0);     // type
+    w.u16(1);    // one sample
+    w.u32(40);   // sample header size
     w.zeros(96); // every note plays sample 0
     for (size_t i = 0; i < 12; ++i) {
-        const XmEnvelopePoint p = i < ins.volumeEnvelope.size() ? ins.volumeEnvelope[i] : XmEnvelopePoint{};
+        const XmEnvelopePoint p =
+            i < ins.volumeEnvelope.size() ? ins.volumeEnvelope[i] : XmEnvelopePoint{};
         w.u16(p.tick);
         w.u16(p.value);
     }

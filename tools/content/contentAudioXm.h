@@ -10,9 +10,15 @@
 
 constexpr uint8_t kXmKeyOff = 97;
 // XM note number (1 = C-0) of a note name's semitone (0 = C) and octave.
-constexpr uint8_t xmNote(int semitone, int octave) { return static_cast<uint8_t>(1 + octave * 12 + semitone); }
+constexpr uint8_t xmNote(int semitone, int octave)
+{
+    return static_cast<uint8_t>(1 + octave * 12 + semitone);
+}
 // Volume column value that sets the channel volume (0..64).
-constexpr uint8_t xmVolume(int v) { return static_cast<uint8_t>(0x10 + (v < 0 ? 0 : (v > 64 ? 64 : v))); }
+constexpr uint8_t xmVolume(int v)
+{
+    return static_cast<uint8_t>(0x10 + (v < 0 ? 0 : (v > 64 ? 64 : v)));
+}
 
 struct XmCell {
     uint8_t note = 0;       // 0 none, 1..96 notes, 97 key off
@@ -28,8 +34,14 @@ struct XmPattern {
     std::vector<XmCell> cells; // row-major: rows × channels
 
     XmPattern(int r, int ch) : rows(r), channels(ch), cells(static_cast<size_t>(r) * ch) {}
-    XmCell& at(int row, int channel) { return cells[static_cast<size_t>(row) * channels + channel]; }
-    const XmCell& at(int row, int channel) const { return cells[static_cast<size_t>(row) * channels + channel]; }
+    XmCell& at(int row, int channel)
+    {
+        return cells[static_cast<size_t>(row) * channels + channel];
+    }
+    const XmCell& at(int row, int channel) const
+    {
+        return cells[static_cast<size_t>(row) * channels + channel];
+    }
 };
 
 struct XmEnvelopePoint {
@@ -41,14 +53,14 @@ struct XmInstrument {
     std::string name;
     std::vector<int16_t> sample;
     bool loop = false;
-    uint32_t loopStart = 0;  // in samples
-    uint32_t loopLength = 0; // in samples
-    uint8_t volume = 64;     // default sample volume 0..64
-    int8_t finetune = 0;     // 1/128 semitone
-    int8_t relativeNote = 0; // semitones; 0 plays C-4 at 8363 Hz
+    uint32_t loopStart = 0;                      // in samples
+    uint32_t loopLength = 0;                     // in samples
+    uint8_t volume = 64;                         // default sample volume 0..64
+    int8_t finetune = 0;                         // 1/128 semitone
+    int8_t relativeNote = 0;                     // semitones; 0 plays C-4 at 8363 Hz
     std::vector<XmEnvelopePoint> volumeEnvelope; // empty: none (a key off then cuts the note)
-    int sustainPoint = -1;   // envelope point held until key off, -1 none
-    uint16_t fadeout = 0;    // volume fade per tick after key off (0..0xFFF)
+    int sustainPoint = -1;                       // envelope point held until key off, -1 none
+    uint16_t fadeout = 0;                        // volume fade per tick after key off (0..0xFFF)
 };
 
 struct XmModule {

@@ -32,7 +32,8 @@ int main(int argc, char** argv)
     std::error_code ec;
     std::filesystem::create_directories(out, ec);
     if (ec) {
-        std::fprintf(stderr, "tumblor-content: cannot create %s: %s\n", out.c_str(), ec.message().c_str());
+        std::fprintf(stderr, "tumblor-content: cannot create %s: %s\n", out.c_str(),
+                     ec.message().c_str());
         return 1;
     }
     if (!writeContent3D(out) || !writeContent2D(out) || !writeContentAudio(out))

@@ -15,7 +15,8 @@ namespace {
 
 const char* const kUsage =
     "usage: tumblor-data COMMAND ARGS...\n"
-    "  scramble IN OUT     write IN scrambled (as the game stores data/cursor.dat, data/scene.dat)\n"
+    "  scramble IN OUT     write IN scrambled (as the game stores data/cursor.dat, "
+    "data/scene.dat)\n"
     "  unscramble IN OUT   write the plain contents of IN (plain files are copied unchanged)\n"
     "  check-model FILE    read a ragdoll model file with the game's reader and list it\n"
     "  --help              this text; each command takes --help too\n";
@@ -67,8 +68,8 @@ void listJoint(const RagdollModel& m, const char* kind, const RagdollJoint& j)
 {
     std::printf("%-9s %5u %-20s %s - %s  anchor (%g, %g, %g)  rotation Y %g P %g R %g", kind,
                 j.fileId & 0x7fffffffu, j.name.c_str(), bodyName(m, j.body1).c_str(),
-                bodyName(m, j.body2).c_str(), j.position[0], j.position[1], j.position[2],
-                j.yaw, j.pitch, j.roll);
+                bodyName(m, j.body2).c_str(), j.position[0], j.position[1], j.position[2], j.yaw,
+                j.pitch, j.roll);
     if (j.hasLength)
         std::printf("  stops %s%g .. %s%g", j.loStopEnabled ? "" : "(off) ", j.loStop,
                     j.hiStopEnabled ? "" : "(off) ", j.hiStop);
@@ -102,8 +103,8 @@ int checkModel(const char* path)
             std::printf("radius %g length %g", b.tubeRadius, b.tubeLength);
         else
             std::printf("radius %g", b.ballRadius);
-        std::printf("  mass %g  at (%g, %g, %g)  rotation Y %g P %g R %g\n", b.mass,
-                    b.position[0], b.position[1], b.position[2], b.yaw, b.pitch, b.roll);
+        std::printf("  mass %g  at (%g, %g, %g)  rotation Y %g P %g R %g\n", b.mass, b.position[0],
+                    b.position[1], b.position[2], b.yaw, b.pitch, b.roll);
     }
     for (const auto& e : m.revoluteJoints)
         listJoint(m, "hinge", *e.second);
@@ -131,8 +132,10 @@ int main(int argc, char** argv)
         return kUsageExit;
     }
     const std::string cmd = argv[at];
-    const char* help = cmd == "scramble" ? kScrambleHelp : cmd == "unscramble" ? kUnscrambleHelp
-                     : cmd == "check-model" ? kCheckHelp : nullptr;
+    const char* help = cmd == "scramble" ? kScrambleHelp
+        : cmd == "unscramble"            ? kUnscrambleHelp
+        : cmd == "check-model"           ? kCheckHelp
+                                         : nullptr;
     if (!help) {
         std::fprintf(stderr, "tumblor-data: unknown command '%s'\n%s", cmd.c_str(), kUsage);
         return kUsageExit;

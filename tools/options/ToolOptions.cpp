@@ -10,8 +10,8 @@ ToolOptions::ToolOptions(std::string tool, const option* longOptions, const char
     : tool_(std::move(tool)), longOptions_(longOptions),
       shortOptions_(std::string(stopAtOperand ? "+:" : ":") + shortOptions)
 {
-    optind = 0;  // glibc: 0 starts a whole new scan
-    opterr = 0;  // the messages are ours
+    optind = 0; // glibc: 0 starts a whole new scan
+    opterr = 0; // the messages are ours
 }
 
 int ToolOptions::next(int argc, char** argv)
@@ -55,7 +55,7 @@ bool ToolOptions::number(const char* text, const char* option, long long low, lo
     value = text ? std::strtoll(text, &end, 10) : 0;
     if (text && end != text && *end == '\0' && errno == 0 && value >= low && value <= high)
         return true;
-    fail(std::string("bad value '") + (text ? text : "") + "' for " + option + " (a whole number from " +
-         std::to_string(low) + " to " + std::to_string(high) + ")");
+    fail(std::string("bad value '") + (text ? text : "") + "' for " + option +
+         " (a whole number from " + std::to_string(low) + " to " + std::to_string(high) + ")");
     return false;
 }

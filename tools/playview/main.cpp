@@ -144,8 +144,10 @@ void hideNodes(scene::ISceneNode* node, const std::vector<std::string>& names)
 {
     for (scene::ISceneNode* child : node->getChildren()) {
         for (const std::string& name : names)
-            if (name == child->getName() || (name == "shadows" && child->getType() == scene::ESNT_SHADOW_VOLUME) ||
-                (name == "ground" && (child->getID() & ~0xff) == 0x444E4700) || castsHiddenShadow(child, name))
+            if (name == child->getName() ||
+                (name == "shadows" && child->getType() == scene::ESNT_SHADOW_VOLUME) ||
+                (name == "ground" && (child->getID() & ~0xff) == 0x444E4700) ||
+                castsHiddenShadow(child, name))
                 child->setVisible(false);
         hideNodes(child, names);
     }
@@ -158,14 +160,14 @@ void measureFrames(IrrlichtDevice* device, PlayState& state, Viewer& viewer, int
     state.enter(0);
     viewer.updates(30);
     for (int i = 0; i < 5; ++i)
-        state.render(device);  // shadow volumes and textures settle in the first frames
+        state.render(device); // shadow volumes and textures settle in the first frames
     ITimer* timer = device->getTimer();
     const u32 start = timer->getRealTime();
     timespec cpu0{};
     clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &cpu0);
     u32 primitives = 0;
     for (int i = 0; i < frames; ++i) {
-        device->run();  // the engine's clock drives the animators and the steam
+        device->run(); // the engine's clock drives the animators and the steam
         viewer.updates(1);
         state.render(device);
         primitives = device->getVideoDriver()->getPrimitiveCountDrawn();
@@ -189,11 +191,13 @@ const char* const kUsage =
     "                  \"ground\" the ground tiles (may be given again)\n"
     "  --help          this text\n";
 
-const option kOptions[] = {
-    {"game-dir", required_argument, nullptr, 'g'}, {"out", required_argument, nullptr, 'o'},
-    {"part", required_argument, nullptr, 'p'},     {"frames", required_argument, nullptr, 'f'},
-    {"hide", required_argument, nullptr, 'H'},     {"help", no_argument, nullptr, 'h'},
-    {nullptr, 0, nullptr, 0}};
+const option kOptions[] = {{"game-dir", required_argument, nullptr, 'g'},
+                           {"out", required_argument, nullptr, 'o'},
+                           {"part", required_argument, nullptr, 'p'},
+                           {"frames", required_argument, nullptr, 'f'},
+                           {"hide", required_argument, nullptr, 'H'},
+                           {"help", no_argument, nullptr, 'h'},
+                           {nullptr, 0, nullptr, 0}};
 } // namespace
 
 int main(int argc, char** argv)
@@ -219,7 +223,8 @@ int main(int argc, char** argv)
         }
     }
     if (ToolOptions::operandIndex() < argc)
-        return args.fail(std::string("unexpected argument '") + argv[ToolOptions::operandIndex()] + "'");
+        return args.fail(std::string("unexpected argument '") + argv[ToolOptions::operandIndex()] +
+                         "'");
     outDir = std::filesystem::absolute(outDir).string();
     std::filesystem::current_path(gameDir);
 
@@ -254,7 +259,7 @@ int main(int argc, char** argv)
             state->enter(0);
             viewer.updates(30);
             viewer.shot("ready");
-            viewer.shot("ready");  // shadow volumes are built during the first frame
+            viewer.shot("ready"); // shadow volumes are built during the first frame
 
             viewer.pointAt(viewer.partPosition(partName.c_str()));
             viewer.updates(1);
@@ -267,11 +272,11 @@ int main(int argc, char** argv)
             while (state->phase == ThrowPhase::Flying) {
                 viewer.updates(1);
                 if (!burnt && viewer.hottestGlow() > 0.9f) {
-                    viewer.updates(2);  // the glow tints the mesh at the next steps
+                    viewer.updates(2); // the glow tints the mesh at the next steps
                     viewer.shot("burn");
                     burnt = true;
                 }
-                if (state->now % 1000 < 17 && !burnt) {  // shove again towards the stove
+                if (state->now % 1000 < 17 && !burnt) { // shove again towards the stove
                     viewer.shot("flight_again");
                     viewer.pointAt(viewer.partPosition(partName.c_str()));
                     viewer.updates(1);

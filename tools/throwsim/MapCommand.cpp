@@ -11,9 +11,9 @@ void showProgress(std::ostream& err, int done, int total)
 {
     const int filled = total > 0 ? done * kBarLength / total : kBarLength;
     char line[120];
-    std::snprintf(line, sizeof line, "\rthrows [%s%s] %3d %% %d of %d", std::string(filled, '#').c_str(),
-                  std::string(kBarLength - filled, '.').c_str(), total > 0 ? done * 100 / total : 100, done,
-                  total);
+    std::snprintf(line, sizeof line, "\rthrows [%s%s] %3d %% %d of %d",
+                  std::string(filled, '#').c_str(), std::string(kBarLength - filled, '.').c_str(),
+                  total > 0 ? done * 100 / total : 100, done, total);
     err << line << std::flush;
 }
 } // namespace
@@ -27,7 +27,8 @@ bool runMapCommand(const ShoveMapOptions& options, const std::string& pngPath, s
     const bool ok = computeShoveMap(options, map, error, [&](int done, int total) {
         if (!started) {
             char line[160];
-            std::snprintf(line, sizeof line, "map: grid %d x %d points every %d px from pixel %d,%d: %d throws\n",
+            std::snprintf(line, sizeof line,
+                          "map: grid %d x %d points every %d px from pixel %d,%d: %d throws\n",
                           map.columns, map.rows, map.step, map.left, map.top, total);
             out << line << std::flush;
             started = true;
@@ -46,10 +47,11 @@ bool runMapCommand(const ShoveMapOptions& options, const std::string& pngPath, s
     }
     const ShoveMapPoint& best = map.points[map.best];
     char line[240];
-    std::snprintf(line, sizeof line,
-                  "map: %d throws on %d threads in %.1f s; best score %d at pixel %d %d (%s); written to ",
-                  map.throws, map.workers, map.seconds, static_cast<int>(best.record.score + 0.5), best.x, best.y,
-                  best.record.part.c_str());
+    std::snprintf(
+        line, sizeof line,
+        "map: %d throws on %d threads in %.1f s; best score %d at pixel %d %d (%s); written to ",
+        map.throws, map.workers, map.seconds, static_cast<int>(best.record.score + 0.5), best.x,
+        best.y, best.record.part.c_str());
     out << line << pngPath << "\n";
     if (mapOut)
         *mapOut = std::move(map);

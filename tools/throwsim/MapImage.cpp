@@ -8,14 +8,14 @@
 
 namespace {
 constexpr uint32_t kBackground = 0x0C0C10;
-constexpr uint32_t kMiss = 0x1C1C24;   // grid points that hit nothing: the frame, faintly
+constexpr uint32_t kMiss = 0x1C1C24; // grid points that hit nothing: the frame, faintly
 constexpr uint32_t kText = 0xE0E0E0;
 constexpr uint32_t kDimText = 0x9090A0;
 constexpr int kPad = 16;
 constexpr int kTextScale = 2;
 constexpr int kBarWidth = 20;
 constexpr int kTicks = 5;
-constexpr int kTargetHeight = 720;     // the grid is zoomed towards this height
+constexpr int kTargetHeight = 720; // the grid is zoomed towards this height
 
 int displayed(double score)
 {
@@ -76,23 +76,25 @@ RgbImage drawShoveMap(const ShoveMap& map, MapLayout* layoutOut)
         labelWidth = std::max(labelWidth, textWidth(labels[i], kTextScale));
     }
     char text[200];
-    std::snprintf(text, sizeof text, "GRID %d X %d, EVERY %d PX, %d THROWS ON %d THREADS IN %.0f S", map.columns,
-                  map.rows, map.step, map.throws, map.workers, map.seconds);
+    std::snprintf(text, sizeof text, "GRID %d X %d, EVERY %d PX, %d THROWS ON %d THREADS IN %.0f S",
+                  map.columns, map.rows, map.step, map.throws, map.workers, map.seconds);
     const std::string footer = text;
     std::string header = "NO SHOVE HITS THE FIGURE";
     if (map.best >= 0) {
         const ShoveMapPoint& top = map.points[map.best];
-        std::snprintf(text, sizeof text, "BEST SHOVE: SCORE %d AT PIXEL %d,%d (%s)", displayed(best), top.x, top.y,
-                      partName(top).c_str());
+        std::snprintf(text, sizeof text, "BEST SHOVE: SCORE %d AT PIXEL %d,%d (%s)",
+                      displayed(best), top.x, top.y, partName(top).c_str());
         header = text;
     }
     const int barX = layout.originX + gridW + kPad;
     int width = barX + kBarWidth + 10 + labelWidth + kPad;
-    width = std::max({width, kPad * 2 + textWidth(footer, kTextScale), kPad * 2 + textWidth(header, kTextScale)});
+    width = std::max({width, kPad * 2 + textWidth(footer, kTextScale),
+                      kPad * 2 + textWidth(header, kTextScale)});
     const int height = layout.originY + std::max(gridH, 5 * lineHeight) + kPad + lineHeight + kPad;
     RgbImage image(width, height, kBackground);
 
-    drawText(image, kPad, kPad, "WHERE TO SHOVE: SCORE OF A SHOVE AT EACH POINT", kTextScale, kDimText);
+    drawText(image, kPad, kPad, "WHERE TO SHOVE: SCORE OF A SHOVE AT EACH POINT", kTextScale,
+             kDimText);
     drawText(image, kPad, kPad + lineHeight, header, kTextScale, kText);
     drawText(image, kPad, layout.originY + gridH + kPad, footer, kTextScale, kDimText);
 
@@ -101,8 +103,8 @@ RgbImage drawShoveMap(const ShoveMap& map, MapLayout* layoutOut)
             const ShoveMapPoint& point = map.points[size_t(r) * map.columns + c];
             const uint32_t colour =
                 !point.hit ? kMiss : scoreColour(best > 0 ? point.record.score / best : 0.0);
-            image.fill(layout.originX + c * layout.cell, layout.originY + r * layout.cell, layout.cell,
-                       layout.cell, colour);
+            image.fill(layout.originX + c * layout.cell, layout.originY + r * layout.cell,
+                       layout.cell, layout.cell, colour);
         }
 
     if (map.best >= 0) {
@@ -120,7 +122,8 @@ RgbImage drawShoveMap(const ShoveMap& map, MapLayout* layoutOut)
     // The scale: the best score at the top, 0 at the bottom.
     const int barH = std::max(gridH, 5 * lineHeight);
     for (int y = 0; y < barH; ++y)
-        image.fill(barX, layout.originY + y, kBarWidth, 1, scoreColour(1.0 - double(y) / std::max(barH - 1, 1)));
+        image.fill(barX, layout.originY + y, kBarWidth, 1,
+                   scoreColour(1.0 - double(y) / std::max(barH - 1, 1)));
     for (int i = 0; i < kTicks; ++i) {
         const int y = layout.originY + (barH - 1) - (barH - 1) * i / (kTicks - 1);
         image.fill(barX + kBarWidth, y, 4, 1, kText);
@@ -141,7 +144,8 @@ bool writeShoveMapPng(const ShoveMap& map, const std::string& path, std::string&
     png.width = static_cast<png_uint_32>(image.width);
     png.height = static_cast<png_uint_32>(image.height);
     png.format = PNG_FORMAT_RGB;
-    if (!png_image_write_to_file(&png, path.c_str(), 0, image.pixels.data(), image.width * 3, nullptr)) {
+    if (!png_image_write_to_file(&png, path.c_str(), 0, image.pixels.data(), image.width * 3,
+                                 nullptr)) {
         error = "cannot write " + path + ": " + png.message;
         return false;
     }

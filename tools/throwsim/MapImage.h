@@ -12,8 +12,8 @@ uint32_t scoreColour(double share);
 
 // Where the map's grid point (column, row) begins in the picture and how big its square is.
 struct MapLayout {
-    int originX = 0, originY = 0;  // the grid's top left corner in the picture
-    int cell = 1;                  // picture pixels per grid point
+    int originX = 0, originY = 0; // the grid's top left corner in the picture
+    int cell = 1;                 // picture pixels per grid point
 };
 
 RgbImage drawShoveMap(const ShoveMap& map, MapLayout* layout = nullptr);

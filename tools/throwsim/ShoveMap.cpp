@@ -43,7 +43,8 @@ struct Rect {
 Rect figureBounds(HeadlessGame& game, int step, int width, int height)
 {
     scene::ICameraSceneNode* camera = readyCamera(game);
-    scene::ISceneCollisionManager* collisions = game.device->getSceneManager()->getSceneCollisionManager();
+    scene::ISceneCollisionManager* collisions =
+        game.device->getSceneManager()->getSceneCollisionManager();
     const RagdollModel* model = game.physics().model;
     if (!camera || !model)
         return Rect{};
@@ -56,7 +57,8 @@ Rect figureBounds(HeadlessGame& game, int step, int width, int height)
         for (int corner = 0; corner < 8; ++corner) {
             const core::vector3df at(float(box[corner & 1]), float(box[2 + (corner >> 1 & 1)]),
                                      float(box[4 + (corner >> 2 & 1)]));
-            const core::position2di pixel = collisions->getScreenCoordinatesFrom3DPosition(at, camera);
+            const core::position2di pixel =
+                collisions->getScreenCoordinatesFrom3DPosition(at, camera);
             if (pixel.X == -1000 && pixel.Y == -1000) // behind the camera
                 return Rect{0, 0, width - 1, height - 1};
             seen.left = std::min(seen.left, pixel.X);
@@ -69,16 +71,16 @@ Rect figureBounds(HeadlessGame& game, int step, int width, int height)
         return Rect{};
     const auto down = [step](int v) { return (std::max(v, 0) / step - 1) * step; };
     const auto up = [step](int v) { return (v / step + 1) * step; };
-    return Rect{std::max(down(seen.left), 0), std::max(down(seen.top), 0), std::min(up(seen.right), width - 1),
-                std::min(up(seen.bottom), height - 1)};
+    return Rect{std::max(down(seen.left), 0), std::max(down(seen.top), 0),
+                std::min(up(seen.right), width - 1), std::min(up(seen.bottom), height - 1)};
 }
 
 struct WorkQueue {
-    const std::vector<int>* jobs = nullptr;  // indices of the points to throw
-    std::atomic<int> next{0};                // next job to take
-    std::atomic<int> done{0};                // throws finished
-    std::atomic<int> finished{0};            // workers that have stopped
-    std::atomic<bool> failed{false};         // a worker could not run its throws
+    const std::vector<int>* jobs = nullptr; // indices of the points to throw
+    std::atomic<int> next{0};               // next job to take
+    std::atomic<int> done{0};               // throws finished
+    std::atomic<int> finished{0};           // workers that have stopped
+    std::atomic<bool> failed{false};        // a worker could not run its throws
 };
 
 void runWorker(HeadlessGame& game, ShoveMap& map, WorkQueue& queue)
@@ -108,7 +110,8 @@ bool computeShoveMap(const ShoveMapOptions& options, ShoveMap& map, std::string&
         error = "the grid step must be 1 to " + std::to_string(kMaxStep) + " pixels";
         return false;
     }
-    int workers = options.workers > 0 ? options.workers : static_cast<int>(std::thread::hardware_concurrency());
+    int workers = options.workers > 0 ? options.workers
+                                      : static_cast<int>(std::thread::hardware_concurrency());
     workers = std::clamp(workers, 1, kMaxWorkers);
 
     GameSet set;
@@ -129,10 +132,10 @@ bool computeShoveMap(const ShoveMapOptions& options, ShoveMap& map, std::string&
     Rect area;
     if (options.region[0] >= 0) {
         area = Rect{options.region[0], options.region[1], options.region[2], options.region[3]};
-        if (area.right < area.left || area.bottom < area.top || area.top < 0 || area.right >= width ||
-            area.bottom >= height) {
-            error = "the region lies outside the " + std::to_string(width) + " x " + std::to_string(height) +
-                    " window or is empty";
+        if (area.right < area.left || area.bottom < area.top || area.top < 0 ||
+            area.right >= width || area.bottom >= height) {
+            error = "the region lies outside the " + std::to_string(width) + " x " +
+                std::to_string(height) + " window or is empty";
             return false;
         }
     } else {
@@ -170,7 +173,8 @@ bool computeShoveMap(const ShoveMapOptions& options, ShoveMap& map, std::string&
     workers = std::min(workers, total);
     for (int w = 0; w < workers; ++w) {
         try {
-            threads.emplace_back(runWorker, std::ref(*set.games[w]), std::ref(map), std::ref(queue));
+            threads.emplace_back(runWorker, std::ref(*set.games[w]), std::ref(map),
+                                 std::ref(queue));
         } catch (const std::system_error&) {
             break; // the threads that started share the work
         }

@@ -10,30 +10,30 @@
 #include <vector>
 
 struct ShoveMapOptions {
-    std::string gameDir = ".";  // folder holding data/
-    int step = 6;               // pixels between grid points
-    int workers = 0;            // threads; 0: one per core
+    std::string gameDir = "."; // folder holding data/
+    int step = 6;              // pixels between grid points
+    int workers = 0;           // threads; 0: one per core
     // The grid's rectangle of the screen (left, top, right, bottom; inclusive) instead of the
     // figure's bounds; a negative left means the figure's bounds.
     int region[4] = {-1, -1, -1, -1};
 };
 
 struct ShoveMapPoint {
-    int x = 0, y = 0;           // pixel of the 1280 x 720 window
-    bool hit = false;           // the ray hits a part; then record holds the throw
+    int x = 0, y = 0; // pixel of the 1280 x 720 window
+    bool hit = false; // the ray hits a part; then record holds the throw
     ThrowRecord record;
 };
 
 struct ShoveMap {
     int screenWidth = 0, screenHeight = 0;
     int step = 0;
-    int left = 0, top = 0;      // pixel of the first grid point
-    int columns = 0, rows = 0;  // grid point (c, r) lies at left + c * step, top + r * step
-    std::vector<ShoveMapPoint> points;  // row after row
-    int throws = 0;             // points that hit, each one throw
-    int best = -1;              // index of the highest score (the first of equals); -1: no hit
-    int workers = 0;            // threads that ran the throws
-    double seconds = 0;         // wall time, loading included
+    int left = 0, top = 0;             // pixel of the first grid point
+    int columns = 0, rows = 0;         // grid point (c, r) lies at left + c * step, top + r * step
+    std::vector<ShoveMapPoint> points; // row after row
+    int throws = 0;                    // points that hit, each one throw
+    int best = -1;      // index of the highest score (the first of equals); -1: no hit
+    int workers = 0;    // threads that ran the throws
+    double seconds = 0; // wall time, loading included
 };
 
 // Called on the calling thread about ten times a second while throws run, and once at the end.

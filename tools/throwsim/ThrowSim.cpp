@@ -20,11 +20,11 @@
 using namespace irr;
 
 namespace {
-constexpr float kProbeDistance = 3.0f;  // start of the ray that finds a random surface point
+constexpr float kProbeDistance = 3.0f; // start of the ray that finds a random surface point
 
 double unitDraw(Mt19937& rng)
 {
-    return double(rng.next()) / 2147483648.0;  // [0, 1)
+    return double(rng.next()) / 2147483648.0; // [0, 1)
 }
 
 core::vector3df centreOf(RagdollBody* part)
@@ -40,7 +40,8 @@ core::vector3df randomSurfacePoint(RagdollBody* part, Mt19937& rng)
     const double z = unitDraw(rng) * 2.0 - 1.0;
     const double angle = unitDraw(rng) * 2.0 * core::PI64;
     const double r = std::sqrt(1.0 - z * z);
-    const core::vector3df direction(float(r * std::cos(angle)), float(z), float(r * std::sin(angle)));
+    const core::vector3df direction(float(r * std::cos(angle)), float(z),
+                                    float(r * std::sin(angle)));
     core::vector3df hit, normal;
     float distance = 0;
     if (castRay(core::line3df(centre + direction * kProbeDistance, centre), part->physics.geom, hit,
@@ -51,17 +52,19 @@ core::vector3df randomSurfacePoint(RagdollBody* part, Mt19937& rng)
 
 // Where a click would have to land to shove this point: the play camera's view of it in the
 // game's default window (the null device's size, 1280 x 720).
-void printScreenPoint(HeadlessGame& game, int throwNumber, const core::vector3df& point, std::ostream& out)
+void printScreenPoint(HeadlessGame& game, int throwNumber, const core::vector3df& point,
+                      std::ostream& out)
 {
     scene::ISceneManager* smgr = game.device->getSceneManager();
     scene::ICameraSceneNode* camera = readyCamera(game);
     if (!camera)
         return;
     const core::dimension2du size = game.device->getVideoDriver()->getScreenSize();
-    const core::position2di at = smgr->getSceneCollisionManager()->getScreenCoordinatesFrom3DPosition(point, camera);
+    const core::position2di at =
+        smgr->getSceneCollisionManager()->getScreenCoordinatesFrom3DPosition(point, camera);
     char line[120];
-    std::snprintf(line, sizeof line, "throw %d: shove point on screen %d %d of %ux%u\n", throwNumber, at.X, at.Y,
-                  size.Width, size.Height);
+    std::snprintf(line, sizeof line, "throw %d: shove point on screen %d %d of %ux%u\n",
+                  throwNumber, at.X, at.Y, size.Width, size.Height);
     out << line;
 }
 
@@ -71,7 +74,8 @@ int displayedScore(double score)
 }
 
 // Plays a replay file as the game's R key does and prints the line of any throw.
-bool runReplayFile(HeadlessGame& game, const std::string& path, std::ostream& out, std::ostream& err)
+bool runReplayFile(HeadlessGame& game, const std::string& path, std::ostream& out,
+                   std::ostream& err)
 {
     Replay replay;
     std::string error;
@@ -101,8 +105,9 @@ bool runReplayFile(HeadlessGame& game, const std::string& path, std::ostream& ou
         out << line;
     }
     out << "\n";
-    std::snprintf(line, sizeof line, "replay of %u physics steps, %zu shoves, %s\n", state.flightSteps,
-                  replay.shoves.size(), state.damageScore == replay.score ? "score as recorded" : "SCORE DIFFERS");
+    std::snprintf(line, sizeof line, "replay of %u physics steps, %zu shoves, %s\n",
+                  state.flightSteps, replay.shoves.size(),
+                  state.damageScore == replay.score ? "score as recorded" : "SCORE DIFFERS");
     out << line;
     return state.damageScore == replay.score;
 }

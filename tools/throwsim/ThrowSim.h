@@ -10,14 +10,14 @@
 #include <vector>
 
 struct ThrowSimOptions {
-    std::string gameDir = ".";  // folder holding data/
+    std::string gameDir = "."; // folder holding data/
     int throws = 1;
-    std::string part;           // shove this part at its centre (empty: see random)
-    bool random = false;        // shove a random part at a random point of its surface
+    std::string part;    // shove this part at its centre (empty: see random)
+    bool random = false; // shove a random part at a random point of its surface
     uint32_t seed = 1;
-    bool screenPoints = false;  // also print where each shove point lies in the play camera's view
+    bool screenPoints = false; // also print where each shove point lies in the play camera's view
     int clickX = -1, clickY = -1; // shove what a click at this pixel of a 1280 x 720 window picks
-    std::string replayFile;     // play this replay instead (one throw; the other choices unused)
+    std::string replayFile;       // play this replay instead (one throw; the other choices unused)
 };
 
 // One throw's outcome, exactly as the simulation left it.
@@ -30,11 +30,11 @@ struct ThrowRecord {
 
 struct ThrowSimSummary {
     int throws = 0;
-    int scored = 0;             // throws with a score above 0
+    int scored = 0; // throws with a score above 0
     double meanScore = 0;
     int bestScore = 0;
-    long long physicsSteps = 0; // during the flights
-    double flightSeconds = 0;   // wall time of the flights
+    long long physicsSteps = 0;       // during the flights
+    double flightSeconds = 0;         // wall time of the flights
     std::vector<ThrowRecord> records; // one per throw, in order
 };
 

@@ -26,8 +26,9 @@ RagdollBody* pickAtPixel(HeadlessGame& game, int x, int y, core::vector3df& poin
     scene::ICameraSceneNode* camera = readyCamera(game);
     if (!camera)
         return nullptr;
-    const core::line3df ray = game.device->getSceneManager()->getSceneCollisionManager()->getRayFromScreenCoordinates(
-        core::position2di(x, y), camera);
+    const core::line3df ray =
+        game.device->getSceneManager()->getSceneCollisionManager()->getRayFromScreenCoordinates(
+            core::position2di(x, y), camera);
     core::vector3df normal;
     float distance = 0;
     return pickPart(game.physics().model, ray, point, normal, distance);

@@ -8,7 +8,7 @@
 class HeadlessGame;
 class RagdollBody;
 
-constexpr int kAimSteps = 60;  // one second in Ready before the shove, as a player aims
+constexpr int kAimSteps = 60; // one second in Ready before the shove, as a player aims
 
 // The play camera as a frame would leave it, for the null device's window size; none without one.
 irr::scene::ICameraSceneNode* readyCamera(HeadlessGame& game);

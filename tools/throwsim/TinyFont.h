@@ -7,10 +7,10 @@
 
 struct RgbImage {
     int width = 0, height = 0;
-    std::vector<uint8_t> pixels;  // rgb, row after row
+    std::vector<uint8_t> pixels; // rgb, row after row
 
     RgbImage(int w, int h, uint32_t rgb);
-    void set(int x, int y, uint32_t rgb);  // ignores pixels outside
+    void set(int x, int y, uint32_t rgb); // ignores pixels outside
     void fill(int x, int y, int w, int h, uint32_t rgb);
     uint32_t at(int x, int y) const;
 };

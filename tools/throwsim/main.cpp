@@ -33,14 +33,19 @@ const char* const kUsage =
     "  --help          this text\n"
     "Without --part or --random the throw starts without a shove (like Space).\n";
 
-const option kOptions[] = {
-    {"game-dir", required_argument, nullptr, 'g'}, {"throws", required_argument, nullptr, 'n'},
-    {"part", required_argument, nullptr, 'p'},     {"random", no_argument, nullptr, 'r'},
-    {"seed", required_argument, nullptr, 's'},     {"click", required_argument, nullptr, 'c'},
-    {"screen", no_argument, nullptr, 'S'},         {"replay", required_argument, nullptr, 'R'},
-    {"map", required_argument, nullptr, 'm'},      {"map-step", required_argument, nullptr, 'M'},
-    {"threads", required_argument, nullptr, 't'},  {"help", no_argument, nullptr, 'h'},
-    {nullptr, 0, nullptr, 0}};
+const option kOptions[] = {{"game-dir", required_argument, nullptr, 'g'},
+                           {"throws", required_argument, nullptr, 'n'},
+                           {"part", required_argument, nullptr, 'p'},
+                           {"random", no_argument, nullptr, 'r'},
+                           {"seed", required_argument, nullptr, 's'},
+                           {"click", required_argument, nullptr, 'c'},
+                           {"screen", no_argument, nullptr, 'S'},
+                           {"replay", required_argument, nullptr, 'R'},
+                           {"map", required_argument, nullptr, 'm'},
+                           {"map-step", required_argument, nullptr, 'M'},
+                           {"threads", required_argument, nullptr, 't'},
+                           {"help", no_argument, nullptr, 'h'},
+                           {nullptr, 0, nullptr, 0}};
 } // namespace
 
 int main(int argc, char** argv)
@@ -53,9 +58,7 @@ int main(int argc, char** argv)
     for (int c; (c = args.next(argc, argv)) != -1;) {
         const char* text = args.value();
         switch (c) {
-        case 'h':
-            std::cout << kUsage;
-            return 0;
+        case 'h': std::cout << kUsage; return 0;
         case 'g': options.gameDir = text; break;
         case 'p': options.part = text; break;
         case 'R': options.replayFile = text; break;
@@ -82,7 +85,7 @@ int main(int argc, char** argv)
                 return kUsageExit;
             mapOptions.workers = static_cast<int>(value);
             break;
-        case 'c': {  // two values: X Y
+        case 'c': { // two values: X Y
             if (!args.number(text, "--click X", 0, 1279, value))
                 return kUsageExit;
             options.clickX = static_cast<int>(value);
@@ -98,7 +101,8 @@ int main(int argc, char** argv)
         }
     }
     if (ToolOptions::operandIndex() < argc)
-        return args.fail(std::string("unexpected argument '") + argv[ToolOptions::operandIndex()] + "'");
+        return args.fail(std::string("unexpected argument '") + argv[ToolOptions::operandIndex()] +
+                         "'");
     if ((options.random || !options.part.empty()) && options.clickX >= 0) {
         std::cerr << "tumblor-throwsim: --click excludes --part and --random\n";
         return kUsageExit;

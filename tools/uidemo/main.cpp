@@ -29,16 +29,22 @@ namespace {
 class DemoRenderer : public SpriteRenderer {
 public:
     using SpriteRenderer::SpriteRenderer;
-    ~DemoRenderer() override {
-        for (auto& entry : images_) entry.second->drop();
+    ~DemoRenderer() override
+    {
+        for (auto& entry : images_)
+            entry.second->drop();
     }
-    void add(const char* name, video::IImage* image) {
-        if (image) images_[name] = image;
+    void add(const char* name, video::IImage* image)
+    {
+        if (image)
+            images_[name] = image;
     }
     using SpriteRenderer::createImageFromFile;
-    video::IImage* createImageFromFile(const char* fileName) override {
+    video::IImage* createImageFromFile(const char* fileName) override
+    {
         auto it = images_.find(fileName ? fileName : "");
-        if (it == images_.end()) return SpriteRenderer::createImageFromFile(fileName);
+        if (it == images_.end())
+            return SpriteRenderer::createImageFromFile(fileName);
         it->second->grab();
         return it->second;
     }
@@ -49,12 +55,15 @@ private:
 
 class DemoInput : public IEventReceiver {
 public:
-    bool OnEvent(const SEvent& event) override {
+    bool OnEvent(const SEvent& event) override
+    {
         if (event.EventType == EET_MOUSE_INPUT_EVENT) {
             const SEvent::SMouseInput& m = event.MouseInput;
             gui.mouseMove(m.X, m.Y);
-            if (m.Event == EMIE_LMOUSE_PRESSED_DOWN) gui.mouseDown();
-            if (m.Event == EMIE_LMOUSE_LEFT_UP) gui.mouseUp();
+            if (m.Event == EMIE_LMOUSE_PRESSED_DOWN)
+                gui.mouseDown();
+            if (m.Event == EMIE_LMOUSE_LEFT_UP)
+                gui.mouseUp();
         } else if (event.EventType == EET_KEY_INPUT_EVENT && event.KeyInput.PressedDown) {
             GuiKey key;
             key.character = s32(event.KeyInput.Char);
@@ -87,18 +96,23 @@ const char* const kUsage =
     "  --frames N      the frame --shot saves (default 3)\n"
     "  --help          this text\n";
 
-const option kOptions[] = {
-    {"data", required_argument, nullptr, 'd'}, {"shot", required_argument, nullptr, 's'},
-    {"frames", required_argument, nullptr, 'f'}, {"help", no_argument, nullptr, 'h'},
-    {nullptr, 0, nullptr, 0}};
+const option kOptions[] = {{"data", required_argument, nullptr, 'd'},
+                           {"shot", required_argument, nullptr, 's'},
+                           {"frames", required_argument, nullptr, 'f'},
+                           {"help", no_argument, nullptr, 'h'},
+                           {nullptr, 0, nullptr, 0}};
 
 // Fills o from the command line; false with the exit code in exitCode when the program ends here.
-bool parseOptions(int argc, char** argv, Options& o, int& exitCode) {
+bool parseOptions(int argc, char** argv, Options& o, int& exitCode)
+{
     ToolOptions args("tumblor-uidemo", kOptions);
     long long value = 0;
     for (int c; (c = args.next(argc, argv)) != -1;) {
         switch (c) {
-        case 'h': std::fputs(kUsage, stdout); exitCode = 0; return false;
+        case 'h':
+            std::fputs(kUsage, stdout);
+            exitCode = 0;
+            return false;
         case 'd': o.dataDir = args.value(); break;
         case 's': o.shot = args.value(); break;
         case 'f':
@@ -112,17 +126,20 @@ bool parseOptions(int argc, char** argv, Options& o, int& exitCode) {
         }
     }
     if (ToolOptions::operandIndex() < argc) {
-        exitCode = args.fail(std::string("unexpected argument '") + argv[ToolOptions::operandIndex()] + "'");
+        exitCode = args.fail(std::string("unexpected argument '") +
+                             argv[ToolOptions::operandIndex()] + "'");
         return false;
     }
     return true;
 }
 
-}  // namespace
+} // namespace
 
-int main(int argc, char** argv) {
+int main(int argc, char** argv)
+{
     Options options;
-    if (int exitCode = 0; !parseOptions(argc, argv, options, exitCode)) return exitCode;
+    if (int exitCode = 0; !parseOptions(argc, argv, options, exitCode))
+        return exitCode;
     DemoInput input;
     IrrlichtDevice* device = createDevice(video::EDT_OPENGL, core::dimension2d<u32>(800, 600), 32,
                                           false, false, false, &input);
@@ -141,18 +158,22 @@ int main(int argc, char** argv) {
         device->getFileSystem()->addFileArchive((options.dataDir + "/ui.zip").c_str(), true, true,
                                                 io::EFAT_ZIP) &&
         loadUiImages(renderer.get(), uiImages)) {
-        textFont = std::make_unique<BitmapFont>(renderer.get(), (options.dataDir + "/font.png").c_str());
-        numberFont =
-            std::make_unique<BitmapFont>(renderer.get(), (options.dataDir + "/fontbignum.png").c_str());
-        if (!textFont->load() || !numberFont->load()) textFont.reset();
+        textFont =
+            std::make_unique<BitmapFont>(renderer.get(), (options.dataDir + "/font.png").c_str());
+        numberFont = std::make_unique<BitmapFont>(renderer.get(),
+                                                  (options.dataDir + "/fontbignum.png").c_str());
+        if (!textFont->load() || !numberFont->load())
+            textFont.reset();
     }
     Sprite* buttonImages[3] = {uiImages.at(UI_BUTTON), uiImages.at(UI_BUTTON_HOT),
                                uiImages.at(UI_BUTTON_HOT_ACTIVE)};
     if (!buttonImages[0]) {
         const SColor face(255, 70, 110, 170);
         renderer->add("demo:button", makeButtonFace(driver, 192, 56, face, false));
-        renderer->add("demo:button-hot", makeButtonFace(driver, 192, 56, SColor(255, 90, 150, 220), false));
-        renderer->add("demo:button-hot-active", makeButtonFace(driver, 192, 56, SColor(255, 90, 150, 220), true));
+        renderer->add("demo:button-hot",
+                      makeButtonFace(driver, 192, 56, SColor(255, 90, 150, 220), false));
+        renderer->add("demo:button-hot-active",
+                      makeButtonFace(driver, 192, 56, SColor(255, 90, 150, 220), true));
         buttonImages[0] = renderer->loadSprite("demo:button", SF_DEFAULT);
         buttonImages[1] = renderer->loadSprite("demo:button-hot", SF_DEFAULT);
         buttonImages[2] = renderer->loadSprite("demo:button-hot-active", SF_DEFAULT);
@@ -240,7 +261,8 @@ int main(int argc, char** argv) {
         // The live launch button, bottom right.
         const f32 bx = 800.0f - skin.width() - 20.0f, by = 600.0f - skin.height() - 20.0f;
         input.gui.begin(0, true);
-        if (input.gui.button(bx, by, -1, &skin, 0, 0)) ++clicks;
+        if (input.gui.button(bx, by, -1, &skin, 0, 0))
+            ++clicks;
         input.gui.end();
         char label[32];
         std::snprintf(label, sizeof label, "clicks: %d", clicks);
@@ -254,13 +276,16 @@ int main(int argc, char** argv) {
             video::IImage* shot = captureBackBuffer(driver);
             if (!shot || !driver->writeImageToFile(shot, options.shot.c_str()))
                 std::fprintf(stderr, "tumblor-uidemo: cannot save %s\n", options.shot.c_str());
-            if (shot) shot->drop();
+            if (shot)
+                shot->drop();
         }
         driver->endScene();
-        if (last) break;
+        if (last)
+            break;
     }
     if (uiImages.sprites.empty())
-        for (Sprite* image : buttonImages) delete image;
+        for (Sprite* image : buttonImages)
+            delete image;
     textFont.reset();
     numberFont.reset();
     uiImages.clear();
