@@ -60,6 +60,19 @@ protected:
         setenv("SDL_DISKAUDIODELAY", "0", 1);
     }
     void useDummyDriver() { setenv("SDL_AUDIODRIVER", "dummy", 1); }
+
+    // Stops the device and reads what the disk driver wrote. SDL writes silence of its own while
+    // the device is still paused after opening (many buffers at once on a busy machine, since
+    // the driver does not wait), so mixed frame N sits at file frame N + lead. lead is not known
+    // exactly: `leadAtMost` is the file's frames beyond the mixer's count before the stop.
+    std::vector<float> stopAndRead(std::size_t& leadAtMost)
+    {
+        const unsigned long long mixed = SoundSystem::mixedFrames();
+        SoundSystem::shutdown();
+        std::vector<float> out = readFloatFile(outputFile());
+        leadAtMost = out.size() / 2 > mixed ? static_cast<std::size_t>(out.size() / 2 - mixed) : 0;
+        return out;
+    }
     std::string outputFile() const { return dir_.file("out.raw"); }
 
     // Waits until the device has mixed at least `frames` frames (bounded, so a stuck device fails).
@@ -149,9 +162,8 @@ TEST_F(SoundSystemTest, PlayedSampleIsAudibleAtItsTimeAndVolume)
     SoundSystem::playRandomSample(SoundSystem::SC_HIT);
     const unsigned long long hitTo = SoundSystem::mixedFrames();
     ASSERT_TRUE(waitForFrames(hitTo + toneFrames + 8192));
-    SoundSystem::shutdown();
-
-    const std::vector<float> out = readFloatFile(outputFile());
+    std::size_t leadAtMost = 0;
+    const std::vector<float> out = stopAndRead(leadAtMost);
     ASSERT_GE(out.size() / 2, hitTo + toneFrames);
     auto onsetFrom = [&out](std::size_t frame) {
         while (frame < out.size() / 2 && std::fabs(out[frame * 2]) < 1e-3f)
@@ -160,10 +172,11 @@ TEST_F(SoundSystemTest, PlayedSampleIsAudibleAtItsTimeAndVolume)
     };
     const std::size_t selectOnset = onsetFrom(0);
     EXPECT_GE(selectOnset, selectFrom);
-    EXPECT_LE(selectOnset, selectTo + 64); // a sine starts near zero
+    EXPECT_LE(selectOnset, selectTo + leadAtMost + 64); // a sine starts near zero
+    // The second sample sounds as long after the first as it was played after it.
     const std::size_t hitOnset = onsetFrom(selectOnset + toneFrames + 64);
-    EXPECT_GE(hitOnset, hitFrom);
-    EXPECT_LE(hitOnset, hitTo + 64);
+    EXPECT_GE(hitOnset - selectOnset + 64, hitFrom - selectTo);
+    EXPECT_LE(hitOnset - selectOnset, hitTo - selectFrom + 64);
 
     const double full = kTonePeak / std::sqrt(2.0);
     const double selectRms = rmsLeft(out, selectOnset + 2000, toneFrames - 4000);
@@ -187,13 +200,17 @@ TEST_F(SoundSystemTest, MusicLoopsPastTheModuleLength)
     EXPECT_TRUE(SoundSystem::isMusicPlaying());
     const std::size_t passFrames = static_cast<std::size_t>(8 * 3 * 2.5 / 250 * kRate);
     ASSERT_TRUE(waitForFrames(to + 4 * passFrames + 8192));
-    SoundSystem::shutdown();
-
-    const std::vector<float> out = readFloatFile(outputFile());
+    std::size_t leadAtMost = 0;
+    const std::vector<float> out = stopAndRead(leadAtMost);
     ASSERT_GE(out.size() / 2, to + 4 * passFrames);
     EXPECT_LT(rmsLeft(out, 0, static_cast<std::size_t>(from)), 1e-4) << "silent before playMusic";
+    std::size_t onset = static_cast<std::size_t>(from);
+    while (onset < out.size() / 2 && std::fabs(out[onset * 2]) < 1e-3f)
+        ++onset;
+    EXPECT_LE(onset, to + leadAtMost + 1024) << "music starts when played";
+    ASSERT_GE(out.size() / 2, onset + 4 * passFrames);
     const std::size_t window = 1024;
-    for (std::size_t at = to + window; at + window <= to + 4 * passFrames; at += window)
+    for (std::size_t at = onset + window; at + window <= onset + 4 * passFrames; at += window)
         ASSERT_GT(rmsLeft(out, at, window), 0.02) << "music silent at frame " << at;
 }
 
