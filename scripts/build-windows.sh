@@ -50,7 +50,7 @@ launcher=()
 if command -v ccache >/dev/null; then
   launcher=(-DCMAKE_C_COMPILER_LAUNCHER=ccache -DCMAKE_CXX_COMPILER_LAUNCHER=ccache)
 fi
-cmake -S . -B "$obj" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+cmake -S . -B "$obj" -G Ninja --no-warn-unused-cli -DCMAKE_BUILD_TYPE=RelWithDebInfo \
   -DCMAKE_TOOLCHAIN_FILE="$root/cmake/toolchains/mingw-w64-x86_64.cmake" \
   -DTUMBLOR_WIN_PREFIX="$prefix" \
   -DTUMBLOR_BUILD_TOOLS=OFF -DTUMBLOR_BUILD_TESTS=OFF -DTUMBLOR_BUILD_BENCHMARKS=OFF \
@@ -72,10 +72,10 @@ shopt -u nullglob
 [ ${#dlls[@]} -gt 0 ] && cp "${dlls[@]}" "$out/"
 
 # Every DLL the binary and the shipped DLLs import is either shipped or part of Windows.
-system_dlls=" kernel32.dll user32.dll gdi32.dll advapi32.dll shell32.dll ole32.dll oleaut32.dll
-  msvcrt.dll ucrtbase.dll winmm.dll opengl32.dll d3d9.dll d3d8.dll d3dx9_43.dll imm32.dll
-  version.dll setupapi.dll cfgmgr32.dll ws2_32.dll comdlg32.dll shlwapi.dll dsound.dll dinput8.dll
-  dxgi.dll uuid.dll bcrypt.dll "
+# (d3dx9_43.dll is DirectX's, there on every Windows with the DirectX runtime and in Wine.)
+system_dlls=" $(echo kernel32 user32 gdi32 advapi32 shell32 ole32 oleaut32 msvcrt ucrtbase winmm \
+  opengl32 d3d9 d3d8 d3dx9_43 imm32 version setupapi cfgmgr32 ws2_32 comdlg32 shlwapi dsound \
+  dinput8 dxgi bcrypt | sed 's/\([a-z0-9_]*\)/\1.dll/g') "
 imports() { x86_64-w64-mingw32-objdump -p "$1" | sed -n 's/^\s*DLL Name: //p' | tr 'A-Z' 'a-z'; }
 unshipped=()
 for f in "$out"/*.exe "$out"/*.dll; do

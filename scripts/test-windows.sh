@@ -82,7 +82,7 @@ wait_exit() {
 find_window() {
   local i id
   for ((i = 0; i < $2 * 4; i++)); do
-    id=$(xdotool search --name "$1" 2>/dev/null | head -n 1)
+    id=$(xdotool search --onlyvisible --name "$1" 2>/dev/null | head -n 1)
     [ -n "$id" ] && { echo "$id"; return 0; }
     sleep 0.25
   done
@@ -207,13 +207,15 @@ if [ -n "$win" ]; then
   if aim=$(shove "$win"); then
     log "shoved at $aim"
     score=""
-    for ((i = 0; i < 120 && -z "$score"; i++)); do
+    for ((i = 0; i < 120; i++)); do
       score=$(sed -n 's/^Throw over: score \([0-9]*\).*/\1/p' "$dir/output.txt" | head -n 1)
+      [ -n "$score" ] && break
       sleep 0.5
     done
     capture "$win" ogl-score
     [ -n "$score" ] && [ "$score" -gt 0 ]
     check shove_scores $? "score '${score}' (output: $(tail -n 5 "$dir/output.txt"))"
+    log "the throw scored ${score:-nothing}"
   else
     check shove_scores 1 "no part of the figure under the pointer at its chest"
   fi
@@ -248,11 +250,12 @@ printf 'PK\003\004 this is not a zip archive any more' > "$dir/data/ui.zip"
 start_game "$dir"
 box=$(find_window '^Error!$' 120)
 [ -n "$box" ] && capture "$box" error-box
-for ((i = 0; i < 20 && -n "$box"; i++)); do
+for ((i = 0; i < 20; i++)); do
+  [ -n "$box" ] || break
   # Return presses the box's only button.
   xdotool windowfocus --sync "$box" key Return >/dev/null 2>&1
   sleep 0.5
-  xdotool search --name '^Error!$' >/dev/null 2>&1 || break
+  xdotool search --onlyvisible --name '^Error!$' >/dev/null 2>&1 || break
 done
 wait_exit 30
 err_rc=$?
