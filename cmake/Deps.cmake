@@ -1,4 +1,8 @@
 # Dependencies from Debian packages, each as one imported target named deps::<name>.
+if(WIN32)
+  include(${CMAKE_CURRENT_LIST_DIR}/DepsWindows.cmake)
+  return()
+endif()
 find_package(PkgConfig REQUIRED)
 
 # Irrlicht ships no pkg-config file on Debian.

@@ -70,7 +70,12 @@ MessageBoxPresenter setMessageBoxPresenter(MessageBoxPresenter presenter)
 void defaultMessageBoxPresenter(const char* caption, const char* text)
 {
 #ifdef _WIN32
-    MessageBoxA(nullptr, text, caption, MB_ICONWARNING);
+    // Modal, no owner window, the warning icon; 0 means no box could be made.
+    if (MessageBoxA(nullptr, text, caption, MB_OK | MB_ICONWARNING) == 0) {
+        std::fprintf(stderr, "%sWindows error %lu)\n", kMessageBoxNotShown,
+                     static_cast<unsigned long>(GetLastError()));
+        std::fflush(stderr);
+    }
 #else
     const char* display = std::getenv("DISPLAY");
     if (!display || !*display)

@@ -9,6 +9,13 @@
 
 std::string ThrowRecords::defaultFolder()
 {
+#ifdef _WIN32
+    // The roaming application data folder, where Windows games keep what the player made.
+    const char* appData = std::getenv("APPDATA");
+    if (appData && *appData)
+        return std::string(appData) + "/doded-tumblor";
+    return {};
+#else
     const char* xdg = std::getenv("XDG_DATA_HOME");
     if (xdg && *xdg == '/')
         return std::string(xdg) + "/doded-tumblor";
@@ -16,6 +23,7 @@ std::string ThrowRecords::defaultFolder()
     if (home && *home)
         return std::string(home) + "/.local/share/doded-tumblor";
     return {};
+#endif
 }
 
 ThrowRecords::ThrowRecords(std::string folder, uint64_t dataHash)

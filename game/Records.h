@@ -12,7 +12,7 @@
 class ThrowRecords {
 public:
     // $XDG_DATA_HOME/doded-tumblor, else $HOME/.local/share/doded-tumblor; empty when neither
-    // variable is set (no records then).
+    // variable is set (no records then). On Windows %APPDATA%/doded-tumblor (empty without it).
     static std::string defaultFolder();
 
     ThrowRecords(std::string folder, uint64_t dataHash);

@@ -70,12 +70,12 @@ public:
         // the projection the volumes are drawn with keeps the camera's own far plane, and the
         // clamp keeps their far caps on it.
         auto* frustum = const_cast<scene::SViewFrustum*>(camera->getViewFrustum());
-        core::plane3df& far = frustum->planes[scene::SViewFrustum::VF_FAR_PLANE];
-        gSavedFarPlane = far;
+        core::plane3df& farPlane = frustum->planes[scene::SViewFrustum::VF_FAR_PLANE];
+        gSavedFarPlane = farPlane;
         core::vector3df view = camera->getTarget() - camera->getAbsolutePosition();
         view.normalize();
         const core::vector3df farPoint = camera->getAbsolutePosition() + view * kShadowReach;
-        far.D = -far.Normal.dotProduct(farPoint);
+        farPlane.D = -farPlane.Normal.dotProduct(farPoint);
         if (gCamera)
             gCamera->drop();
         gCamera = camera;

@@ -2,6 +2,11 @@
 
 #include <GL/gl.h>
 
+// Core since OpenGL 1.2; Windows' own header stops at 1.1.
+#ifndef GL_BGRA
+#define GL_BGRA 0x80E1
+#endif
+
 #include <cstring>
 #include <vector>
 

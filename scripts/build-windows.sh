@@ -1,0 +1,92 @@
+#!/usr/bin/env bash
+# Builds the game for 64-bit Windows on this Debian machine and packs it:
+#   build/windows/            tumblor.exe, the DLLs it needs, config.xml and data/
+#   build/tumblor-windows.zip the same folder's contents, ready to unzip on a Windows PC
+# Steps: the Windows dependencies from Debian's sources (scripts/windows/deps.sh, cached outside
+# the clone), the data from the Linux build in build/ (the files are the same on both platforms;
+# the content tool is a Linux program), then the game with the project's own CMake and the MinGW
+# toolchain into build/windows-obj/. Run it under Wine with scripts/test-windows.sh or by hand:
+#   cd build/windows && wine64 tumblor.exe
+set -euo pipefail
+root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
+cd "$root"
+
+t_start=$(date +%s)
+stage() { echo "build-windows: $* ($(( $(date +%s) - t_start )) s)"; }
+die() { echo "build-windows: error: $*" >&2; exit 1; }
+
+# The cross compilers, Wine and what the dependency build needs (deps.sh installs the same list;
+# asking first keeps this script's own needs, objdump and strip, in one place).
+mapfile -t wanted < <(grep -v '^\s*#' scripts/windows/packages.txt | grep -v '^\s*$')
+missing=()
+for p in "${wanted[@]}"; do
+  dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q 'ok installed$' || missing+=("$p")
+done
+if [ ${#missing[@]} -gt 0 ]; then
+  echo "Installing missing packages: ${missing[*]}"
+  sudo_cmd=""
+  [ "$(id -u)" -ne 0 ] && sudo_cmd="sudo"
+  $sudo_cmd apt-get update -qq
+  DEBIAN_FRONTEND=noninteractive $sudo_cmd apt-get install -y -qq --no-install-recommends "${missing[@]}"
+fi
+
+stage "dependencies"
+prefix="$(scripts/windows/deps.sh --print-prefix)"
+[ -d "$prefix/lib" ] || die "no dependency prefix ($prefix)"
+stage "dependencies ready in $prefix"
+
+# The data: the Linux build's content target regenerates build/game/data when the content tool
+# changed and does nothing otherwise; without a Linux build, the usual set-up makes one.
+if [ -f build/CMakeCache.txt ]; then
+  cmake --build build -j 2 --target content
+else
+  ./scripts/setup.sh
+fi
+[ -f build/game/data/ui.zip ] || die "build/game/data was not generated"
+stage "data ready"
+
+obj=build/windows-obj
+launcher=()
+if command -v ccache >/dev/null; then
+  launcher=(-DCMAKE_C_COMPILER_LAUNCHER=ccache -DCMAKE_CXX_COMPILER_LAUNCHER=ccache)
+fi
+cmake -S . -B "$obj" -G Ninja --no-warn-unused-cli -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+  -DCMAKE_TOOLCHAIN_FILE="$root/cmake/toolchains/mingw-w64-x86_64.cmake" \
+  -DTUMBLOR_WIN_PREFIX="$prefix" \
+  -DTUMBLOR_BUILD_TOOLS=OFF -DTUMBLOR_BUILD_TESTS=OFF -DTUMBLOR_BUILD_BENCHMARKS=OFF \
+  "${launcher[@]}" >/dev/null
+cmake --build "$obj" -j 2 --target tumblor
+stage "tumblor.exe built"
+
+# The game folder: the binary without its debug information, the dependency DLLs, the shipped
+# configuration and the data.
+out=build/windows
+rm -rf "$out"
+mkdir -p "$out"
+x86_64-w64-mingw32-strip -o "$out/tumblor.exe" "$obj/game/tumblor.exe"
+cp "$obj/game/config.xml" "$out/config.xml"
+cp -r build/game/data "$out/data"
+shopt -s nullglob
+dlls=("$prefix"/bin/*.dll)
+shopt -u nullglob
+[ ${#dlls[@]} -gt 0 ] && cp "${dlls[@]}" "$out/"
+
+# Every DLL the binary and the shipped DLLs import is either shipped or part of Windows.
+# (d3dx9_43.dll is DirectX's, there on every Windows with the DirectX runtime and in Wine.)
+system_dlls=" $(echo kernel32 user32 gdi32 advapi32 shell32 ole32 oleaut32 msvcrt ucrtbase winmm \
+  opengl32 d3d9 d3d8 d3dx9_43 imm32 version setupapi cfgmgr32 ws2_32 comdlg32 shlwapi dsound \
+  dinput8 dxgi bcrypt | sed 's/\([a-z0-9_]*\)/\1.dll/g') "
+imports() { x86_64-w64-mingw32-objdump -p "$1" | sed -n 's/^\s*DLL Name: //p' | tr 'A-Z' 'a-z'; }
+unshipped=()
+for f in "$out"/*.exe "$out"/*.dll; do
+  for dll in $(imports "$f"); do
+    case "$system_dlls" in *" $dll "*) continue ;; esac
+    case "$dll" in api-ms-win-*) continue ;; esac
+    ls "$out" | tr 'A-Z' 'a-z' | grep -qx "$dll" || unshipped+=("$(basename "$f") needs $dll")
+  done
+done
+[ ${#unshipped[@]} -eq 0 ] || die "DLLs not shipped: ${unshipped[*]}"
+
+rm -f build/tumblor-windows.zip
+(cd "$out" && cmake -E tar cf ../tumblor-windows.zip --format=zip -- *)
+stage "packed $out/ ($(du -sh "$out" | cut -f1)) and build/tumblor-windows.zip ($(du -h build/tumblor-windows.zip | cut -f1)); imports: $(imports "$out/tumblor.exe" | tr '\n' ' ')"

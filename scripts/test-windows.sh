@@ -1,0 +1,268 @@
+#!/usr/bin/env bash
+# End-to-end tests of the Windows build (build/windows/, from scripts/build-windows.sh) under Wine,
+# in an Xvfb server of their own, with a fresh Wine prefix, driven with xdotool and checked on
+# captured frames, the window caption, the game's standard output and the exit code:
+#   direct3d9_without_config  no config.xml: the fallback chain opens the game with Direct3D 9
+#   opengl_with_shipped_config  the shipped config.xml opens it with OpenGL
+#   sauna_like_linux           the play screen shows the sauna, close to the Linux build's frame
+#   shove_scores               a click on the figure shoves it; "Throw over: score N" follows
+#   q_quits_with_0             Q ends the game with exit code 0
+#   damaged_ui_zip_shows_error a damaged data/ui.zip shows the "Error!" box; exit code 1 after it
+# Frames and logs stay in build/windows-test/. Time-outs only guard against a hung game; no test
+# measures how long anything takes. Usage: scripts/test-windows.sh [GAME_FOLDER]
+set -u
+root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
+game="$(cd "${1:-$root/build/windows}" && pwd)"
+if [ -z "${TUMBLOR_WINE_TEST_INSIDE:-}" ]; then
+  # Our own display, always: never a developer's screen or another test's server.
+  TUMBLOR_WINE_TEST_INSIDE=1 exec "$root/tests/support/with-xvfb.sh" "$0" "$game"
+fi
+
+work="$root/build/windows-test"
+rm -rf "$work"
+mkdir -p "$work/shots"
+wine=/usr/lib/wine/wine64
+wineserver=/usr/lib/wine/wineserver
+export WINEPREFIX="$work/wineprefix" WINEDLLOVERRIDES="mscoree,mshtml=" WINEDEBUG=-all
+# The tests run without a sound card; SDL's dummy device keeps the game from asking about it.
+export SDL_AUDIODRIVER=dummy
+
+passed=0
+failed=()
+t_start=$(date +%s)
+log() { echo "test-windows: $*"; }
+check() { # check NAME CONDITION-RESULT MESSAGE
+  if [ "$2" -eq 0 ]; then passed=$((passed + 1)); log "PASS $1"; else failed+=("$1"); log "FAIL $1: $3"; fi
+}
+
+cleanup() {
+  [ -n "${game_pid:-}" ] && kill "$game_pid" 2>/dev/null
+  "$wineserver" -k 2>/dev/null
+}
+trap cleanup EXIT
+
+log "Wine prefix (fresh)"
+"$wine" wineboot -i >/dev/null 2>&1
+log "Wine ready after $(( $(date +%s) - t_start )) s"
+
+# --- helpers ------------------------------------------------------------------------------------
+# make_folder NAME CONFIG: a game folder with the built binary and DLLs, data/ file by file (so a
+# test can replace one) and config.xml ("shipped" or "none").
+make_folder() {
+  local dir="$work/$1"
+  mkdir -p "$dir/data"
+  ln -s "$game"/*.exe "$game"/*.dll "$dir/" 2>/dev/null
+  ln -s "$game"/data/* "$dir/data/"
+  [ "$2" = shipped ] && cp "$game/config.xml" "$dir/config.xml"
+  echo "$dir"
+}
+
+# start_game DIR [PROGRAM]: starts it in DIR; output in DIR/output.txt; sets game_pid.
+start_game() {
+  local dir="$1" program="${2:-$wine tumblor.exe}"
+  (cd "$dir" && exec $program > "$dir/output.txt" 2>&1) &
+  game_pid=$!
+}
+
+# wait_exit SECONDS: the game's exit code, or 124 (and the game is killed) when it still runs.
+wait_exit() {
+  local i
+  for ((i = 0; i < $1 * 10; i++)); do
+    if ! kill -0 "$game_pid" 2>/dev/null; then
+      wait "$game_pid"; local rc=$?; game_pid=""; return $rc
+    fi
+    sleep 0.1
+  done
+  kill "$game_pid" 2>/dev/null; wait "$game_pid" 2>/dev/null; game_pid=""
+  "$wineserver" -k 2>/dev/null
+  return 124
+}
+
+# find_window REGEX SECONDS: the first window whose caption matches, or nothing.
+find_window() {
+  local i id
+  for ((i = 0; i < $2 * 4; i++)); do
+    id=$(xdotool search --onlyvisible --name "$1" 2>/dev/null | head -n 1)
+    [ -n "$id" ] && { echo "$id"; return 0; }
+    sleep 0.25
+  done
+  return 1
+}
+
+caption() { xdotool getwindowname "$1" 2>/dev/null; }
+capture() { import -window "$1" "$work/shots/$2.png" 2>/dev/null; }
+
+# mean R G B (0-255) of a rectangle W H X Y of a frame.
+mean_rgb() {
+  convert "$1" -crop "${2}x${3}+${4}+${5}" +repage -format \
+    '%[fx:int(255*mean.r+0.5)] %[fx:int(255*mean.g+0.5)] %[fx:int(255*mean.b+0.5)]' info: 2>/dev/null
+}
+
+# The sauna fills the frame, so at least three of four edge points are not black.
+looks_like_sauna() {
+  local f="$1" w h lit=0 x y px
+  read -r w h < <(identify -format '%w %h\n' "$f" 2>/dev/null) || return 1
+  for p in "4 4" "$((w - 5)) 4" "4 $((h / 2))" "$((w - 5)) $((h / 2))"; do
+    read -r x y <<< "$p"
+    px=$(convert "$f" -format "%[fx:int(255*(p{$x,$y}.r+p{$x,$y}.g+p{$x,$y}.b))]" info: 2>/dev/null)
+    [ "${px:-0}" -gt 0 ] && lit=$((lit + 1))
+  done
+  [ "$lit" -ge 3 ]
+}
+
+# wait_for_sauna WINDOW NAME SECONDS: clicks through the intro until the sauna shows.
+wait_for_sauna() {
+  local i
+  for ((i = 0; i < $3; i++)); do
+    capture "$1" "$2" && looks_like_sauna "$work/shots/$2.png" && return 0
+    # A press skips the intro (and does nothing on the splash but end its wait).
+    xdotool mousemove --window "$1" 20 20 click 1 >/dev/null 2>&1
+    sleep 1
+  done
+  return 1
+}
+
+# mean absolute difference (0-255) of two frames over a rectangle W H X Y.
+difference() {
+  convert "$1" "$2" -crop "${3}x${4}+${5}+${6}" +repage -compose difference -composite \
+    -colorspace gray -format '%[fx:255*mean]' info: 2>/dev/null | head -n 1
+}
+
+# shove WINDOW: aims at the standing figure's chest (where a shove throws it onto the stones:
+# `tumblor-throwsim --click 600 260` scores), checks that a part is under the pointer (over a
+# part, a small logo shows at the top edge), clicks and prints the position.
+shove() {
+  local win="$1" w h p x y d
+  read -r w h < <(identify -format '%w %h\n' "$work/shots/ogl-sauna.png")
+  xdotool mousemove --window "$win" 2 2 >/dev/null 2>&1
+  sleep 0.5
+  capture "$win" before-aim
+  for p in "600 260" "615 240" "590 280" "625 250"; do
+    read -r x y <<< "$p"
+    x=$((x * w / 1280)); y=$((y * h / 720))
+    xdotool mousemove --window "$win" "$x" "$y" >/dev/null 2>&1
+    sleep 0.5
+    capture "$win" aim
+    d=$(difference "$work/shots/aim.png" "$work/shots/before-aim.png" 80 30 $((w / 2 - 40)) 0)
+    if awk -v d="$d" 'BEGIN { exit !(d > 8) }'; then
+      xdotool click 1 >/dev/null 2>&1
+      echo "$x $y"
+      return 0
+    fi
+  done
+  return 1
+}
+
+# The Linux build's sauna frame, the reference for the Windows one (same data, same config).
+linux_reference() {
+  local dir="$work/linux" win
+  [ -x "$root/build/game/tumblor" ] || return 1
+  mkdir -p "$dir"
+  ln -s "$root/build/game/tumblor" "$root/build/game/data" "$dir/"
+  cp "$game/config.xml" "$dir/"
+  XDG_DATA_HOME="$dir/xdg" start_game "$dir" ./tumblor
+  win=$(find_window '^Brimlok' 60) || { wait_exit 1; return 1; }
+  wait_for_sauna "$win" linux-sauna 60
+  local rc=$?
+  xdotool mousemove --window "$win" 2 2 >/dev/null 2>&1
+  sleep 1
+  capture "$win" linux-sauna
+  xdotool windowfocus --sync "$win" key q >/dev/null 2>&1
+  wait_exit 30
+  return $rc
+}
+
+# --- tests --------------------------------------------------------------------------------------
+# (a) No config.xml: the first attempt of the fallback chain, Direct3D 9 at 1280 x 720.
+dir=$(make_folder d3d9 none)
+start_game "$dir"
+win=$(find_window '^Brimlok - Doded Tumblor' 120)
+cap=$(caption "${win:-0}")
+echo "$cap" > "$work/d3d9-caption.txt"
+[[ "$cap" == *"[Direct3D 9"* ]]
+check direct3d9_without_config $? "caption '$cap' (output: $(tail -n 5 "$dir/output.txt"))"
+if [ -n "$win" ]; then
+  wait_for_sauna "$win" d3d9-sauna 60
+  check d3d9_shows_the_sauna $? "no sauna in shots/d3d9-sauna.png"
+  xdotool windowfocus --sync "$win" key q >/dev/null 2>&1
+fi
+wait_exit 30
+d3d9_rc=$?
+check d3d9_q_quits_with_0 $d3d9_rc "exit code $d3d9_rc"
+
+# (b) to (e) The shipped config: OpenGL; the sauna; a shove that scores; Q quits with 0.
+dir=$(make_folder opengl shipped)
+start_game "$dir"
+win=$(find_window '^Brimlok - Doded Tumblor' 120)
+cap=$(caption "${win:-0}")
+echo "$cap" > "$work/opengl-caption.txt"
+[[ "$cap" == *"[OpenGL"* ]]
+check opengl_with_shipped_config $? "caption '$cap' (output: $(tail -n 5 "$dir/output.txt"))"
+if [ -n "$win" ]; then
+  wait_for_sauna "$win" ogl-sauna 60
+  check opengl_shows_the_sauna $? "no sauna in shots/ogl-sauna.png"
+  xdotool mousemove --window "$win" 2 2 >/dev/null 2>&1
+  sleep 1
+  capture "$win" ogl-sauna
+  if aim=$(shove "$win"); then
+    log "shoved at $aim"
+    score=""
+    for ((i = 0; i < 120; i++)); do
+      score=$(sed -n 's/^Throw over: score \([0-9]*\).*/\1/p' "$dir/output.txt" | head -n 1)
+      [ -n "$score" ] && break
+      sleep 0.5
+    done
+    capture "$win" ogl-score
+    [ -n "$score" ] && [ "$score" -gt 0 ]
+    check shove_scores $? "score '${score}' (output: $(tail -n 5 "$dir/output.txt"))"
+    log "the throw scored ${score:-nothing}"
+  else
+    check shove_scores 1 "no part of the figure under the pointer at its chest"
+  fi
+  xdotool windowfocus --sync "$win" key q >/dev/null 2>&1
+fi
+wait_exit 30
+ogl_rc=$?
+check q_quits_with_0 $ogl_rc "exit code $ogl_rc (output: $(tail -n 5 "$dir/output.txt"))"
+
+# (c) The Windows frame against the Linux one: mean colours of a 4 x 3 grid of regions.
+if linux_reference && [ -f "$work/shots/ogl-sauna.png" ]; then
+  read -r w h < <(identify -format '%w %h\n' "$work/shots/ogl-sauna.png")
+  worst=0
+  for gy in 0 1 2; do
+    for gx in 0 1 2 3; do
+      d=$(difference "$work/shots/ogl-sauna.png" "$work/shots/linux-sauna.png" \
+          $((w / 4)) $((h / 3)) $((gx * w / 4)) $((gy * h / 3)))
+      worst=$(awk -v a="$worst" -v b="$d" 'BEGIN { print (b > a) ? b : a }')
+    done
+  done
+  log "largest regional difference from the Linux frame: $worst (of 255)"
+  awk -v d="$worst" 'BEGIN { exit !(d < 24) }'
+  check sauna_like_linux $? "regions differ by up to $worst (shots/ogl-sauna.png vs shots/linux-sauna.png)"
+else
+  check sauna_like_linux 1 "no Linux reference frame (is build/game/tumblor built?)"
+fi
+
+# (f) A damaged ui.zip: "Error!" in a Wine message box, then exit code 1 once it is dismissed.
+dir=$(make_folder damaged-ui shipped)
+rm "$dir/data/ui.zip"
+printf 'PK\003\004 this is not a zip archive any more' > "$dir/data/ui.zip"
+start_game "$dir"
+box=$(find_window '^Error!$' 120)
+[ -n "$box" ] && capture "$box" error-box
+for ((i = 0; i < 20; i++)); do
+  [ -n "$box" ] || break
+  # Return presses the box's only button.
+  xdotool windowfocus --sync "$box" key Return >/dev/null 2>&1
+  sleep 0.5
+  xdotool search --onlyvisible --name '^Error!$' >/dev/null 2>&1 || break
+done
+wait_exit 30
+err_rc=$?
+grep -q "Error!: Couldn't initialize game app..." "$dir/output.txt"
+text_ok=$?
+[ -n "$box" ] && [ "$err_rc" -eq 1 ] && [ "$text_ok" -eq 0 ]
+check damaged_ui_zip_shows_error $? "box '${box}', exit code $err_rc, output: $(tail -n 3 "$dir/output.txt")"
+
+log "$passed passed, ${#failed[@]} failed${failed:+: ${failed[*]}} ($(( $(date +%s) - t_start )) s)"
+[ ${#failed[@]} -eq 0 ]
