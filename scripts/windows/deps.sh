@@ -134,7 +134,7 @@ unpacked() {
   ver=$(sed -n "s/^$name //p" "$cache/versions.txt")
   dir="$cache/src/$name"
   dsc="$dir/${name}_$(echo "$ver" | sed 's/^[0-9]*://').dsc"
-  tree="$dir/tree-$ver"
+  tree="$dir/tree-${ver#*:}"
   if [ ! -f "$tree.ok" ]; then
     if ! fetch_source "$name" "$ver"; then
       apt-get "${apt_opts[@]}" -qq update >&2 || true
@@ -235,9 +235,11 @@ build_tinyxml() {
 
 # ODE like Debian's package: double precision, libccd colliders (here its bundled libccd).
 build_ode() {
-  local src
+  local src shim="$builddir/ode-shim"
   src=$(unpacked ode)
-  cmake_dep ode "$src" -DODE_DOUBLE_PRECISION=ON -DODE_WITH_DEMOS=OFF \
+  # Its Windows thread pool includes <Windows.h>; MinGW's header is windows.h (case matters here).
+  mkdir -p "$shim" && echo '#include <windows.h>' > "$shim/Windows.h"
+  cmake_dep ode "$src" -DCMAKE_CXX_FLAGS="-I$shim" -DODE_DOUBLE_PRECISION=ON -DODE_WITH_DEMOS=OFF \
     -DODE_WITH_TESTS=OFF -DODE_WITH_LIBCCD=ON -DODE_WITH_LIBCCD_SYSTEM=OFF
   # The Windows static library is named libode_doubles.a; ode.pc says -lode.
   sed -i 's|-lode$|-lode_doubles|; s|^Libs.private:.*|Libs.private: -lstdc++|' \
