@@ -97,8 +97,8 @@ deb-src [signed-by=$keyring] $security $suite-security main
 EOF
 }
 
-# Downloads the newest source version that the archive really serves (a mirror can list a
-# security update before its pool has the files) and records "name version" lines.
+# Downloads the newest source version that the archive really serves (the lists can name a
+# security update whose files the pool does not serve) and records "name version" lines.
 resolve_sources() {
   write_sources_list
   say "reading Debian's source lists"
@@ -244,6 +244,7 @@ build_ode() {
   # The Windows static library is named libode_doubles.a; ode.pc says -lode.
   sed -i 's|-lode$|-lode_doubles|; s|^Libs.private:.*|Libs.private: -lstdc++|' \
     "$prefix/lib/pkgconfig/ode.pc"
+  rm -f "$prefix/bin/ode-config"  # bin/ holds only what the game ships
 }
 
 build_ogg() {
@@ -267,6 +268,7 @@ build_sdl2() {
     -DSDL_TESTS=OFF -DSDL_JOYSTICK=OFF -DSDL_HAPTIC=OFF -DSDL_HIDAPI=OFF -DSDL_SENSOR=OFF \
     -DSDL_RENDER=OFF -DSDL_RENDER_D3D=OFF -DSDL_OPENGL=OFF -DSDL_OPENGLES=OFF -DSDL_VULKAN=OFF \
     -DSDL_XINPUT=OFF -DSDL_DIRECTX=ON -DSDL_WASAPI=ON -DSDL_CCACHE=OFF
+  rm -f "$prefix/bin/sdl2-config"
 }
 
 # libopenmpt: the library only, with ogg/vorbis; no players, examples, tests or other codecs.
@@ -293,13 +295,16 @@ build_png() {
   src=$(unpacked libpng1.6)
   cmake_dep libpng1.6 "$src" -DPNG_SHARED=OFF -DPNG_STATIC=ON \
     -DPNG_EXECUTABLES=OFF -DPNG_TESTS=OFF -DZLIB_ROOT="$prefix"
+  rm -f "$prefix"/bin/libpng*-config
 }
 
 build_jpeg() {
   local src
   src=$(unpacked libjpeg-turbo)
+  # Its own GNUInstallDirs takes a relative libdir relative to the working directory.
   cmake_dep libjpeg-turbo "$src" -DENABLE_SHARED=OFF -DENABLE_STATIC=ON \
-    -DWITH_TURBOJPEG=OFF -DWITH_SIMD=OFF -DWITH_JAVA=OFF
+    -DWITH_TURBOJPEG=OFF -DWITH_SIMD=OFF -DWITH_JAVA=OFF -DCMAKE_INSTALL_LIBDIR="$prefix/lib"
+  rm -f "$prefix"/bin/{cjpeg,djpeg,jpegtran,rdjpgcom,wrjpgcom}.exe
 }
 
 # Irrlicht: its Makefile's Windows target turns Direct3D 9 off and wants the bundled image
@@ -307,7 +312,9 @@ build_jpeg() {
 build_irrlicht() {
   local src
   src=$(unpacked irrlicht)
-  cmake_dep irrlicht "$here/irrlicht" -DIRRLICHT_SOURCE_DIR="$src"
+  # -O2 like Debian's build of it (and quicker to compile than CMake's -O3).
+  cmake_dep irrlicht "$here/irrlicht" -DIRRLICHT_SOURCE_DIR="$src" \
+    -DCMAKE_CXX_FLAGS_RELEASE="-O2 -DNDEBUG" -DCMAKE_C_FLAGS_RELEASE="-O2 -DNDEBUG"
 }
 
 
