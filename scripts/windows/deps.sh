@@ -12,21 +12,27 @@
 # run resumes at the first dependency without a stamp (prefix/.stamps/NAME).
 #
 # The prefix (64-bit Windows, built with cmake/toolchains/mingw-w64-x86_64.cmake):
-#   include/                 headers; Irrlicht's under include/irrlicht
+#   include/                 headers; Irrlicht's under include/irrlicht, SDL's under include/SDL2
 #   lib/*.a                  static libraries, except SDL2: libSDL2.dll.a (import) + libSDL2main.a
-#   lib/pkgconfig/*.pc       ode, expat, tinyxml, sdl2, ogg, vorbis, vorbisfile, libopenmpt,
-#                            libpng, libjpeg, zlib, irrlicht (use `pkg-config --static`)
+#   lib/pkgconfig/*.pc       ode, expat, tinyxml, sdl2, ogg, vorbis, vorbisenc, vorbisfile,
+#                            libopenmpt, libpng/libpng16, libjpeg, zlib, irrlicht. All but sdl2.pc
+#                            carry their private needs in Requires/Libs (everything is static).
+#                            sdl2.pc is SDL's own: it adds -lSDL2main, -mwindows and -Dmain=SDL_main.
 #   lib/cmake/irrlicht-windows.cmake  imported target Irrlicht::Irrlicht (static) with its
-#                            defines (_IRR_STATIC_LIB_, IRR_COMPILE_WITH_DX9_DEV_PACK) and the
-#                            Windows system libraries it needs; the same is in irrlicht.pc
-#   bin/                     every DLL the game ships: SDL2.dll (libgcc linked into it)
+#                            defines and libraries; irrlicht.pc says the same:
+#                            -D_IRR_STATIC_LIB_ -DIRR_COMPILE_WITH_DX9_DEV_PACK, then
+#                            -lIrrlicht -lpng16 -ljpeg -lz -ld3dx9 -lopengl32 -lgdi32 -lwinmm
+#   bin/                     every DLL the game ships: SDL2.dll (its libgcc is linked in)
 #   STATUS                   one line per finished dependency: name and Debian source version
-# Irrlicht's public IrrlichtDevice.h tests the driver defines inline, so a consumer must compile
-# with the same defines the library was built with (they come with the target and irrlicht.pc).
-# Expat is static: compile with XML_STATIC (in expat.pc's Cflags here). ODE is double precision
-# (ode/precision.h says dDOUBLE). TinyXML is built with TIXML_USE_STL.
-# The game itself links libgcc, libstdc++ and winpthread statically (-static), so bin/ has no
-# MinGW runtime DLLs.
+# Irrlicht drivers: Win32 device, OpenGL, Direct3D 9, software and Burning's; no Direct3D 8
+# (MinGW has d3d8.h but not the d3dx8core.h/d3dx8tex.h that driver includes). Irrlicht's
+# IrrlichtDevice.h answers isDriverSupported() inline from the driver defines, so every user must
+# compile with the defines above. No bzip2 inside zip archives (deflate only).
+# Expat is static: XML_STATIC is in expat.pc's Cflags. ODE is double precision (ode/precision.h
+# defines dDOUBLE). TinyXML is built with TIXML_USE_STL (in tinyxml.pc's Cflags).
+# Link the game with -static-libgcc -static-libstdc++ and winpthread statically
+# (-Wl,-Bstatic,--whole-archive -lwinpthread -Wl,--no-whole-archive,-Bdynamic): then SDL2.dll is
+# its only DLL outside Windows itself. scripts/windows/probe/ shows such a link, run under Wine.
 set -euo pipefail
 
 RECIPE_REV=1
@@ -241,9 +247,9 @@ build_ode() {
   mkdir -p "$shim" && echo '#include <windows.h>' > "$shim/Windows.h"
   cmake_dep ode "$src" -DCMAKE_CXX_FLAGS="-I$shim" -DODE_DOUBLE_PRECISION=ON -DODE_WITH_DEMOS=OFF \
     -DODE_WITH_TESTS=OFF -DODE_WITH_LIBCCD=ON -DODE_WITH_LIBCCD_SYSTEM=OFF
-  # The Windows static library is named libode_doubles.a; ode.pc says -lode.
-  sed -i 's|-lode$|-lode_doubles|; s|^Libs.private:.*|Libs.private: -lstdc++|' \
-    "$prefix/lib/pkgconfig/ode.pc"
+  # The Windows static library is named libode_doubles.a; ode.pc says -lode. Its -lstdc++ would
+  # pull in libstdc++'s DLL beside the static one that -static-libstdc++ links.
+  sed -i 's|-lode$|-lode_doubles|; /^Libs.private:/d' "$prefix/lib/pkgconfig/ode.pc"
   rm -f "$prefix/bin/ode-config"  # bin/ holds only what the game ships
 }
 
@@ -329,6 +335,33 @@ step libopenmpt build_openmpt
 step libpng1.6 build_png
 step libjpeg-turbo build_jpeg
 step irrlicht build_irrlicht
+
+# Every library here but SDL2 is static, so what its .pc keeps private is needed by every
+# link: fold Requires.private into Requires and Libs.private into Libs (sdl2.pc describes the
+# import library and stays as it is). Running it twice changes nothing.
+flatten_pc() {
+  local pc
+  for pc in "$prefix"/lib/pkgconfig/*.pc; do
+    [ "$(basename "$pc")" = sdl2.pc ] && continue
+    awk '
+      /^Requires\.private:/ { sub(/^Requires\.private:[ \t]*/, ""); req = req " " $0; next }
+      /^Libs\.private:/ { sub(/^Libs\.private:[ \t]*/, ""); libs = libs " " $0; next }
+      { line[++n] = $0 }
+      END {
+        hasreq = 0
+        for (i = 1; i <= n; i++) if (line[i] ~ /^Requires:/) hasreq = 1
+        for (i = 1; i <= n; i++) {
+          if (line[i] ~ /^Requires:/) line[i] = line[i] req
+          if (line[i] ~ /^Libs:/) line[i] = line[i] libs
+          print line[i]
+          if (!hasreq && req != "" && line[i] ~ /^Version:/) print "Requires:" req
+        }
+      }' "$pc" > "$pc.new"
+    mv "$pc.new" "$pc"
+  done
+  rm -f "$prefix"/lib/*.la
+}
+flatten_pc
 
 rm -rf "$builddir"
 touch "$prefix/.complete"

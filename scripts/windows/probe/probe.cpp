@@ -1,7 +1,6 @@
 // Links Irrlicht, ODE, SDL2, Expat, TinyXML, vorbisfile and libopenmpt from the Windows prefix and
 // exercises each once, headless: Irrlicht's null device, one ODE step, SDL's audio drivers.
 // Prints one line per check and exits 0 when all pass.
-#define SDL_MAIN_HANDLED
 #include <SDL.h>
 #include <expat.h>
 #include <irrlicht.h>
@@ -18,7 +17,7 @@ static void check(bool ok, const char* what) {
   if (!ok) ++failures;
 }
 
-int main() {
+int main(int, char**) {  // SDL2main (from sdl2.pc) supplies WinMain
   irr::IrrlichtDevice* dev = irr::createDevice(irr::video::EDT_NULL);
   check(dev != nullptr, "irrlicht null device");
   if (dev) {
