@@ -20,7 +20,8 @@
 #                            sdl2.pc is SDL's own: it adds -lSDL2main, -mwindows and -Dmain=SDL_main.
 #   lib/cmake/irrlicht-windows.cmake  imported target Irrlicht::Irrlicht (static) with its
 #                            defines and libraries; irrlicht.pc says the same:
-#                            -D_IRR_STATIC_LIB_ -DIRR_COMPILE_WITH_DX9_DEV_PACK, then
+#                            -D_IRR_STATIC_LIB_ -DIRR_COMPILE_WITH_DX9_DEV_PACK
+#                            -DNO_IRR_COMPILE_WITH_DIRECTINPUT_JOYSTICK_ -DNO_IRR_COMPILE_WITH_BZIP2_,
 #                            -lIrrlicht -lpng16 -ljpeg -lz -ld3dx9 -lopengl32 -lgdi32 -lwinmm
 #   bin/                     every DLL the game ships: SDL2.dll (its libgcc is linked in)
 #   STATUS                   one line per finished dependency: name and Debian source version
