@@ -17,18 +17,7 @@ die() { echo "build-windows: error: $*" >&2; exit 1; }
 
 # The cross compilers, Wine and what the dependency build needs (deps.sh installs the same list;
 # asking first keeps this script's own needs, objdump and strip, in one place).
-mapfile -t wanted < <(grep -v '^\s*#' scripts/windows/packages.txt | grep -v '^\s*$')
-missing=()
-for p in "${wanted[@]}"; do
-  dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q 'ok installed$' || missing+=("$p")
-done
-if [ ${#missing[@]} -gt 0 ]; then
-  echo "Installing missing packages: ${missing[*]}"
-  sudo_cmd=""
-  [ "$(id -u)" -ne 0 ] && sudo_cmd="sudo"
-  $sudo_cmd apt-get update -qq
-  DEBIAN_FRONTEND=noninteractive $sudo_cmd apt-get install -y -qq --no-install-recommends "${missing[@]}"
-fi
+scripts/install-packages.sh scripts/windows/packages.txt
 
 stage "dependencies"
 prefix="$(scripts/windows/deps.sh --print-prefix)"

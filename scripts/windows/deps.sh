@@ -71,19 +71,7 @@ if [ "$refresh" -eq 0 ] && [ -f "$cache/versions.txt" ]; then
 fi
 
 # --- Debian packages the cross build needs ---------------------------------------------------
-mapfile -t wanted < <(grep -v '^\s*#' "$here/packages.txt" | grep -v '^\s*$')
-missing=()
-for p in "${wanted[@]}"; do
-  dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q 'ok installed$' || missing+=("$p")
-done
-if [ ${#missing[@]} -gt 0 ]; then
-  say "installing missing packages: ${missing[*]}"
-  sudo_cmd=""
-  [ "$(id -u)" -ne 0 ] && sudo_cmd="sudo"
-  $sudo_cmd apt-get update -qq >&2
-  DEBIAN_FRONTEND=noninteractive $sudo_cmd apt-get install -y -qq --no-install-recommends \
-    "${missing[@]}" >&2
-fi
+"$here/../install-packages.sh" "$here/packages.txt"
 
 # --- Private apt configuration: deb-src for this machine's suite, lists kept in the cache --------
 aptdir="$cache/apt"
