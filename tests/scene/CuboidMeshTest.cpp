@@ -53,38 +53,16 @@ TEST(CuboidMesh, VertexAndTriangleCountsOfTheExamples)
         // tiles (U x V) per buffer in generator order -Z, +Z, -X, +X, +Y, -Y
         u32 tiles[6][2];
     };
+    // One row per case: kept out of the formatter.
+    // clang-format off
     const Case cases[] = {
-        {"unit box, guide 0.5, all faces",
-         {1, 1, 1},
-         0.5f,
-         false,
-         63,
-         {{2, 2}, {2, 2}, {2, 2}, {2, 2}, {2, 2}, {2, 2}}},
-        {"unit box, guide 0.5, mask 55",
-         {1, 1, 1},
-         0.5f,
-         false,
-         55,
-         {{2, 2}, {2, 2}, {2, 2}, {2, 2}, {2, 2}, {1, 1}}},
-        {"count 3.4",
-         {5, 0.25f, 2},
-         3.4f,
-         true,
-         63,
-         {{3, 3}, {3, 3}, {3, 3}, {3, 3}, {3, 3}, {3, 3}}},
-        {"count 0.2 rounds to 0 -> 1",
-         {1, 2, 3},
-         0.2f,
-         true,
-         63,
-         {{1, 1}, {1, 1}, {1, 1}, {1, 1}, {1, 1}, {1, 1}}},
-        {"guide 0.3 on (2, 1, 0.5)",
-         {2, 1, 0.5f},
-         0.3f,
-         false,
-         63,
-         {{7, 4}, {7, 4}, {2, 4}, {2, 4}, {7, 2}, {7, 2}}},
+        {"unit box, guide 0.5, all faces", {1, 1, 1},    0.5f, false, 63, {{2, 2}, {2, 2}, {2, 2}, {2, 2}, {2, 2}, {2, 2}}},
+        {"unit box, guide 0.5, mask 55",   {1, 1, 1},    0.5f, false, 55, {{2, 2}, {2, 2}, {2, 2}, {2, 2}, {2, 2}, {1, 1}}},
+        {"count 3.4",                      {5, 0.25f, 2}, 3.4f, true,  63, {{3, 3}, {3, 3}, {3, 3}, {3, 3}, {3, 3}, {3, 3}}},
+        {"count 0.2 rounds to 0 -> 1",     {1, 2, 3},    0.2f, true,  63, {{1, 1}, {1, 1}, {1, 1}, {1, 1}, {1, 1}, {1, 1}}},
+        {"guide 0.3 on (2, 1, 0.5)",       {2, 1, 0.5f}, 0.3f, false, 63, {{7, 4}, {7, 4}, {2, 4}, {2, 4}, {7, 2}, {7, 2}}},
     };
+    // clang-format on
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         MeshHolder m(generateCuboidMesh(c.size, c.value, c.isCount, nullptr, c.mask));
