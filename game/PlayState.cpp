@@ -84,12 +84,14 @@ void PlayState::startThrow()
     launchTime = now;
     flightSteps = 0;
     nextShove = 0;
+    nextCheck = 0;
+    replayStalled = false;
+    divergence = Divergence{};
     report.clear();
     if (!replaying) {
         recording = Replay{};
         recording.dataHash = dataHash;
         recording.launchedByShove = false;
-        recording.clock = app ? app->physics.clockMs : 0.0;
     }
 }
 

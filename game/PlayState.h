@@ -31,6 +31,10 @@ struct LightingSettings;
 enum class ThrowPhase : irr::s32 { Ready = 4, Flying = 1, Finished = 3 };
 
 constexpr irr::u32 kThrowDurationMs = 10000;
+// A throw's flight: ten seconds of the physics clock. Counted in steps, not on the state's clock
+// (whose whole milliseconds would give 600 or 601 steps by the launch's phase), so the same
+// shoves always fly the same flight.
+constexpr irr::u32 kThrowSteps = 600;
 constexpr double kPushForce = 3000.0;  // world force units, horizontal, towards the stove
 constexpr double kScoreScale = 1000.0; // score = total damage x 1000
 constexpr irr::u32 kHudMargin = 8;     // pixels from the right and bottom edges
@@ -129,8 +133,12 @@ public:
     void replayKey(bool best);
     // The shown notice for a few seconds, and on stderr.
     void showMessage(const std::string& text);
-    // The flight's physics step of one update; counts the steps and repeats a replay's shoves.
+    // The flight's physics step of one update; counts the steps, repeats a replay's shoves and
+    // takes the checkpoints.
     void stepFlight();
+    // The pose hash at this step of the flight: kept in the recording, or, in a replay, compared
+    // with the recorded one (the first difference is shown and kept in divergence).
+    void checkpoint();
     // The end of a throw: the throw kept as the last (and maybe best) one, the damage report.
     void throwFinished();
     // The damage report's panel of this frame (invisible unless a throw has just ended).
@@ -146,8 +154,15 @@ public:
     Replay playback;                       // the replay being played
     bool replaying = false;                // the throw in flight (or just finished) is a replay
     std::size_t nextShove = 0;             // playback's next shove
-    irr::u32 flightSteps = 0;              // physics steps since the launch
-    std::vector<DamageReportRow> report;   // the finished throw's damaged parts
+    std::size_t nextCheck = 0;             // playback's next checkpoint
+    bool replayStalled = false;            // the physics would not step: the replay ends
+    struct Divergence {
+        bool found = false;
+        uint32_t step = 0; // the first checkpoint that differed
+        uint64_t recorded = 0, here = 0;
+    } divergence;                        // of the replay in flight (or just finished)
+    irr::u32 flightSteps = 0;            // physics steps since the launch
+    std::vector<DamageReportRow> report; // the finished throw's damaged parts
     std::string message;
     irr::u32 messageUntil = 0;
 

@@ -12,7 +12,8 @@
 #include <limits>
 
 namespace {
-const char* const kVersionLine = "tumblor-replay 1";
+const char* const kVersionLine = "tumblor-replay 2";
+const char* const kVersion1Line = "tumblor-replay 1";
 
 std::string hexFloat(double value)
 {
@@ -79,16 +80,33 @@ bool parseFloat(const std::string& text, float& value)
 }
 } // namespace
 
+std::vector<uint32_t> replayCheckSteps(uint32_t steps)
+{
+    std::vector<uint32_t> at;
+    for (uint32_t s = kReplayCheckInterval; s <= steps; s += kReplayCheckInterval)
+        at.push_back(s);
+    if (steps > 0 && steps % kReplayCheckInterval != 0)
+        at.push_back(steps);
+    return at;
+}
+
+std::string formatPoseHash(uint64_t hash)
+{
+    return "0x" + formatDataHash(hash);
+}
+
 std::string formatReplay(const Replay& replay)
 {
     std::string out = std::string(kVersionLine) + "\n";
+    out += "simulation: " + std::to_string(replay.simulation) + "\n";
     out += "data: " + formatDataHash(replay.dataHash) + "\n";
     out += std::string("kind: ") + (replay.launchedByShove ? "shove" : "launch") + "\n";
-    out += "clock: " + hexFloat(replay.clock) + "\n";
     for (const ReplayShove& s : replay.shoves)
         out += "shove: " + std::to_string(s.step) + " " + s.part + " " + hexFloat(s.x) + " " +
             hexFloat(s.y) + " " + hexFloat(s.z) + "\n";
     out += "steps: " + std::to_string(replay.steps) + "\n";
+    for (const ReplayCheck& c : replay.checks)
+        out += "check: " + std::to_string(c.step) + " " + formatPoseHash(c.hash) + "\n";
     out += "score: " + std::to_string(replay.shownScore) + " " + hexFloat(replay.score) + "\n";
     for (const ReplayPartDamage& d : replay.damage)
         out += "damage: " + d.part + " " + hexFloat(d.damage) + "\n";
@@ -102,8 +120,8 @@ bool parseReplay(const std::string& text, Replay& replay, std::string& error)
         error = "larger than " + std::to_string(kReplayMaxBytes) + " bytes";
         return false;
     }
-    bool haveData = false, haveKind = false, haveClock = false, haveSteps = false,
-         haveScore = false;
+    bool version1 = false, haveSimulation = false, haveData = false, haveKind = false,
+         haveClock = false, haveSteps = false, haveScore = false;
     std::size_t at = 0;
     int lineNumber = 0;
     std::vector<std::string> f;
@@ -124,8 +142,9 @@ bool parseReplay(const std::string& text, Replay& replay, std::string& error)
             if (c < 0x20 || c > 0x7e)
                 return fail("a character that is not printable ASCII");
         if (lineNumber == 1) {
-            if (line != kVersionLine)
-                return fail(std::string("not a replay of this version (expected \"") +
+            version1 = line == kVersion1Line;
+            if (line != kVersionLine && !version1)
+                return fail(std::string("not a replay of a known version (expected \"") +
                             kVersionLine + "\")");
             continue;
         }
@@ -147,9 +166,17 @@ bool parseReplay(const std::string& text, Replay& replay, std::string& error)
                 return fail("kind wants shove or launch, once");
             replay.launchedByShove = f[0] == "shove";
             haveKind = true;
-        } else if (key == "clock") {
-            if (haveClock || f.size() != 1 || !parseFinite(f[0], replay.clock) ||
-                replay.clock < 0 || replay.clock > kReplayMaxClock)
+        } else if (key == "simulation" && !version1) {
+            if (haveSimulation || haveData || f.size() != 1 ||
+                !parseUnsigned(f[0], kReplayMaxSimulation, n) || n == 0)
+                return fail("simulation wants one version from 1 to " +
+                            std::to_string(kReplayMaxSimulation) + ", first, once");
+            replay.simulation = static_cast<uint32_t>(n);
+            haveSimulation = true;
+        } else if (key == "clock" && version1) {
+            double clock = 0;
+            if (haveClock || f.size() != 1 || !parseFinite(f[0], clock) || clock < 0 ||
+                clock > kReplayMaxClock)
                 return fail("clock wants one time in ms from 0 to 2^32, once");
             haveClock = true;
         } else if (key == "shove") {
@@ -175,6 +202,22 @@ bool parseReplay(const std::string& text, Replay& replay, std::string& error)
                             ", once");
             replay.steps = static_cast<uint32_t>(n);
             haveSteps = true;
+        } else if (key == "check" && !version1) {
+            if (!haveSteps || haveScore || f.size() != 2)
+                return fail("check wants a step and a pose hash, after steps");
+            // The next due step: the next multiple of the interval, else the last step once.
+            const uint32_t previous = replay.checks.empty() ? 0 : replay.checks.back().step;
+            const uint64_t next = uint64_t(previous) + kReplayCheckInterval;
+            const uint64_t due = next <= replay.steps ? next : replay.steps;
+            if (previous >= replay.steps || !parseUnsigned(f[0], kReplayMaxSteps, n) || n != due)
+                return fail("checks go every " + std::to_string(kReplayCheckInterval) +
+                            " steps and at the last one");
+            const std::string& h = f[1];
+            if (h.size() != 18 || h.compare(0, 2, "0x") != 0 ||
+                h.find_first_not_of("0123456789abcdef", 2) != std::string::npos)
+                return fail("a pose hash is 0x and 16 lower-case hex digits");
+            replay.checks.push_back(
+                {static_cast<uint32_t>(n), std::strtoull(h.c_str() + 2, nullptr, 16)});
         } else if (key == "score") {
             if (haveScore || f.size() != 2 || !parseUnsigned(f[0], 2000000000u, n) ||
                 !parseFinite(f[1], replay.score) || replay.score < 0)
@@ -195,8 +238,16 @@ bool parseReplay(const std::string& text, Replay& replay, std::string& error)
     }
     if (lineNumber == 0)
         return fail("empty file");
-    if (!haveData || !haveKind || !haveClock || !haveSteps || !haveScore)
-        return fail("data, kind, clock, steps and score are all needed");
+    if (version1) {
+        replay.simulation = 1;
+        if (!haveData || !haveKind || !haveClock || !haveSteps || !haveScore)
+            return fail("data, kind, clock, steps and score are all needed");
+    } else {
+        if (!haveSimulation || !haveData || !haveKind || !haveSteps || !haveScore)
+            return fail("simulation, data, kind, steps and score are all needed");
+        if (replay.checks.size() != replayCheckSteps(replay.steps).size())
+            return fail("the checks do not match steps: " + std::to_string(replay.steps));
+    }
     if (replay.launchedByShove && (replay.shoves.empty() || replay.shoves.front().step != 0))
         return fail("a throw launched by a shove needs a shove at step 0");
     if (replay.shoves.size() > 0 && replay.shoves.back().step > replay.steps)

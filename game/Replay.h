@@ -1,18 +1,23 @@
 #pragma once
 // A throw written down so that it can be played again exactly: every shove (the step of the
 // flight at which it landed, the part, the world point), how many physics steps the flight took,
-// and the identity of the game data it ran on. The result (score and per-part damage) is kept
-// too, so that a replay can be checked and a record knows its score.
+// the identity of the game data and the version of the simulation it ran on, and the pose hash
+// (PhysicsSystem::poseHash) every kReplayCheckInterval steps and at the end, so that a replay
+// that parts from its record says where. The result (score and per-part damage) is kept too, so
+// that a replay can be checked and a record knows its score.
 //
 // The file is text, one throw per file, one "key: value" per line after a version line:
-//   tumblor-replay 1
+//   tumblor-replay 2
+//   simulation: 2                   the simulation the throw ran on (kSimulationVersion)
 //   data: 5f1c0e2a9b3d4c71          FNV-1a 64 of the files dataIdentityFiles() lists
 //   kind: shove                     shove (the first shove launched it) or launch (Space, button)
-//   clock: 0x1.f4p+9                the physics clock at the launch, ms (hit timing counts on it)
 //   shove: 0 head 0x1.8p-1 0x1.4p+0 -0x1.2p-2   step, part, point x y z (hex floats, exact)
 //   steps: 600                      physics steps of the flight
+//   check: 30 0x9a3c5e7f01b2d4c6    a checkpoint: step and pose hash; every 30 steps, then the end
 //   score: 1234 0x1.348p+10         the shown score and the exact total damage x 1000
 //   damage: head 0x1.2p-4           per part, optional
+// Version 1 files (simulation 1) have no simulation and check lines, and a "clock:" line (the
+// physics clock at the launch, which timed hits then); they still read.
 // Reading treats the file as hostile: sizes and counts are bounded, anything malformed is
 // refused with the line number and the reason.
 #include <cstdint>
@@ -30,12 +35,25 @@ struct ReplayPartDamage {
     float damage = 0;
 };
 
+// The pose hash after a number of physics steps of the flight.
+struct ReplayCheck {
+    uint32_t step = 0;
+    uint64_t hash = 0;
+};
+
+// The version of the simulation of a throw: it changes whenever the same replay can come out
+// differently (physics, burn rules, the shove). 1: hits timed on the play state's clock.
+// 2: hits timed on the throw's own clock.
+constexpr uint32_t kSimulationVersion = 2;
+constexpr uint32_t kReplayCheckInterval = 30; // physics steps between checkpoints
+
 struct Replay {
+    uint32_t simulation = kSimulationVersion;
     uint64_t dataHash = 0;
     bool launchedByShove = true; // false: Space or the button started it
-    double clock = 0;            // the physics clock at the launch, ms (exact)
     std::vector<ReplayShove> shoves;
     uint32_t steps = 0;
+    std::vector<ReplayCheck> checks; // empty in version 1 files
     int shownScore = 0;
     double score = 0; // total damage x 1000, exact
     std::vector<ReplayPartDamage> damage;
@@ -47,7 +65,12 @@ constexpr std::size_t kReplayMaxShoves = 4096;
 constexpr uint32_t kReplayMaxSteps = 100000;
 constexpr std::size_t kReplayMaxParts = 256;
 constexpr std::size_t kReplayMaxNameLength = 64;
-constexpr double kReplayMaxClock = 4294967295.0;
+constexpr double kReplayMaxClock = 4294967295.0; // version 1 files' clock, ms
+constexpr uint32_t kReplayMaxSimulation = 1000000;
+
+// The steps at which a flight of this many steps takes its checkpoints, in order.
+std::vector<uint32_t> replayCheckSteps(uint32_t steps);
+std::string formatPoseHash(uint64_t hash); // "0x" and 16 lower-case hex digits
 
 std::string formatReplay(const Replay& replay);
 // False with "line N: reason" in error when the text is not a valid replay.

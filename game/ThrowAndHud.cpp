@@ -37,10 +37,12 @@ void PlayState::throwStep()
     damageScore = static_cast<double>(model ? totalDamage(model) : 0.0f) * kScoreScale;
     shownScore = (shownScore * 3.0 + damageScore) * 0.25;
 
-    // A replay ends after the original's number of physics steps, which makes it exact whatever
-    // the frame times; a throw ends after its ten seconds.
-    const bool over =
-        replaying ? flightSteps >= playback.steps : now >= launchTime + kThrowDurationMs;
+    // A throw ends after its ten seconds of physics steps (a second more of the state's clock
+    // ends one whose physics stalled), a replay after the original's number of steps: both are
+    // exact whatever the frame times.
+    const bool over = replaying
+        ? flightSteps >= playback.steps || replayStalled
+        : flightSteps >= kThrowSteps || now >= launchTime + kThrowDurationMs + 1000;
     if (phase == ThrowPhase::Flying && over) {
         phase = ThrowPhase::Finished;
         if (pickMarker)

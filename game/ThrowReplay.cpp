@@ -45,9 +45,9 @@ bool PlayState::startReplay(const Replay& replay, std::string& error)
     reset();
     replaying = true;
     playback = replay;
-    // A part's hits are counted on the physics clock (at most one per 500 ms, none in the first
-    // 500 ms of the clock), so the flight runs on the original's clock.
-    app->physics.clockMs = replay.clock;
+    if (replay.simulation != kSimulationVersion)
+        showMessage("replay recorded with simulation " + std::to_string(replay.simulation) +
+                    ", this is " + std::to_string(kSimulationVersion));
     if (replay.launchedByShove) {
         const ReplayShove& first = replay.shoves.front();
         pushPartAt(findPart(model, first.part.c_str()), core::vector3df(first.x, first.y, first.z));
@@ -91,8 +91,32 @@ void PlayState::stepFlight()
         }
     }
     // A replay takes one step per update whatever its clock; a throw steps when its clock is due.
-    if (app->physics.step(replaying ? 0xFFFFFFFFu : now))
-        ++flightSteps;
+    if (!app->physics.step(replaying ? 0xFFFFFFFFu : now)) {
+        replayStalled = replaying;
+        return;
+    }
+    ++flightSteps;
+    if (flightSteps % kReplayCheckInterval == 0)
+        checkpoint();
+}
+
+void PlayState::checkpoint()
+{
+    const uint64_t hash = app ? app->physics.poseHash() : 0;
+    if (!replaying) {
+        recording.checks.push_back({flightSteps, hash});
+        return;
+    }
+    while (nextCheck < playback.checks.size() && playback.checks[nextCheck].step < flightSteps)
+        ++nextCheck;
+    if (nextCheck >= playback.checks.size() || playback.checks[nextCheck].step != flightSteps)
+        return;
+    const uint64_t recorded = playback.checks[nextCheck++].hash;
+    if (recorded == hash || divergence.found)
+        return;
+    divergence = {true, flightSteps, recorded, hash};
+    showMessage("replay diverged at step " + std::to_string(flightSteps) + " (recorded " +
+                formatPoseHash(recorded) + ", here " + formatPoseHash(hash) + ")");
 }
 
 std::vector<std::pair<std::string, float>> PlayState::partDamage() const
@@ -107,13 +131,15 @@ std::vector<std::pair<std::string, float>> PlayState::partDamage() const
 
 void PlayState::throwFinished()
 {
+    if (flightSteps % kReplayCheckInterval != 0)
+        checkpoint(); // the last step's
     const std::vector<std::pair<std::string, float>> parts = partDamage();
     report = rankDamage(parts);
     if (replaying) {
         // A replay that does not come out as recorded means the data or the code changed.
-        if (!(damageScore == playback.score))
-            std::fprintf(stderr, "Replay ended with score %.9g, recorded %.9g\n", damageScore,
-                         playback.score);
+        if (!(damageScore == playback.score) || divergence.found)
+            showMessage("replay scored " + std::to_string(static_cast<int>(damageScore + 0.5)) +
+                        ", recorded " + std::to_string(playback.shownScore));
         return;
     }
     recording.steps = flightSteps;

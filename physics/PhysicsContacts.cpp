@@ -12,7 +12,6 @@
 #include <mutex>
 
 namespace {
-constexpr uint32_t kHitIntervalMs = 500;
 constexpr dReal kMinHitSpeed = 0.02;
 constexpr dReal kMaxHitSpeed = 10;
 
@@ -65,7 +64,7 @@ void burn(PhysicsWorld* world, RagdollBody* part, dBodyID body, const dContact& 
     dBodyAddForceAtPos(body, r2 * 100 - 50, (2000 - k) * 0.8, r1 * 100 - 50, current.geom.pos[0],
                        current.geom.pos[1], current.geom.pos[2]);
 
-    const uint32_t t = static_cast<uint32_t>(world->owner->clockMs);
+    const uint32_t t = world->owner->hitClockMs();
     if (t < part->lastHitTime + kHitIntervalMs || speed < kMinHitSpeed)
         return;
     part->lastHitTime = t;

@@ -4,6 +4,7 @@
 #include "physics/Ragdoll.h"
 #include "physics/RagdollModel.h"
 
+#include "common/AtomicFile.h"
 #include "common/MessageBox.h"
 
 #include <algorithm>
@@ -102,6 +103,7 @@ void PhysicsSystem::reset(uint32_t nowMs)
     if (!world)
         return;
     clockMs = static_cast<double>(nowMs);
+    throwSteps = 0;
     world->gravity[0] = 0;
     world->gravity[1] = kGravityY;
     world->gravity[2] = 0;
@@ -124,7 +126,30 @@ bool PhysicsSystem::step(uint32_t elapsedMs)
         if (part && part->sceneNode)
             copyPoseToNode(part);
     clockMs += kTickMs;
+    ++throwSteps;
     return true;
+}
+
+uint32_t PhysicsSystem::hitClockMs() const
+{
+    return kHitIntervalMs + static_cast<uint32_t>(throwSteps * kTickMs);
+}
+
+uint64_t PhysicsSystem::poseHash() const
+{
+    if (!world || !model)
+        return 0;
+    uint64_t hash = kFnv1aOffset;
+    for (const RagdollBody* part : world->partTable) {
+        if (!part || !part->physics.body)
+            continue;
+        hash = fnv1a64(dBodyGetPosition(part->physics.body), 3 * sizeof(dReal), hash);
+        hash = fnv1a64(dBodyGetQuaternion(part->physics.body), 4 * sizeof(dReal), hash);
+    }
+    for (const RagdollBody* part : world->partTable)
+        if (part)
+            hash = fnv1a64(&part->damage, sizeof part->damage, hash);
+    return hash;
 }
 
 void PhysicsSystem::shutdown()

@@ -30,14 +30,25 @@ public:
     bool init();
     // Same with a model read elsewhere (tests, tools, benchmarks); takes ownership.
     bool initWithModel(RagdollModel* model);
-    // Clock = nowMs, gravity set, room boxes and ragdoll rebuilt.
+    // Clock = nowMs, gravity set, room boxes and ragdoll rebuilt, the throw's steps counted from 0.
+    // Nothing of an earlier throw survives: the next throw runs as in a fresh world.
     void reset(uint32_t nowMs);
     // One step when the clock is not ahead of elapsedMs; true when it stepped.
     bool step(uint32_t elapsedMs);
     // Deletes the room boxes, the model and the world. Safe to call twice.
     void shutdown();
 
+    // The throw's own clock of hits, ms: kHitIntervalMs at the reset, so that a part's first hit
+    // of a throw always counts, then 1000/60 per step. It is made from the step count, never from
+    // clockMs, so a throw burns the same whenever it starts.
+    uint32_t hitClockMs() const;
+    // FNV-1a 64 over the raw bits of every part's body position (x, y, z) and quaternion
+    // (w, x, y, z) in part order, then every part's damage in part order. Two runs of a throw
+    // agree bit for bit exactly when their hashes agree (practically). 0 without a ragdoll.
+    uint64_t poseHash() const;
+
     double clockMs = 0;               // simulated time, ms on the play state's clock
+    uint32_t throwSteps = 0;          // steps since the last reset
     dReal spawnOffset[3] = {0, 0, 0}; // added to every ragdoll position and anchor
     RagdollModel* model = nullptr;    // owned
     PhysicsWorld* world = nullptr;    // owned
@@ -46,6 +57,7 @@ public:
 
 constexpr dReal kStepSize = 0.034;        // seconds per dWorldStep
 constexpr double kTickMs = 1000.0 / 60.0; // clock advance per step
+constexpr uint32_t kHitIntervalMs = 500;  // a part's hits count at most this often
 
 // The scene node of the ragdoll part with this name (ignoring letter case), or null when there is
 // no physics, no model or no such part. Lights of the lighting file attach here.

@@ -30,7 +30,7 @@ public:
     float damageFactor = 0.001f;     // per part name
     float damage = 0;                // accumulated injury of this throw
     float glow = 0;                  // hit highlight, 0..~2, fades 0.02 per step
-    uint32_t lastHitTime = 0;        // physics clock of the last counted hit, ms
+    uint32_t lastHitTime = 0;        // hit clock of the last counted hit, ms (0: none yet)
     int32_t partIndex = -1;          // index in the part table once built
     std::set<uint32_t> noCollideIds; // ids of parts it never collides with
 };

@@ -55,7 +55,8 @@ void nearCallback(void* data, dGeomID o1, dGeomID o2)
         const dReal r1 = dRandReal(), r2 = dRandReal();
         dBodyAddForceAtPos(partBody, r2 * 100 - 50, (2000 - k) * 0.8, r1 * 100 - 50,
                            c[i].geom.pos[0], c[i].geom.pos[1], c[i].geom.pos[2]);
-        const uint32_t t = static_cast<uint32_t>(w->clockMs);
+        // Hits are timed from the reset: 500 ms at it, 1000/60 more per step.
+        const uint32_t t = 500 + static_cast<uint32_t>(w->steps * (1000.0 / 60.0));
         if (t < p.lastHit + 500 || speed < 0.02)
             continue;
         p.lastHit = t;
@@ -80,6 +81,7 @@ void build(World& w, const RagdollModel& m, const std::vector<Box>& boxes)
     w.space = dHashSpaceCreate(nullptr);
     w.group = dJointGroupCreate(0);
     w.clockMs = 0;
+    w.steps = 0;
     dWorldSetGravity(w.world, 0, -1.4, 0);
     dWorldSetERP(w.world, 0.9);
     dWorldSetCFM(w.world, 0.001);
@@ -188,6 +190,7 @@ bool step(World& w, uint32_t elapsedMs)
     dWorldStep(w.world, 0.034);
     dJointGroupEmpty(w.group);
     w.clockMs += 1000.0 / 60.0;
+    ++w.steps;
     return true;
 }
 

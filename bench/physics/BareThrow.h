@@ -39,6 +39,7 @@ struct World {
     std::vector<Part> parts;   // in the model's id order
     std::vector<GeomTag> tags; // stable storage for the geoms' data
     double clockMs = 0;
+    uint32_t steps = 0; // since the build
 };
 
 // Builds the world at clock 0 in the order the game's reset uses: ground plane, the boxes in

@@ -29,6 +29,8 @@ Replay throwScoring(double score)
     r.dataHash = 42;
     r.shoves = {{0, "Head", 0.5f, 1.5f, 0.25f}};
     r.steps = 600;
+    for (uint32_t step : replayCheckSteps(r.steps))
+        r.checks.push_back({step, step * 7919ull});
     r.score = score;
     r.shownScore = int(score + 0.5);
     return r;

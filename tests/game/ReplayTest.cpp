@@ -23,10 +23,11 @@ Replay sampleReplay()
     Replay r;
     r.dataHash = 0x0123456789abcdefull;
     r.launchedByShove = true;
-    r.clock = 1016.6666666666666;
     r.shoves = {{0, "Head", 0.1f, -1.0e-40f, 3.4028235e38f},
                 {123, "LeftHand", -0.0f, 1.0f / 3.0f, 2.5f}};
     r.steps = 600;
+    for (uint32_t step : replayCheckSteps(r.steps))
+        r.checks.push_back({step, 0xfedcba9876543210ull ^ (uint64_t(step) << 40)});
     r.shownScore = 1234;
     r.score = 1234.0000000001;
     r.damage = {{"Head", 0.7f}, {"Neck", 1.0e-7f}};
@@ -72,8 +73,8 @@ TEST(ReplayFile, WritesAndReadsBackBitForBit)
     std::string error;
     ASSERT_TRUE(parseReplay(formatReplay(r), back, error)) << error << "\n" << formatReplay(r);
     EXPECT_EQ(back.dataHash, r.dataHash);
+    EXPECT_EQ(back.simulation, kSimulationVersion);
     EXPECT_EQ(back.launchedByShove, r.launchedByShove);
-    EXPECT_EQ(std::memcmp(&back.clock, &r.clock, sizeof r.clock), 0);
     ASSERT_EQ(back.shoves.size(), r.shoves.size());
     for (size_t i = 0; i < r.shoves.size(); ++i) {
         EXPECT_EQ(back.shoves[i].step, r.shoves[i].step);
@@ -84,6 +85,11 @@ TEST(ReplayFile, WritesAndReadsBackBitForBit)
             << i;
     }
     EXPECT_EQ(back.steps, r.steps);
+    ASSERT_EQ(back.checks.size(), 20u);
+    for (size_t i = 0; i < r.checks.size(); ++i)
+        EXPECT_TRUE(back.checks[i].step == r.checks[i].step &&
+                    back.checks[i].hash == r.checks[i].hash)
+            << i;
     EXPECT_EQ(back.shownScore, r.shownScore);
     EXPECT_EQ(std::memcmp(&back.score, &r.score, sizeof r.score), 0);
     ASSERT_EQ(back.damage.size(), 2u);
@@ -106,18 +112,32 @@ TEST(ReplayFile, RefusesMalformedText)
         const char* why;
     } cases[] = {
         {"empty", "", "empty"},
-        {"other version", replaced("tumblor-replay 1", "tumblor-replay 2"), "version"},
+        {"other version", replaced("tumblor-replay 2", "tumblor-replay 3"), "version"},
         {"cut short", good.substr(0, good.size() - 5), "cut short"},
-        {"no steps", replaced("steps: 600\n", ""), "needed"},
+        {"no steps", replaced("steps: 600\n", ""), "after steps"},
         {"zero steps", replaced("steps: 600", "steps: 0"), "steps"},
         {"huge steps", replaced("steps: 600", "steps: 99999999999999999999"), "steps"},
         {"steps twice", replaced("steps: 600\n", "steps: 600\nsteps: 600\n"), "once"},
         {"short hash", replaced("0123456789abcdef", "0123"), "hash"},
         {"unknown key", replaced("kind:", "kin:"), "unknown"},
         {"bad kind", replaced("kind: shove", "kind: throw"), "kind"},
-        {"no clock", replaced("clock: ", "clocks: "), "unknown"},
-        {"negative clock", replaced("clock: ", "clock: -"), "clock"},
-        {"infinite clock", replaced("clock: 0x1.fc55555555555p+9", "clock: inf"), "clock"},
+        {"no simulation", replaced("simulation: 2\n", ""), "needed"},
+        {"simulation 0", replaced("simulation: 2", "simulation: 0"), "simulation"},
+        {"simulation late",
+         replaced("simulation: 2\ndata: 0123456789abcdef", "data: 0123456789abcdef\nsimulation: 2"),
+         "first"},
+        {"a clock in version 2", replaced("kind:", "clock: 0x1p+9\nkind:"), "unknown"},
+        {"a check missing", replaced("check: 600 ", "chock: 600 "), "unknown"},
+        {"checks cut", replaced("check: 600 0xfedee29876543210\n", ""), "do not match"},
+        {"a check off its step", replaced("check: 60 ", "check: 61 "), "every 30"},
+        {"a check before steps",
+         replaced("steps: 600\n", "check: 30 0x0000000000000000\nsteps: 600\n"), "after steps"},
+        {"a check too many",
+         replaced("check: 600 0xfedee29876543210\n",
+                  "check: 600 0xfedee29876543210\ncheck: 600 0x0000000000000000\n"),
+         "every 30"},
+        {"upper-case pose hash", replaced("0xfedee29876543210", "0xFEDEE29876543210"), "pose hash"},
+        {"short pose hash", replaced("0xfedee29876543210", "0xfede"), "pose hash"},
         {"nan point", replaced("0x1.99999ap-4", "nan"), "exact finite"},
         {"inexact float", replaced("0x1.99999ap-4", "0x1.99999a0000001p-4"), "exact finite"},
         {"overflowing float", replaced("0x1.99999ap-4", "1e39"), "exact finite"},
@@ -144,6 +164,37 @@ TEST(ReplayFile, RefusesMalformedText)
     Replay r;
     std::string error;
     EXPECT_FALSE(parseReplay(std::string(kReplayMaxBytes + 1, '\n'), r, error));
+}
+
+// Files of the first version (a clock line, no simulation or checks) still read, as simulation 1.
+TEST(ReplayFile, ReadsVersionOneFiles)
+{
+    const std::string v1 = "tumblor-replay 1\ndata: 0123456789abcdef\nkind: shove\n"
+                           "clock: 0x1.fc55555555555p+9\nshove: 0 Head 0x1p-1 0x1p+0 0x1p-2\n"
+                           "steps: 600\nscore: 12 0x1.8p+3\n";
+    Replay r;
+    std::string error;
+    ASSERT_TRUE(parseReplay(v1, r, error)) << error;
+    EXPECT_EQ(r.simulation, 1u);
+    EXPECT_TRUE(r.checks.empty());
+    EXPECT_EQ(r.steps, 600u);
+    const struct {
+        const char* from;
+        const char* to;
+        const char* why;
+    } cases[] = {
+        {"clock: 0x1.fc55555555555p+9\n", "", "needed"},
+        {"clock: 0x1.fc55555555555p+9", "clock: -0x1p+0", "clock"},
+        {"clock: 0x1.fc55555555555p+9", "clock: inf", "clock"},
+        {"steps: 600\n", "steps: 600\ncheck: 30 0x0000000000000000\n", "unknown"},
+        {"kind:", "simulation: 1\nkind:", "unknown"},
+    };
+    for (const auto& c : cases) {
+        std::string text = v1;
+        text.replace(text.find(c.from), std::strlen(c.from), c.to);
+        EXPECT_FALSE(parseReplay(text, r, error)) << c.to;
+        EXPECT_NE(error.find(c.why), std::string::npos) << c.to << ": " << error;
+    }
 }
 
 // A throw recorded in the play state replays with every part's damage equal bit for bit, also

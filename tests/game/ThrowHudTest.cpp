@@ -12,7 +12,7 @@ constexpr u32 kScreenW = 1280, kScreenH = 720, kButtonW = 120, kButtonH = 60;
 
 using ThrowHudTest = GameFixture;
 
-TEST_F(ThrowHudTest, CountdownReadsTenAtLaunchAndVanishesOnTheFirstStepAtTenSeconds)
+TEST_F(ThrowHudTest, CountdownReadsTenAtLaunchAndVanishesAfterTenSecondsOfSteps)
 {
     ASSERT_TRUE(loaded);
     enterAndStart();
@@ -26,8 +26,10 @@ TEST_F(ThrowHudTest, CountdownReadsTenAtLaunchAndVanishesOnTheFirstStepAtTenSeco
     EXPECT_FLOAT_EQ(hud.countdown.y, float(kScreenH - kButtonH - 8) + 0.7f * kButtonH);
     EXPECT_EQ(hud.countdown.flags, SF_CENTER_X | SF_CENTER_Y);
 
+    // The flight is 600 physics steps, one per update: ten seconds of the physics clock, within
+    // a millisecond or two of the state's clock (whose updates come at whole milliseconds).
     std::string last = hud.countdown.text;
-    while (state->now < launch + 10000) {
+    while (state->flightSteps < kThrowSteps) {
         ASSERT_EQ(state->phase, ThrowPhase::Flying) << "at " << state->now - launch;
         hud = state->composeHud(kScreenW, kScreenH, kButtonW, kButtonH);
         EXPECT_TRUE(hud.countdown.visible);
@@ -36,6 +38,7 @@ TEST_F(ThrowHudTest, CountdownReadsTenAtLaunchAndVanishesOnTheFirstStepAtTenSeco
         runUpdates(1);
     }
     EXPECT_EQ(state->phase, ThrowPhase::Finished);
+    EXPECT_NEAR(double(state->now - launch), 10000.0, 2.0);
     EXPECT_EQ(state->finishTime, state->now);
     EXPECT_FALSE(state->composeHud(kScreenW, kScreenH, kButtonW, kButtonH).countdown.visible);
     EXPECT_FALSE(state->pickMarker->isVisible());
@@ -150,7 +153,7 @@ TEST_F(ThrowHudTest, BurnPlaysAHurtSoundAtMostOncePer500MsPerPart)
 
     // The part, falling at 5 units/s, sits in the middle of the stones when the collision
     // callback sees the pair.
-    auto burn = [&](const char* name, double clockMs) {
+    auto burn = [&](const char* name, uint32_t throwSteps) {
         RagdollBody* p = part(name);
         const dReal* at = dGeomGetPosition(stones->physics.geom);
         dBodySetPosition(p->physics.body, at[0], at[1], at[2]);
@@ -161,23 +164,24 @@ TEST_F(ThrowHudTest, BurnPlaysAHurtSoundAtMostOncePer500MsPerPart)
                            sizeof(dContactGeom)),
                   0)
             << name;
-        app->physics.clockMs = clockMs;
+        app->physics.throwSteps = throwSteps;
         physicsNearCallback(world, p->physics.geom, stones->physics.geom);
         dJointGroupEmpty(world->contactGroup);
     };
+    // Steps of the throw; the hit clock advances 1000/60 ms per step.
     struct Step {
         const char* part;
-        double clockMs;
+        uint32_t throwSteps;
         size_t hurts;
     } steps[] = {
-        {"Head", 1000, 1}, {"Head", 1499, 1}, // 499 ms later: silent
-        {"Neck", 1499, 2},                    // each part keeps its own interval
-        {"Head", 1500, 3}, {"Neck", 1600, 3},
+        {"Head", 30, 1}, {"Head", 59, 1}, // 483 ms later: silent
+        {"Neck", 59, 2},                  // each part keeps its own interval
+        {"Head", 60, 3}, {"Neck", 65, 3},
     };
     recordedSounds().clear();
     for (const Step& s : steps) {
-        burn(s.part, s.clockMs);
+        burn(s.part, s.throwSteps);
         EXPECT_EQ(recordedSounds(), std::vector<int>(s.hurts, SoundSystem::SC_HURT))
-            << s.part << " at " << s.clockMs << " ms";
+            << s.part << " at step " << s.throwSteps;
     }
 }

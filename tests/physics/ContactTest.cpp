@@ -118,38 +118,41 @@ TEST_F(ContactTest, BurnKicksAlwaysButCountsAHitAtMostEvery500Ms)
     const int n = contactCount(head->physics.geom, stones);
     ASSERT_GT(n, 0);
 
+    // Hits are timed on the throw's own clock: 500 ms at the reset, then 1000/60 per step.
     struct Step {
-        double clock;
+        uint32_t throwSteps;
         dReal speed;
         bool hit;
     } steps[] = {
-        {100, 5, false}, // clock below lastHitTime + 500 at the start of a throw
-        {1000, 5, true},     {1499, 5, false},     // 499 ms later
-        {1500, 5, true},     {3000, 0.019, false}, // too slow
-        {3000, 0.021, true}, {4000, 50, true},     // counts as 10
+        {0, 5, true},        // the first hit of a throw always counts (hit clock 500)
+        {29, 5, false},      // 483 ms later
+        {30, 5, true},       // 500 ms later
+        {120, 0.019, false}, // too slow
+        {120, 0.021, true},  // just fast enough
+        {180, 50, true},     // counts as 10
     };
     float damage = 0;
     for (const Step& s : steps) {
         headOnStones(head, -s.speed);
         ASSERT_EQ(contactCount(head->physics.geom, stones), n);
-        physics().clockMs = s.clock;
+        physics().throwSteps = s.throwSteps;
         head->glow = 0;
         physicsNearCallback(world(), head->physics.geom, stones);
         dJointGroupEmpty(world()->contactGroup);
 
         const dReal k = std::min<dReal>(300 * s.speed + 100, 1500);
         const dReal* f = dBodyGetForce(head->physics.body);
-        EXPECT_NEAR(f[1], n * (2000 - k) * 0.8, 1e-6) << s.clock;
+        EXPECT_NEAR(f[1], n * (2000 - k) * 0.8, 1e-6) << s.throwSteps;
         EXPECT_LE(std::fabs(f[0]), n * 50.0);
         if (s.hit) {
             const float w = static_cast<float>(std::min<dReal>(s.speed, 10) - 0.02);
             damage += 3.0f * w;
-            EXPECT_EQ(head->lastHitTime, static_cast<uint32_t>(s.clock));
+            EXPECT_EQ(head->lastHitTime, 500 + static_cast<uint32_t>(s.throwSteps * kTickMs));
             EXPECT_GT(head->glow, 0.95f); // inc is at least (3 * 0.25) + 0.2
         } else {
-            EXPECT_EQ(head->glow, 0) << s.clock;
+            EXPECT_EQ(head->glow, 0) << s.throwSteps;
         }
-        EXPECT_NEAR(head->damage, damage, 1e-4) << s.clock;
+        EXPECT_NEAR(head->damage, damage, 1e-4) << s.throwSteps;
     }
     EXPECT_NEAR(totalDamage(model()), damage, 1e-4);
 }
@@ -168,7 +171,6 @@ TEST_F(ContactTest, GlowGrowthRule)
         // Thorax box (0.24 high) just into the stones' top.
         place(thorax, 0, 0.8 + 0.12 - 0.001, 0.75, 0, -speed, 0);
         thorax->glow = c.before;
-        physics().clockMs = 10000;
         physicsNearCallback(world(), room->stones->physics.geom, thorax->physics.geom);
         dJointGroupEmpty(world()->contactGroup);
         EXPECT_NEAR(thorax->glow, c.after, 1e-5) << c.before;
@@ -182,7 +184,6 @@ TEST_F(ContactTest, OnlyABoxNamedExactlyKiviBurns)
     for (const char* name : {"Kivi", "kivi2", "kiuas", ""}) {
         room->stones->sceneNode->setName(name);
         headOnStones(head, -5);
-        physics().clockMs = 2000;
         physicsNearCallback(world(), head->physics.geom, room->stones->physics.geom);
         dJointGroupEmpty(world()->contactGroup);
         EXPECT_EQ(head->damage, 0) << name;

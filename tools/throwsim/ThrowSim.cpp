@@ -91,11 +91,12 @@ bool runReplayFile(HeadlessGame& game, const std::string& path, std::ostream& ou
         err << "throwsim: " << path << ": " << error << "\n";
         return false;
     }
-    while (state.phase == ThrowPhase::Flying)
+    // Bounded by the file's step count: a replay takes one physics step per update.
+    for (uint32_t i = 0; i <= replay.steps && state.phase == ThrowPhase::Flying; ++i)
         game.step();
     const ReplayShove none;
     const ReplayShove& first = replay.shoves.empty() ? none : replay.shoves.front();
-    char line[160];
+    char line[200];
     std::snprintf(line, sizeof line, "throw 1: part %s at (%.3f, %.3f, %.3f) score %d",
                   first.part.empty() ? "none" : first.part.c_str(), first.x, first.y, first.z,
                   displayedScore(state.damageScore));
@@ -105,11 +106,27 @@ bool runReplayFile(HeadlessGame& game, const std::string& path, std::ostream& ou
         out << line;
     }
     out << "\n";
-    std::snprintf(line, sizeof line, "replay of %u physics steps, %zu shoves, %s\n",
-                  state.flightSteps, replay.shoves.size(),
-                  state.damageScore == replay.score ? "score as recorded" : "SCORE DIFFERS");
+    out << "pose hash: " << formatPoseHash(game.physics().poseHash()) << "\n";
+    if (replay.simulation != kSimulationVersion)
+        out << "replay recorded with simulation " << replay.simulation << ", this is "
+            << kSimulationVersion << "\n";
+    const PlayState::Divergence& d = state.divergence;
+    if (d.found)
+        out << "replay diverged at step " << d.step << " (recorded " << formatPoseHash(d.recorded)
+            << ", here " << formatPoseHash(d.here) << ")\n";
+    const bool same = state.damageScore == replay.score && !d.found;
+    if (same)
+        std::snprintf(line, sizeof line,
+                      "replay of %u physics steps, %zu shoves, score as recorded\n",
+                      state.flightSteps, replay.shoves.size());
+    else
+        std::snprintf(line, sizeof line,
+                      "replay of %u physics steps, %zu shoves, SCORE DIFFERS: %d here, %d "
+                      "recorded\n",
+                      state.flightSteps, replay.shoves.size(), displayedScore(state.damageScore),
+                      replay.shownScore);
     out << line;
-    return state.damageScore == replay.score;
+    return same;
 }
 } // namespace
 
