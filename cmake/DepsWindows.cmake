@@ -2,7 +2,8 @@
 # from the prefix that scripts/windows/deps.sh builds from Debian's sources (TUMBLOR_WIN_PREFIX),
 # whose pkg-config files the toolchain file makes the only ones pkg-config reads. The libraries
 # are static (linked with what `pkg-config --static` adds); SDL2 is a DLL shipped beside the game.
-# Only the game is built here: the tools, tests and benchmarks stay Linux programs.
+# Only the game and the throw simulator are built here: the other tools, the tests and the
+# benchmarks stay Linux programs.
 if(NOT TUMBLOR_WIN_PREFIX)
   message(FATAL_ERROR "The Windows build needs TUMBLOR_WIN_PREFIX (see scripts/build-windows.sh)")
 endif()
@@ -36,6 +37,7 @@ tumblor_windows_dep(tinyxml tinyxml)
 target_compile_definitions(deps::tinyxml INTERFACE TIXML_USE_STL)
 tumblor_windows_dep(openmpt libopenmpt)
 tumblor_windows_dep(vorbis vorbisfile vorbis ogg)
+tumblor_windows_dep(png libpng16) # the shove map's picture (throw simulator)
 
 # SDL2 through its import library only: the game has its own WinMain, so neither SDL2main nor
 # SDL's "#define main SDL_main" from sdl2.pc is wanted.

@@ -55,8 +55,9 @@ Rect figureBounds(HeadlessGame& game, int step, int width, int height)
         dReal box[6];
         dGeomGetAABB(entry.second->physics.geom, box);
         for (int corner = 0; corner < 8; ++corner) {
-            const core::vector3df at(float(box[corner & 1]), float(box[2 + (corner >> 1 & 1)]),
-                                     float(box[4 + (corner >> 2 & 1)]));
+            const core::vector3df at(static_cast<float>(box[corner & 1]),
+                                     static_cast<float>(box[2 + (corner >> 1 & 1)]),
+                                     static_cast<float>(box[4 + (corner >> 2 & 1)]));
             const core::position2di pixel =
                 collisions->getScreenCoordinatesFrom3DPosition(at, camera);
             if (pixel.X == -1000 && pixel.Y == -1000) // behind the camera
