@@ -21,9 +21,7 @@ target_link_libraries(deps::gl INTERFACE OpenGL::GL)
 add_library(deps::x11 INTERFACE IMPORTED)
 target_link_libraries(deps::x11 INTERFACE X11::X11)
 
-pkg_check_modules(ODE REQUIRED IMPORTED_TARGET ode)
-add_library(deps::ode INTERFACE IMPORTED)
-target_link_libraries(deps::ode INTERFACE PkgConfig::ODE)
+include(${CMAKE_CURRENT_LIST_DIR}/Ode.cmake)
 
 pkg_check_modules(EXPAT REQUIRED IMPORTED_TARGET expat)
 add_library(deps::expat INTERFACE IMPORTED)

@@ -31,7 +31,7 @@ add_library(deps::gl INTERFACE IMPORTED)
 target_link_libraries(deps::gl INTERFACE opengl32)
 add_library(deps::x11 INTERFACE IMPORTED)
 
-tumblor_windows_dep(ode ode)
+include(${CMAKE_CURRENT_LIST_DIR}/Ode.cmake)
 tumblor_windows_dep(expat expat)
 tumblor_windows_dep(tinyxml tinyxml)
 target_compile_definitions(deps::tinyxml INTERFACE TIXML_USE_STL)

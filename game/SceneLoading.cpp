@@ -113,18 +113,14 @@ scene::IAnimatedMeshSceneNode* convertCuboid(GameApp* app, CuboidSceneNode* cubo
             kShadowInfinity);
     }
 
-    core::quaternion q(rotation * core::DEGTORAD);
-    q.normalize();
     const core::vector3df& size = cuboid->getSize();
     PhysicsBox* box =
         createBox(&app->physics, dReal(size.X) * s.X, dReal(size.Y) * s.Y, dReal(size.Z) * s.Z);
     box->setPosition(translation.X, translation.Y, translation.Z);
-    box->quaternion[0] = q.X;
-    box->quaternion[1] = q.Y;
-    box->quaternion[2] = q.Z;
-    box->quaternion[3] = q.W;
+    quaternionFromNodeRotation(rotation.X, rotation.Y, rotation.Z, box->quaternion);
     box->useQuaternion = true;
-    box->setRotationQuaternion(q.W, q.X, q.Y, q.Z);
+    box->setRotationQuaternion(box->quaternion[3], box->quaternion[0], box->quaternion[1],
+                               box->quaternion[2]);
     box->sceneNode = meshNode;
     if (cuboid->getDynamicSimulation())
         box->setDynamic(true);

@@ -3,6 +3,10 @@
 #include "physics/PhysicsSystem.h"
 #include "physics/PhysicsWorld.h"
 
+#include "common/DetMath.h"
+
+#include <cmath>
+
 namespace {
 // Process-wide id counter of the room objects; the default name is the id in decimal.
 uint32_t gNextObjectId = 1;
@@ -154,6 +158,24 @@ void GroundPlane::setParams(dReal a, dReal b, dReal c, dReal d)
     params[3] = d;
     if (physics.geom && dGeomGetClass(physics.geom) == dPlaneClass)
         dGeomPlaneSetParams(physics.geom, a, b, c, d);
+}
+
+void quaternionFromNodeRotation(dReal xDeg, dReal yDeg, dReal zDeg, dReal q[4])
+{
+    const dReal half = 0.5 * 0.017453292519943295;
+    const dReal sr = detSin(xDeg * half), cr = detCos(xDeg * half);
+    const dReal sp = detSin(yDeg * half), cp = detCos(yDeg * half);
+    const dReal sy = detSin(zDeg * half), cy = detCos(zDeg * half);
+    q[0] = sr * cp * cy - cr * sp * sy;
+    q[1] = cr * sp * cy + sr * cp * sy;
+    q[2] = cr * cp * sy - sr * sp * cy;
+    q[3] = cr * cp * cy + sr * sp * sy;
+    const dReal n = q[0] * q[0] + q[1] * q[1] + q[2] * q[2] + q[3] * q[3];
+    if (n != 1 && n > 0) {
+        const dReal scale = 1 / std::sqrt(n);
+        for (int i = 0; i < 4; ++i)
+            q[i] *= scale;
+    }
 }
 
 // --- creation ---

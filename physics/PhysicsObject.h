@@ -113,6 +113,11 @@ public:
     dReal params[4] = {0, 1, 0, 0};
 };
 
+// The rotation of a scene node's Euler angles (degrees, the engine's order) as a unit quaternion
+// (x, y, z, w), the engine's formula computed in double precision with the deterministic sine
+// and cosine, so a rotated room box stands the same way on every platform.
+void quaternionFromNodeRotation(dReal xDeg, dReal yDeg, dReal zDeg, dReal q[4]);
+
 // A static box with a new id and default name; with an owner it gets its geom at once.
 PhysicsBox* createBox(PhysicsSystem* owner, dReal sizeX, dReal sizeY, dReal sizeZ);
 // The plane y = 0 with a new id; not registered with the world, so resets leave it alone.

@@ -1,6 +1,7 @@
 #include "physics/Ragdoll.h"
 
 #include "common/DataFile.h"
+#include "common/DetMath.h"
 #include "physics/PhysicsSystem.h"
 #include "physics/PhysicsWorld.h"
 
@@ -321,10 +322,13 @@ Vec3 rotateByAngles(const Vec3& v, const Vec3& anglesDeg)
     const dReal a = anglesDeg.X * kDegToRad;
     const dReal b = anglesDeg.Y * kDegToRad;
     const dReal c = (180 - anglesDeg.Z) * kDegToRad;
+    // The same bits on every platform (common/DetMath.h): the axes decide the throw.
+    const dReal ca = detCos(a), sa = detSin(a), cb = detCos(b), sb = detSin(b), cc = detCos(c),
+                sc = detSin(c);
     // Rx(b)
-    const Vec3 p(v.X, std::cos(b) * v.Y - std::sin(b) * v.Z, std::sin(b) * v.Y + std::cos(b) * v.Z);
+    const Vec3 p(v.X, cb * v.Y - sb * v.Z, sb * v.Y + cb * v.Z);
     // Rz(a)
-    const Vec3 q(std::cos(a) * p.X - std::sin(a) * p.Y, std::sin(a) * p.X + std::cos(a) * p.Y, p.Z);
+    const Vec3 q(ca * p.X - sa * p.Y, sa * p.X + ca * p.Y, p.Z);
     // Ry(180 - c)
-    return Vec3(std::cos(c) * q.X + std::sin(c) * q.Z, q.Y, -std::sin(c) * q.X + std::cos(c) * q.Z);
+    return Vec3(cc * q.X + sc * q.Z, q.Y, -sc * q.X + cc * q.Z);
 }

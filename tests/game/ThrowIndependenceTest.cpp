@@ -20,10 +20,10 @@ namespace {
 
 // One throw of the sequence: where to shove, how long to aim first, and what else happens.
 struct PlannedThrow {
-    int part = 0;               // part table index of the first shove (-1: Space launches)
+    int part = 0;                // part table index of the first shove (-1: Space launches)
     float offset[3] = {0, 0, 0}; // from the part's centre, world units
-    int aimSteps = 0;           // updates in Ready before the launch
-    int secondAt = -1;          // flight updates before a second shove (-1: none)
+    int aimSteps = 0;            // updates in Ready before the launch
+    int secondAt = -1;           // flight updates before a second shove (-1: none)
     int secondPart = 0;
     int breakOffAt = -1; // flight updates before Space breaks the throw off (-1: it runs out)
 };
@@ -123,4 +123,3 @@ TEST(ThrowIndependence, ThrowKAfterOthersEqualsThrowKAlone)
 }
 
 } // namespace
-
