@@ -2,6 +2,7 @@
 # Builds the game for 64-bit Windows on this Debian machine and packs it:
 #   build/windows/            tumblor.exe, the DLLs it needs, config.xml and data/
 #   build/tumblor-windows.zip the same folder's contents, ready to unzip on a Windows PC
+#   build/windows-tools/      tumblor-throwsim.exe (with the DLLs), which plays replays for tests
 # Steps: the Windows dependencies from Debian's sources (scripts/windows/deps.sh, cached outside
 # the clone), the data from the Linux build in build/ (the files are the same on both platforms;
 # the content tool is a Linux program), then the game with the project's own CMake and the MinGW
@@ -42,10 +43,10 @@ fi
 cmake -S . -B "$obj" -G Ninja --no-warn-unused-cli -DCMAKE_BUILD_TYPE=RelWithDebInfo \
   -DCMAKE_TOOLCHAIN_FILE="$root/cmake/toolchains/mingw-w64-x86_64.cmake" \
   -DTUMBLOR_WIN_PREFIX="$prefix" \
-  -DTUMBLOR_BUILD_TOOLS=OFF -DTUMBLOR_BUILD_TESTS=OFF -DTUMBLOR_BUILD_BENCHMARKS=OFF \
+  -DTUMBLOR_BUILD_TOOLS=ON -DTUMBLOR_BUILD_TESTS=OFF -DTUMBLOR_BUILD_BENCHMARKS=OFF \
   "${launcher[@]}" >/dev/null
-cmake --build "$obj" -j 2 --target tumblor
-stage "tumblor.exe built"
+cmake --build "$obj" -j 2 --target tumblor tumblor-throwsim
+stage "tumblor.exe and tumblor-throwsim.exe built"
 
 # The game folder: the binary without its debug information, the dependency DLLs, the shipped
 # configuration and the data.
@@ -75,6 +76,13 @@ for f in "$out"/*.exe "$out"/*.dll; do
   done
 done
 [ ${#unshipped[@]} -eq 0 ] || die "DLLs not shipped: ${unshipped[*]}"
+
+# The throw simulator for the tests (replays played under Wine): beside the game's DLLs, not in
+# the players' folder.
+rm -rf build/windows-tools
+mkdir -p build/windows-tools
+x86_64-w64-mingw32-strip -o build/windows-tools/tumblor-throwsim.exe "$obj/game/tumblor-throwsim.exe"
+[ ${#dlls[@]} -gt 0 ] && cp "${dlls[@]}" build/windows-tools/
 
 rm -f build/tumblor-windows.zip
 (cd "$out" && cmake -E tar cf ../tumblor-windows.zip --format=zip -- *)

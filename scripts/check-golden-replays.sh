@@ -23,8 +23,9 @@ failed=0
 for replay in "${replays[@]}"; do
   name=$(basename "$replay")
   expected=$(sed -n 's/^check: [0-9]* \(0x[0-9a-f]*\)$/\1/p' "$replay" | tail -n 1)
-  output=$("${runner[@]}" "$throwsim" --game-dir "$game_dir" --replay "$replay" 2>&1 | tr -d '\r')
+  output=$("${runner[@]}" "$throwsim" --game-dir "$game_dir" --replay "$replay" 2>&1)
   rc=$?
+  output=$(printf '%s\n' "$output" | tr -d '\r')
   got=$(printf '%s\n' "$output" | sed -n 's/^pose hash: //p')
   if [ $rc -eq 0 ] && [ -n "$expected" ] && [ "$got" = "$expected" ]; then
     echo "golden: PASS $name ($got)"

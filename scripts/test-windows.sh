@@ -8,6 +8,10 @@
 #   shove_scores               a click on the figure shoves it; "Throw over: score N" follows
 #   q_quits_with_0             Q ends the game with exit code 0
 #   damaged_ui_zip_shows_error a damaged data/ui.zip shows the "Error!" box; exit code 1 after it
+#   golden_replays_on_windows  tumblor-throwsim.exe replays the golden throws to their recorded
+#                              scores and pose hashes
+#   linux_record_replays_on_both, windows_record_replays_on_both: a throw the Linux game recorded
+#                              replays the same under Wine and on Linux, and the other way round
 # Frames and logs stay in build/windows-test/. Time-outs only guard against a hung game; no test
 # measures how long anything takes. Usage: scripts/test-windows.sh [GAME_FOLDER]
 set -u
@@ -167,9 +171,25 @@ linux_reference() {
   xdotool mousemove --window "$win" 2 2 >/dev/null 2>&1
   sleep 1
   capture "$win" linux-sauna
+  # A throw of the Linux game, whose record the Windows build must replay exactly.
+  if [ $rc -eq 0 ] && shove "$win" >/dev/null; then
+    wait_for_throw "$dir/output.txt" >/dev/null
+  fi
   xdotool windowfocus --sync "$win" key q >/dev/null 2>&1
   wait_exit 30
   return $rc
+}
+
+# wait_for_throw OUTPUT: the score of the first "Throw over" line of a game's output (60 s at most).
+wait_for_throw() {
+  local i score=""
+  for ((i = 0; i < 120; i++)); do
+    score=$(sed -n 's/^Throw over: score \([0-9]*\).*/\1/p' "$1" | head -n 1)
+    [ -n "$score" ] && break
+    sleep 0.5
+  done
+  echo "$score"
+  [ -n "$score" ]
 }
 
 # --- tests --------------------------------------------------------------------------------------
@@ -206,12 +226,7 @@ if [ -n "$win" ]; then
   capture "$win" ogl-sauna
   if aim=$(shove "$win"); then
     log "shoved at $aim"
-    score=""
-    for ((i = 0; i < 120; i++)); do
-      score=$(sed -n 's/^Throw over: score \([0-9]*\).*/\1/p' "$dir/output.txt" | head -n 1)
-      [ -n "$score" ] && break
-      sleep 0.5
-    done
+    score=$(wait_for_throw "$dir/output.txt")
     capture "$win" ogl-score
     [ -n "$score" ] && [ "$score" -gt 0 ]
     check shove_scores $? "score '${score}' (output: $(tail -n 5 "$dir/output.txt"))"
@@ -263,6 +278,34 @@ grep -q "Error!: Couldn't initialize game app..." "$dir/output.txt"
 text_ok=$?
 [ -n "$box" ] && [ "$err_rc" -eq 1 ] && [ "$text_ok" -eq 0 ]
 check damaged_ui_zip_shows_error $? "box '${box}', exit code $err_rc, output: $(tail -n 3 "$dir/output.txt")"
+
+# (g) Replays are the same throw on both platforms: the golden replays under Wine, and the
+# records each platform's game wrote (the Wine game's throw above, the Linux game's in the
+# reference run) replayed by the other platform's throw simulator and by its own, each to the
+# score and the pose hashes recorded in the file.
+throwsim_exe="$root/build/windows-tools/tumblor-throwsim.exe"
+throwsim_linux="$root/build/game/tumblor-throwsim"
+if [ -f "$throwsim_exe" ]; then
+  "$root/scripts/check-golden-replays.sh" "$game" "$throwsim_exe" "$wine" > "$work/golden-wine.txt" 2>&1
+  check golden_replays_on_windows $? "$(grep -v PASS "$work/golden-wine.txt" | head -n 8)"
+  linux_record="$work/linux/xdg/doded-tumblor/last.replay"
+  windows_record=$(find "$WINEPREFIX/drive_c/users" -path '*doded-tumblor/last.replay' 2>/dev/null | head -n 1)
+  for side in linux windows; do
+    record="$linux_record"
+    [ "$side" = windows ] && record="$windows_record"
+    if [ -n "$record" ] && [ -f "$record" ]; then
+      cp "$record" "$work/$side-record.replay"
+      { "$root/scripts/check-golden-replays.sh" "$game" "$throwsim_exe" "$wine" -- "$work/$side-record.replay" &&
+        "$root/scripts/check-golden-replays.sh" "$root/build/game" "$throwsim_linux" -- "$work/$side-record.replay"
+      } > "$work/$side-record.txt" 2>&1
+      check "${side}_record_replays_on_both" $? "$(grep -v PASS "$work/$side-record.txt" | head -n 8)"
+    else
+      check "${side}_record_replays_on_both" 1 "the $side game wrote no last.replay"
+    fi
+  done
+else
+  check golden_replays_on_windows 1 "no $throwsim_exe (scripts/build-windows.sh builds it)"
+fi
 
 log "$passed passed, ${#failed[@]} failed${failed:+: ${failed[*]}} ($(( $(date +%s) - t_start )) s)"
 [ ${#failed[@]} -eq 0 ]

@@ -17,6 +17,9 @@
 #include <cmath>
 #include <cstdio>
 
+// Irrlicht's Windows headers define snprintf as _snprintf; the standard function is meant here.
+#undef snprintf
+
 using namespace irr;
 
 namespace {
