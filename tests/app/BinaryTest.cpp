@@ -82,10 +82,11 @@ TEST(GameBinary, StoredDirect3DConfigurationWarnsOnceThenFallsBack)
                       "detection..."),
               1)
         << out;
+    EXPECT_EQ(countOf(out, "config.xml: the stored configuration failed: "), 1) << out;
 }
 
-// Sizes no driver here can draw (X11 sizes are 16-bit; Mesa crashed at the first frame) and sizes
-// larger than the screen count as a failed stored configuration.
+// Sizes no driver here can draw (X11 sizes are 16-bit; Mesa crashed at the first frame) count as
+// a failed stored configuration, and standard error says why in one line.
 class UndrawableSize : public ::testing::TestWithParam<std::pair<int, int>> {};
 
 TEST_P(UndrawableSize, WarnsThenFallsBackTo800x600)
@@ -97,11 +98,46 @@ TEST_P(UndrawableSize, WarnsThenFallsBackTo800x600)
                            "./tumblor", kQuietSound));
     ASSERT_TRUE(game.dismissBox("Warning!", 20000)) << game.output();
     expectRunsAndClosesCleanly(game, 800, 600);
+    EXPECT_EQ(countOf(game.output(),
+                      "config.xml: the stored configuration failed: no driver draws "
+                      "a window of " +
+                          std::to_string(width) + " x " + std::to_string(height)),
+              1)
+        << game.output();
 }
 
 INSTANTIATE_TEST_SUITE_P(Sizes, UndrawableSize,
                          ::testing::Values(std::make_pair(100000, 100000),
-                                           std::make_pair(70000, 600), std::make_pair(2000, 1500)));
+                                           std::make_pair(70000, 600)));
+
+// A window larger than the screen (1280 x 1024 here) opens as stored; only a full-screen mode the
+// screen cannot show is refused.
+TEST(GameBinary, WindowLargerThanTheScreenOpensAsStored)
+{
+    GameProcess game;
+    ASSERT_TRUE(
+        game.start(GameProcess::makeGameFolder("opengl-2000", configWith("OpenGL", 2000, 1500)),
+                   "./tumblor", kQuietSound));
+    expectRunsAndClosesCleanly(game, 2000, 1500);
+    EXPECT_EQ(countOf(game.output(), "Warning!"), 0) << game.output();
+    EXPECT_EQ(countOf(game.output(), "stored configuration failed"), 0) << game.output();
+}
+
+TEST(GameBinary, FullScreenLargerThanTheScreenWarnsWithTheReason)
+{
+    GameProcess game;
+    std::string config = configWith("OpenGL", 2000, 1500);
+    config.insert(config.find("</attributes>"), "<bool name=\"full_screen\" value=\"true\" />\n");
+    ASSERT_TRUE(game.start(GameProcess::makeGameFolder("fullscreen-2000", config), "./tumblor",
+                           kQuietSound));
+    ASSERT_TRUE(game.dismissBox("Warning!", 20000)) << game.output();
+    expectRunsAndClosesCleanly(game, 800, 600);
+    EXPECT_EQ(countOf(game.output(),
+                      "config.xml: the stored configuration failed: full screen "
+                      "2000 x 1500 is larger than the screen (1280 x 1024)\n"),
+              1)
+        << game.output();
+}
 
 // Ctrl+C, `timeout` and a logout end a running game with music playing through the normal
 // shutdown path; the parent still sees the signal.

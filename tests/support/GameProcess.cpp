@@ -154,6 +154,16 @@ bool GameProcess::windowSize(unsigned long window, int& width, int& height)
     return ok;
 }
 
+bool GameProcess::screenSize(int& width, int& height)
+{
+    Display* d = openDisplay();
+    if (!d)
+        return false;
+    width = DisplayWidth(d, DefaultScreen(d));
+    height = DisplayHeight(d, DefaultScreen(d));
+    return true;
+}
+
 unsigned long GameProcess::waitForWindow(const std::string& prefix, int timeoutMs) const
 {
     const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
