@@ -154,3 +154,28 @@ TEST(ContentImages, GlyphsAreWhiteWithADarkRim)
     EXPECT_GT(white, 40);
     EXPECT_GT(dark, 40);
 }
+
+TEST(ContentImages, IconAtEverySizeShowsTheFigureAndTheStove)
+{
+    for (int size : kIconSizes) {
+        const std::string name = "icon-" + std::to_string(size) + ".png";
+        SCOPED_TRACE(name);
+        const RgbaImage icon = decodePng(readGenerated(name));
+        ASSERT_EQ(icon.width, size);
+        ASSERT_EQ(icon.height, size);
+        // A rounded tile: clear corners, solid middle.
+        EXPECT_EQ(icon.at(0, 0)[3], 0);
+        EXPECT_EQ(icon.at(size - 1, size - 1)[3], 0);
+        EXPECT_EQ(icon.at(size / 2, size / 2)[3], 255);
+        // Even at 16 pixels the figure's skin and the black stove each cover a share of it.
+        int skin = 0, stove = 0;
+        for (int y = 0; y < size; ++y)
+            for (int x = 0; x < size; ++x) {
+                const uint8_t* p = icon.at(x, y);
+                skin += p[0] > 215 && p[1] > 150 && p[1] < 215 && p[2] > 110 && p[2] < 175;
+                stove += p[0] < 60 && p[1] < 60 && p[2] < 70 && p[3] == 255;
+            }
+        EXPECT_GT(skin, size * size / 25);
+        EXPECT_GT(stove, size * size / 40);
+    }
+}

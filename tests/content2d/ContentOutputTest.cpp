@@ -6,11 +6,12 @@
 #include <gtest/gtest.h>
 
 namespace {
-const char* const kFiles[] = {"ui.zip",     "splash_qz.png", "font.png",  "fontbignum.png",
-                              "select.ogg", "hit1.ogg",      "hit2.ogg",  "hit3.ogg",
-                              "hit4.ogg",   "hit5.ogg",      "hurt1.ogg", "hurt2.ogg",
-                              "hurt3.ogg",  "hurt4.ogg",     "hurt5.ogg", "hurt6.ogg",
-                              "hurt7.ogg",  "hurt8.ogg",     "hurt9.ogg", "music.mo3"};
+const char* const kFiles[] = {
+    "ui.zip",       "splash_qz.png", "font.png",    "fontbignum.png", "select.ogg",  "hit1.ogg",
+    "hit2.ogg",     "hit3.ogg",      "hit4.ogg",    "hit5.ogg",       "hurt1.ogg",   "hurt2.ogg",
+    "hurt3.ogg",    "hurt4.ogg",     "hurt5.ogg",   "hurt6.ogg",      "hurt7.ogg",   "hurt8.ogg",
+    "hurt9.ogg",    "music.mo3",     "icon-16.png", "icon-32.png",    "icon-48.png", "icon-64.png",
+    "icon-128.png", "icon-256.png"};
 }
 
 TEST(ContentOutput, SecondRunGivesIdenticalBytes)

@@ -8,6 +8,7 @@ add_library(tumblor_content2d STATIC
   ${content2d_dir}/content2DFonts.cpp
   ${content2d_dir}/content2DWidgets.cpp
   ${content2d_dir}/content2DLogos.cpp
+  ${content2d_dir}/content2DIcon.cpp
   ${content2d_dir}/contentAudio.cpp
   ${content2d_dir}/contentAudioSynth.cpp
   ${content2d_dir}/contentAudioSounds.cpp

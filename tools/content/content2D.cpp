@@ -1,11 +1,12 @@
 // The 2D half of the content tool: "data/ui.zip" with the fifteen interface images, the plain
-// splash image and the two bitmap fonts.
+// splash image, the two bitmap fonts and the game's icon at each size.
 #include "tools/content/Content.h"
 
 #include "tools/content/content2DFonts.h"
 #include "tools/content/content2DImages.h"
 
 #include <cstdio>
+#include <string>
 
 bool makeUiImages(std::vector<NamedImage>& out)
 {
@@ -60,6 +61,13 @@ bool writeContent2D(const std::string& outDir)
     for (const auto& f : files) {
         const std::string path = outDir + "/" + f.name;
         if (f.image.width == 0 || !writePng(path, f.image)) {
+            std::fprintf(stderr, "tumblor-content: cannot write %s\n", path.c_str());
+            return false;
+        }
+    }
+    for (int size : kIconSizes) {
+        const std::string path = outDir + "/icon-" + std::to_string(size) + ".png";
+        if (!writePng(path, makeGameIcon(size))) {
             std::fprintf(stderr, "tumblor-content: cannot write %s\n", path.c_str());
             return false;
         }

@@ -32,3 +32,8 @@ RgbaImage makeSmallBrandLogo(); // "quorvane_small.png"
 RgbaImage makeProductLogo();    // "brimlok-logo.png": Doded Tumblor
 RgbaImage makeBrandLogo();      // "quorvane-logo.png"
 RgbaImage makeSplash();         // "splash_qz.png", drawn centred on a grey gradient
+
+// The game's icon (content2DIcon.cpp), "icon-N.png" at each of these sizes: desktop menus and
+// the window on Linux, the exe on Windows.
+constexpr int kIconSizes[] = {16, 32, 48, 64, 128, 256};
+RgbaImage makeGameIcon(int size);
