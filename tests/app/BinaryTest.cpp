@@ -68,6 +68,37 @@ TEST(GameBinary, StoredOpenGLConfigurationOpensAtItsSize)
     EXPECT_EQ(countOf(game.output(), "Warning!"), 0) << game.output();
 }
 
+// The window shows the game's icon (data/icon-N.png) at each size a desktop asks for.
+TEST(GameBinary, WindowCarriesTheGameIcon)
+{
+    GameProcess game;
+    ASSERT_TRUE(game.start(GameProcess::makeGameFolder("icon", configWith("OpenGL", 800, 600)),
+                           "./tumblor", kQuietSound));
+    const unsigned long window =
+        game.waitForWindow("Brimlok - Doded Tumblor (prototype game) v0.5.1 [", 40000);
+    ASSERT_NE(window, 0u) << game.output();
+    const std::vector<unsigned long> icon = GameProcess::windowIcon(window);
+    std::vector<int> sides;
+    for (size_t at = 0; at + 2 <= icon.size();) {
+        const unsigned long w = icon[at], h = icon[at + 1];
+        ASSERT_EQ(w, h);
+        ASSERT_LE(at + 2 + w * h, icon.size());
+        sides.push_back(int(w));
+        PixelFrame png;
+        ASSERT_TRUE(
+            png.load(std::string(TUMBLOR_GAME_DIR) + "/data/icon-" + std::to_string(w) + ".png"));
+        ASSERT_EQ(png.width, int(w));
+        int same = 0;
+        for (unsigned long i = 0; i < w * h; ++i)
+            same += (icon[at + 2 + i] & 0xffffffffu) == png.argb[i];
+        EXPECT_EQ(same, int(w * h)) << "side " << w;
+        at += 2 + w * h;
+    }
+    EXPECT_EQ(sides, (std::vector<int>{16, 32, 48, 64, 128}));
+    GameProcess::requestClose(window);
+    EXPECT_EQ(game.waitExit(10000), 0) << game.output();
+}
+
 TEST(GameBinary, StoredDirect3DConfigurationWarnsOnceThenFallsBack)
 {
     GameProcess game;

@@ -14,8 +14,9 @@ TEST(SmallScreen, StoredWindowLargerThanTheScreenOpensAsStoredWithoutAWarning)
     ASSERT_EQ(screenHeight, 768);
 
     GameProcess game;
-    ASSERT_TRUE(game.start(GameProcess::makeGameFolder("small-screen", GameProcess::shippedConfig()),
-                           "./tumblor", {"SDL_AUDIODRIVER=dummy"}));
+    ASSERT_TRUE(
+        game.start(GameProcess::makeGameFolder("small-screen", GameProcess::shippedConfig()),
+                   "./tumblor", {"SDL_AUDIODRIVER=dummy"}));
     const unsigned long window =
         game.waitForWindow("Brimlok - Doded Tumblor (prototype game) v0.5.1 [OpenGL", 40000);
     ASSERT_NE(window, 0u) << game.output();

@@ -1,0 +1,23 @@
+#pragma once
+// The game's icon on its window. On Windows it is the exe's icon resource (kWindowIconResource),
+// which the engine's Win32 window class does not take by itself; on Linux it is the
+// _NET_WM_ICON property of the engine's X11 window (the engine has no icon call), made from the
+// icon images in data/. Drivers that expose no window keep the default icon.
+#include <irrlicht.h>
+
+#include <vector>
+
+class SpriteRenderer;
+
+// Sides of the images in data/ ("data/icon-N.png") that go into _NET_WM_ICON: from what a title
+// bar shows to what a task switcher shows.
+constexpr int kWindowIconSides[] = {16, 32, 48, 64, 128};
+// The icon's resource id in the Windows resource script.
+constexpr int kWindowIconResource = 1;
+
+// _NET_WM_ICON's data for these images: per image its width, its height, then its pixels row by
+// row as 0xAARRGGBB. Empty or non-square images and sides above 256 are left out.
+std::vector<unsigned long> netWmIconData(const std::vector<irr::video::IImage*>& images);
+
+// Sets the window's icon; true when it was set.
+bool setWindowIcon(irr::IrrlichtDevice* device, SpriteRenderer* images);
