@@ -4,7 +4,7 @@
 #include "app/GameApp.h"
 
 #include "app/IntroState.h"
-#include "app/WindowIcon.h"
+#include "app/GameWindow.h"
 #include "audio/SoundSystem.h"
 #include "common/QuitSignal.h"
 #include "app/StartupConfig.h"

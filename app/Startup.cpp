@@ -1,6 +1,7 @@
 #include "app/Startup.h"
 
 #include "app/GameApp.h"
+#include "app/GameWindow.h"
 #include "common/MessageBox.h"
 
 #include <cstdio>
@@ -214,6 +215,8 @@ IrrlichtDevice* createConfiguredDevice(std::string& reason)
         device->drop();
         return nullptr;
     }
+    if (!c.full_screen)
+        keepStoredWindowSize(device, c.resolution_width, c.resolution_height);
     device->getVideoDriver()->setTextureCreationFlag(video::ETCF_OPTIMIZED_FOR_QUALITY, true);
     return device;
 }

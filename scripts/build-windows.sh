@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # Builds the game for 64-bit Windows on this Debian machine and packs it:
-#   build/windows/            tumblor.exe, the DLLs it needs, config.xml and data/
+#   build/windows/            tumblor.exe, the DLLs it needs, config.xml, README.txt and data/
 #   build/tumblor-windows.zip the same folder's contents, ready to unzip on a Windows PC
 # Steps: the Windows dependencies from Debian's sources (scripts/windows/deps.sh, cached outside
 # the clone), the data from the Linux build in build/ (the files are the same on both platforms;
@@ -43,6 +43,7 @@ cmake -S . -B "$obj" -G Ninja --no-warn-unused-cli -DCMAKE_BUILD_TYPE=RelWithDeb
   -DCMAKE_TOOLCHAIN_FILE="$root/cmake/toolchains/mingw-w64-x86_64.cmake" \
   -DTUMBLOR_WIN_PREFIX="$prefix" \
   -DTUMBLOR_BUILD_TOOLS=OFF -DTUMBLOR_BUILD_TESTS=OFF -DTUMBLOR_BUILD_BENCHMARKS=OFF \
+  -DTUMBLOR_DATA_DIR="$root/build/game/data" \
   "${launcher[@]}" >/dev/null
 cmake --build "$obj" -j 2 --target tumblor
 stage "tumblor.exe built"
@@ -54,6 +55,7 @@ rm -rf "$out"
 mkdir -p "$out"
 x86_64-w64-mingw32-strip -o "$out/tumblor.exe" "$obj/game/tumblor.exe"
 cp "$obj/game/config.xml" "$out/config.xml"
+cp "$obj/game/README.txt" "$out/README.txt" # the players' notes
 cp -r build/game/data "$out/data"
 shopt -s nullglob
 dlls=("$prefix"/bin/*.dll)

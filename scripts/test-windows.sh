@@ -8,6 +8,8 @@
 #   shove_scores               a click on the figure shoves it; "Throw over: score N" follows
 #   q_quits_with_0             Q ends the game with exit code 0
 #   damaged_ui_zip_shows_error a damaged data/ui.zip shows the "Error!" box; exit code 1 after it
+#   and those of scripts/windows/wine-checks.sh (Direct3D 9 against OpenGL, the exe's resources,
+#   a window larger than the screen)
 # Frames and logs stay in build/windows-test/. Time-outs only guard against a hung game; no test
 # measures how long anything takes. Usage: scripts/test-windows.sh [GAME_FOLDER]
 set -u
@@ -263,6 +265,9 @@ grep -q "Error!: Couldn't initialize game app..." "$dir/output.txt"
 text_ok=$?
 [ -n "$box" ] && [ "$err_rc" -eq 1 ] && [ "$text_ok" -eq 0 ]
 check damaged_ui_zip_shows_error $? "box '${box}', exit code $err_rc, output: $(tail -n 3 "$dir/output.txt")"
+
+# Direct3D 9 against OpenGL, the exe's resources, a window larger than the screen.
+. "$root/scripts/windows/wine-checks.sh"
 
 log "$passed passed, ${#failed[@]} failed${failed:+: ${failed[*]}} ($(( $(date +%s) - t_start )) s)"
 [ ${#failed[@]} -eq 0 ]

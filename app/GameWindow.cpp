@@ -1,7 +1,8 @@
-#include "app/WindowIcon.h"
+#include "app/GameWindow.h"
 
 #include "ui/SpriteRenderer.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <string>
 
@@ -46,9 +47,9 @@ BOOL CALLBACK setIconOfEngineWindow(HWND window, LPARAM set)
     } const sizes[] = {{ICON_BIG, SM_CXICON, SM_CYICON}, {ICON_SMALL, SM_CXSMICON, SM_CYSMICON}};
     for (const auto& size : sizes) {
         // Shared icons stay loaded for the process; the window does not own them.
-        HANDLE icon = LoadImageW(GetModuleHandleW(nullptr), MAKEINTRESOURCEW(kWindowIconResource),
-                                 IMAGE_ICON, GetSystemMetrics(size.width),
-                                 GetSystemMetrics(size.height), LR_SHARED);
+        HANDLE icon =
+            LoadImageW(GetModuleHandleW(nullptr), MAKEINTRESOURCEW(kWindowIconResource), IMAGE_ICON,
+                       GetSystemMetrics(size.width), GetSystemMetrics(size.height), LR_SHARED);
         if (icon) {
             SendMessageW(window, WM_SETICON, size.which, reinterpret_cast<LPARAM>(icon));
             *reinterpret_cast<bool*>(set) = true;
@@ -67,7 +68,64 @@ bool setWindowIcon(IrrlichtDevice* device, SpriteRenderer*)
                           reinterpret_cast<LPARAM>(&set));
     return set;
 }
+
+namespace {
+WNDPROC gEngineWindowProc = nullptr;
+bool gEngineWindowUnicode = false;
+POINT gLargestWindow = {0, 0};
+
+// The engine's own window procedure, but the window may grow to the stored size.
+LRESULT CALLBACK growingWindowProc(HWND window, UINT message, WPARAM w, LPARAM l)
+{
+    const LRESULT result = gEngineWindowUnicode
+        ? CallWindowProcW(gEngineWindowProc, window, message, w, l)
+        : CallWindowProcA(gEngineWindowProc, window, message, w, l);
+    if (message == WM_GETMINMAXINFO) {
+        auto* info = reinterpret_cast<MINMAXINFO*>(l);
+        info->ptMaxTrackSize.x = std::max(info->ptMaxTrackSize.x, gLargestWindow.x);
+        info->ptMaxTrackSize.y = std::max(info->ptMaxTrackSize.y, gLargestWindow.y);
+    }
+    return result;
+}
+
+BOOL CALLBACK findEngineWindow(HWND window, LPARAM found)
+{
+    char className[64] = {0};
+    GetClassNameA(window, className, sizeof className);
+    if (std::string(className) != "CIrrDeviceWin32")
+        return TRUE;
+    *reinterpret_cast<HWND*>(found) = window;
+    return FALSE;
+}
+} // namespace
+
+void keepStoredWindowSize(IrrlichtDevice* device, s32 width, s32 height)
+{
+    HWND window = nullptr;
+    if (!device || device->isFullscreen())
+        return;
+    EnumThreadWindows(GetCurrentThreadId(), &findEngineWindow, reinterpret_cast<LPARAM>(&window));
+    RECT client;
+    if (!window || !GetClientRect(window, &client) ||
+        (client.right >= width && client.bottom >= height))
+        return;
+    RECT outer = {0, 0, width, height};
+    AdjustWindowRectEx(&outer, static_cast<DWORD>(GetWindowLongPtrW(window, GWL_STYLE)), FALSE,
+                       static_cast<DWORD>(GetWindowLongPtrW(window, GWL_EXSTYLE)));
+    gLargestWindow = {outer.right - outer.left, outer.bottom - outer.top};
+    if (!gEngineWindowProc) {
+        gEngineWindowUnicode = IsWindowUnicode(window) != FALSE;
+        const LONG_PTR grows = reinterpret_cast<LONG_PTR>(&growingWindowProc);
+        gEngineWindowProc = reinterpret_cast<WNDPROC>(
+            gEngineWindowUnicode ? SetWindowLongPtrW(window, GWLP_WNDPROC, grows)
+                                 : SetWindowLongPtrA(window, GWLP_WNDPROC, grows));
+    }
+    SetWindowPos(window, nullptr, 0, 0, gLargestWindow.x, gLargestWindow.y,
+                 SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
+}
 #else
+void keepStoredWindowSize(IrrlichtDevice*, s32, s32) {}
+
 bool setWindowIcon(IrrlichtDevice* device, SpriteRenderer* images)
 {
     if (!device || !images || device->getVideoDriver()->getDriverType() != video::EDT_OPENGL)
