@@ -80,8 +80,8 @@ TEST(HudFrame, EverythingStaysClearAt800x600)
     std::filesystem::current_path(TUMBLOR_GAME_DIR);
     GameApp& app = *game.app;
     app.spriteRenderer = new SpriteRenderer(game.device);
-    ASSERT_TRUE(game.device->getFileSystem()->addFileArchive("data/ui.zip", true, true,
-                                                             io::EFAT_ZIP));
+    ASSERT_TRUE(
+        game.device->getFileSystem()->addFileArchive("data/ui.zip", true, true, io::EFAT_ZIP));
     ASSERT_TRUE(loadUiImages(app.spriteRenderer, app.uiImages));
     app.textFont = new BitmapFont(app.spriteRenderer, "data/font.png");
     app.numberFont = new BitmapFont(app.spriteRenderer, "data/fontbignum.png");
