@@ -22,8 +22,9 @@ SHADOW_DARKER_MIN=25
 PARITY_WHISK_MAX=14
 
 # Shadow regions of the ready view (1280 x 720 pixels: x y w h), each with a lit region beside it:
-# the figure's shadow on the bench behind it, the railing's shadow on the floor beside the stove.
-SHADOW_REGIONS=("figure 470 300 40 50 360 300 40 50" "stove 880 470 30 30 980 470 30 30")
+# the figure's shadow on the bench behind it, the stove's and railing's shadow on the floor beside
+# the stove (on Linux OpenGL: 65 against 114, and 64 against 131).
+SHADOW_REGIONS=("figure 470 300 40 50 360 300 40 50" "stove 680 476 14 8 660 500 14 8")
 # The bucket and the whisk in it, seen once the figure has fallen.
 WHISK_REGION="500 210 80 170"
 
