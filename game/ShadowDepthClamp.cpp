@@ -133,9 +133,9 @@ private:
         driver->setTransform(video::ETS_PROJECTION, infinite);
         gProjectionReplaced = true;
         // The frustum's planes face outwards; a clip plane keeps what lies on its positive side.
-        const core::plane3df& far =
+        const core::plane3df& cameraFar =
             camera->getViewFrustum()->planes[scene::SViewFrustum::VF_FAR_PLANE];
-        gFarClipPlane = core::plane3df(-far.Normal, -far.D);
+        gFarClipPlane = core::plane3df(-cameraFar.Normal, -cameraFar.D);
         setFarClipPlane(driver);
     }
     void beginShadowVolumes(video::IVideoDriver* driver, scene::ICameraSceneNode* camera)
