@@ -11,11 +11,12 @@
 #   window_larger_than_screen    a stored 1280 x 720 window on a 1024 x 768 screen: no warning
 # Frames go to shots/ like the others'.
 
-# Thresholds, measured on this machine's Wine (llvmpipe) and kept with a margin (0-255 units):
+# Thresholds in 0-255 units, measured on this machine's Wine (llvmpipe) and kept with a margin:
 # the worst cell of an 8 x 4 grid of mean absolute differences between the two drivers' frames
-# (before the infinite far plane: 56, the missing shadows), the difference of a shadow region's
-# mean brightness between the drivers, how much darker than its lit surroundings a shadow must
-# be, and the mean difference over the bucket and whisk.
+# (measured 4.4; 56 before Direct3D drew the shadows), the difference of a shadow region's mean
+# brightness between the drivers (measured 1.2), how much darker than the lit surface beside it
+# a shadow must be (measured 48 to 67 on both drivers; about 0 without shadows), and the mean
+# difference over the bucket and the whisk after the throw (measured 5.3).
 PARITY_GRID_MAX=14
 PARITY_SHADOW_MAX=12
 SHADOW_DARKER_MIN=25
@@ -119,11 +120,13 @@ problems=()
 wrestool -x --type=group_icon "$exe" -o "$res/icon.ico" 2>/dev/null
 sizes=$(icotool -l "$res/icon.ico" 2>/dev/null | sed -n 's/.*--width=\([0-9]*\).*/\1/p' | sort -n | tr '\n' ' ')
 [ "$sizes" = "16 32 48 256 " ] || problems+=("icon sizes '$sizes'")
-wrestool -x --type=version "$exe" 2>/dev/null | tr -d '\000' > "$res/version.txt"
-for want in "ProductName" "Doded Tumblor" "FileVersion" "ProductVersion" "0.5.1" "FileDescription"; do
-  grep -q "$want" "$res/version.txt" || problems+=("version lacks '$want'")
+# The version block's strings are UTF-16 keys each followed by its value.
+wrestool -x -R --type=version "$exe" 2>/dev/null | tr -d '\000' > "$res/version.txt"
+for want in "ProductNameDoded Tumblor" "FileVersion0.5.1" "ProductVersion0.5.1" \
+    "FileDescriptionDoded Tumblor - "; do
+  grep -qa "$want" "$res/version.txt" || problems+=("version lacks '$want'")
 done
-wrestool -x --type=24 "$exe" > "$res/manifest.xml" 2>/dev/null
+wrestool -x -R --type=24 "$exe" > "$res/manifest.xml" 2>/dev/null
 for want in 'level="asInvoker"' "PerMonitorV2" "<dpiAware" "Microsoft.Windows.Common-Controls" \
     "supportedOS"; do
   grep -q "$want" "$res/manifest.xml" || problems+=("manifest lacks $want")
