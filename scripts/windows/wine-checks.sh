@@ -6,6 +6,7 @@
 #                                floor or bench beside them
 #   direct3d9_draws_the_whisk    after a launch without a shove (the same flight on both
 #                                drivers) the bucket with its whisk matches
+#   window_shows_the_icon        the game window carries the exe's icon (32 and 16 pixels)
 #   exe_resources                icon (16, 32, 48, 256), version strings and manifest, read by
 #                                wrestool, icotool and objdump
 #   window_larger_than_screen    a stored 1280 x 720 window on a 1024 x 768 screen: no warning
@@ -55,6 +56,8 @@ parity_run() {
   start_game "$dir"
   win=$(find_window '^Brimlok - Doded Tumblor' 120) || { wait_exit 5; return 1; }
   caption "$win" > "$work/$2-caption.txt"
+  # The exe's icon on the window (Wine hands WM_SETICON on to X as _NET_WM_ICON).
+  xprop -id "$win" _NET_WM_ICON 2>/dev/null | grep -o 'Icon ([0-9]* x [0-9]*)' > "$work/$2-icon.txt"
   wait_for_sauna "$win" "$2-ready" 60 || { wait_exit 5; return 1; }
   xdotool mousemove --window "$win" 2 2 >/dev/null 2>&1
   sleep 2
@@ -108,6 +111,8 @@ if parity_run Direct3D9 d3d9 && parity_run OpenGL ogl; then
   log "  bucket and whisk after the throw differ by $d (limit $PARITY_WHISK_MAX)"
   awk -v d="$d" -v m="$PARITY_WHISK_MAX" 'BEGIN { exit !(d <= m) }'
   check direct3d9_draws_the_whisk $? "bucket region differs by $d (shots/d3d9-thrown.png, shots/ogl-thrown.png)"
+  grep -q 'Icon (32 x 32)' "$work/d3d9-icon.txt" && grep -q 'Icon (16 x 16)' "$work/d3d9-icon.txt"
+  check window_shows_the_icon $? "_NET_WM_ICON: $(tr '\n' ' ' < "$work/d3d9-icon.txt")"
 else
   check direct3d9_matches_opengl 1 "a driver's run did not reach the sauna (see $work/parity-*/output.txt)"
 fi
