@@ -4,6 +4,7 @@
 #include "app/GameApp.h"
 
 #include "app/IntroState.h"
+#include "app/GameWindow.h"
 #include "audio/SoundSystem.h"
 #include "common/QuitSignal.h"
 #include "app/StartupConfig.h"
@@ -65,6 +66,7 @@ bool GameApp::initGame()
         return false;
 
     spriteRenderer = new SpriteRenderer(ownerDevice);
+    setWindowIcon(ownerDevice, spriteRenderer);
     const u32 splashTime = showSplash();
 
     if (!ownerDevice->getFileSystem()->addFileArchive("data/ui.zip", true, true, io::EFAT_ZIP))

@@ -1,13 +1,16 @@
 #include "app/Startup.h"
 
 #include "app/GameApp.h"
+#include "app/GameWindow.h"
 #include "common/MessageBox.h"
+
+#include <cstdio>
+#include <string>
 
 #if defined(_WIN32)
 #include <windows.h>
 #else
 #include <X11/Xlib.h>
-#include <cstdio>
 #include <cstring>
 #endif
 
@@ -128,8 +131,7 @@ bool windowSizeDrawable(s32 width, s32 height)
 
 bool windowFitsScreen(IrrlichtDevice* device, s32 width, s32 height)
 {
-    // A full-screen mode larger than the screen does not exist, and a larger window cannot be
-    // seen whole. The null device has no screen.
+    // The null device has no screen.
     s32 screenWidth = 0, screenHeight = 0;
     if (device->getVideoDriver()->getDriverType() == video::EDT_NULL ||
         !screenSize(device, screenWidth, screenHeight))
@@ -137,14 +139,53 @@ bool windowFitsScreen(IrrlichtDevice* device, s32 width, s32 height)
     return width <= screenWidth && height <= screenHeight;
 }
 
-IrrlichtDevice* createConfiguredDevice()
+namespace {
+// Collects the engine's errors while a device is created (it reports them only to its log).
+class CreationErrors : public IEventReceiver {
+public:
+    bool OnEvent(const SEvent& event) override
+    {
+        if (event.EventType == EET_LOG_TEXT_EVENT && event.LogEvent.Level >= ELL_ERROR &&
+            event.LogEvent.Text) {
+            if (!text.empty())
+                text += "; ";
+            text += event.LogEvent.Text;
+        }
+        return false; // the engine still prints it
+    }
+    std::string text;
+};
+
+std::string sizeText(s32 width, s32 height)
+{
+    return std::to_string(width) + " x " + std::to_string(height);
+}
+
+std::string oneLine(std::string text)
+{
+    for (char& c : text)
+        if (c == '\n' || c == '\r')
+            c = ' ';
+    return text;
+}
+} // namespace
+
+IrrlichtDevice* createConfiguredDevice(std::string& reason)
 {
     const StartupConfig& c = gStartupConfig;
+    reason.clear();
     // Out-of-range enumeration values (an unknown name) become a driver that does not exist here.
-    if (c.video_driver < video::EDT_NULL || c.video_driver >= video::EDT_COUNT)
+    if (c.video_driver < video::EDT_NULL || c.video_driver >= video::EDT_COUNT) {
+        reason = "unknown video driver";
         return nullptr;
-    if (!windowSizeDrawable(c.resolution_width, c.resolution_height))
+    }
+    if (!windowSizeDrawable(c.resolution_width, c.resolution_height)) {
+        reason = "no driver draws a window of " +
+            sizeText(c.resolution_width, c.resolution_height) + " (each side 1 to " +
+            std::to_string(kMaxWindowSide) + ")";
         return nullptr;
+    }
+    CreationErrors errors;
     SIrrlichtCreationParameters params;
     params.DriverType = c.video_driver;
     params.WindowSize = core::dimension2du(static_cast<u32>(c.resolution_width),
@@ -153,28 +194,46 @@ IrrlichtDevice* createConfiguredDevice()
     params.Fullscreen = c.full_screen;
     params.Stencilbuffer = c.stencil_buffer;
     params.Vsync = c.vertical_sync;
-    params.EventReceiver = nullptr;
+    params.EventReceiver = &errors;
     params.LoggingLevel = kEngineLogLevel;
     IrrlichtDevice* device = createDeviceEx(params);
-    if (device && !windowFitsScreen(device, c.resolution_width, c.resolution_height)) {
+    if (!device) {
+        reason =
+            oneLine(errors.text.empty() ? "the engine gave no device and no reason" : errors.text);
+        return nullptr;
+    }
+    device->setEventReceiver(nullptr);
+    // A full-screen mode larger than the screen does not exist. A window larger than the screen
+    // is fine: only part of it shows until it is moved.
+    if (c.full_screen && !windowFitsScreen(device, c.resolution_width, c.resolution_height)) {
+        s32 screenWidth = 0, screenHeight = 0;
+        screenSize(device, screenWidth, screenHeight);
+        reason = "full screen " + sizeText(c.resolution_width, c.resolution_height) +
+            " is larger than the screen (" + sizeText(screenWidth, screenHeight) + ")";
         device->closeDevice();
         device->run(); // lets the window close before the device goes
         device->drop();
         return nullptr;
     }
-    if (device)
-        device->getVideoDriver()->setTextureCreationFlag(video::ETCF_OPTIMIZED_FOR_QUALITY, true);
+    if (!c.full_screen)
+        keepStoredWindowSize(device, c.resolution_width, c.resolution_height);
+    device->getVideoDriver()->setTextureCreationFlag(video::ETCF_OPTIMIZED_FOR_QUALITY, true);
     return device;
 }
 
 IrrlichtDevice* createDeviceWithFallbacks(bool configFileRead, DeviceCreator create)
 {
-    if (IrrlichtDevice* device = create())
+    std::string reason;
+    if (IrrlichtDevice* device = create(reason))
         return device;
-    if (configFileRead)
+    if (configFileRead) {
+        std::fprintf(stderr, "config.xml: the stored configuration failed: %s\n",
+                     reason.empty() ? "no reason given" : reason.c_str());
+        std::fflush(stderr);
         showMessageBox(
             "Warning!",
             "Couldn't initialize using stored configuration.\nTrying default detection...");
+    }
     StartupConfig& c = gStartupConfig;
     for (const FallbackAttempt& attempt : kFallbackAttempts) {
         c.video_driver = attempt.driver;
@@ -186,7 +245,7 @@ IrrlichtDevice* createDeviceWithFallbacks(bool configFileRead, DeviceCreator cre
         c.full_screen = false;
         c.stencil_buffer = attempt.stencil;
         c.vertical_sync = attempt.vsync;
-        if (IrrlichtDevice* device = create())
+        if (IrrlichtDevice* device = create(reason))
             return device;
     }
     return nullptr;

@@ -6,6 +6,8 @@
 
 #include <irrlicht.h>
 
+#include <string>
+
 // The file's attributes (caller drops them), or none when the file is missing or unreadable.
 irr::io::IAttributes* loadStartupConfig(const char* path = "config.xml");
 // Copies each present key into gStartupConfig.
@@ -14,9 +16,11 @@ void applyStartupConfig(irr::io::IAttributes* attributes);
 bool windowSizeDrawable(irr::s32 width, irr::s32 height);
 // True when the device's window of this size fits the screen it is on (or there is no screen).
 bool windowFitsScreen(irr::IrrlichtDevice* device, irr::s32 width, irr::s32 height);
-// The device for the current gStartupConfig, or none: also for a size no driver can draw or one
-// larger than the screen.
-irr::IrrlichtDevice* createConfiguredDevice();
+// The device for the current gStartupConfig, or none with the reason in one line: the engine's
+// or the driver's errors, a size no driver can draw, or a full-screen mode larger than the
+// screen. A window larger than the screen is created as asked; the window manager or the player
+// moves it.
+irr::IrrlichtDevice* createConfiguredDevice(std::string& reason);
 
 // One row of the fallback table; resolution 0 x 0 keeps the configured one.
 struct FallbackAttempt {
@@ -29,9 +33,10 @@ struct FallbackAttempt {
 constexpr int kFallbackAttemptCount = 8;
 extern const FallbackAttempt kFallbackAttempts[kFallbackAttemptCount];
 
-using DeviceCreator = irr::IrrlichtDevice* (*)();
-// The first device of the configured attempt or the fallback chain; "Warning!" is shown once when
-// a file was read and the configured attempt failed. None when all eight fallbacks fail.
+using DeviceCreator = irr::IrrlichtDevice* (*)(std::string& reason);
+// The first device of the configured attempt or the fallback chain. When a file was read and the
+// configured attempt failed, its reason goes to standard error in one line and "Warning!" is
+// shown once. None when all eight fallbacks fail.
 irr::IrrlichtDevice* createDeviceWithFallbacks(bool configFileRead,
                                                DeviceCreator create = &createConfiguredDevice);
 

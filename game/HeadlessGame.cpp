@@ -35,11 +35,11 @@ std::string oneLine(std::string text)
     return text;
 }
 
-IrrlichtDevice* openDevice(video::E_DRIVER_TYPE driver)
+IrrlichtDevice* openDevice(video::E_DRIVER_TYPE driver, const core::dimension2du& windowSize)
 {
     SIrrlichtCreationParameters params;
     params.DriverType = driver;
-    params.WindowSize = core::dimension2du(1280, 720);
+    params.WindowSize = windowSize;
     params.Bits = 32;
     params.Stencilbuffer = driver != video::EDT_NULL;
     params.LoggingLevel = ELL_NONE;
@@ -79,7 +79,7 @@ void HeadlessGame::load(const HeadlessGameDef& def)
         error_ = "no game folder at " + def.gameDir;
         return;
     }
-    device = openDevice(def.driver);
+    device = openDevice(def.driver, def.windowSize);
     if (!device) {
         error_ = def.driver == video::EDT_NULL ? "no null device"
                                                : "no device for the driver (no display?)";

@@ -22,6 +22,7 @@ struct HeadlessGameDef {
     std::string gameDir = "."; // the folder holding data/
     // EDT_OPENGL gives render tests a window (under Xvfb) with a stencil buffer.
     irr::video::E_DRIVER_TYPE driver = irr::video::EDT_NULL;
+    irr::core::dimension2du windowSize{1280, 720}; // the window a real driver opens
     // Receives the play state's sound effects while the game lives; null silences them.
     GameSound::Hook sounds = nullptr;
     bool printThrowScores = false; // the play state's own line after each throw

@@ -59,9 +59,9 @@ struct HudFrame {
     HudText swell;                  // numberFont, the final score growing and fading
     bool showCursor = false;        // image cursor (UI image 14)
     float cursorX = 0, cursorY = 0;
-    HudText replayMark; // textFont, top right while a replay plays or has just ended
-    HudText best;       // textFont, beside the score after a throw
-    HudText message;    // textFont, a short notice (a refused replay)
+    HudText replayMark;           // textFont, top right while a replay plays or has just ended
+    HudText best;                 // textFont, beside the score after a throw
+    std::vector<HudText> message; // textFont, a short notice (a refused replay), line by line
 };
 
 class PlayState : public GameState {

@@ -169,15 +169,61 @@ HudFrame PlayState::composeHud(u32 screenWidth, u32 screenHeight, u32 buttonWidt
     if (replaying)
         textAt(hud.replayMark, "REPLAY", float(screenWidth - kHudMargin), float(kHudMargin),
                SF_RIGHT);
+    Font* textFont = app ? app->textFont : nullptr;
+    auto widthOf = [textFont](const std::string& text) {
+        return textFont ? textFont->getTextWidth(text.c_str(), 1.0f) : 0.0f;
+    };
     if (phase == ThrowPhase::Finished && records && records->hasBest) {
-        // To the right of the score at its full size, so the two never overlap.
+        // To the right of the score at its full size, so the two never overlap; to its left
+        // when the right side would run under the launch button (a narrow window, 800 x 600).
         const float scoreWidth =
             app && app->numberFont ? app->numberFont->getTextWidth(score.c_str(), 1.0f) : 0.0f;
-        textAt(hud.best, "BEST " + formatScore(records->best.score),
-               hud.score.x + scoreWidth * 0.5f + 24.0f, hud.score.y, SF_BOTTOM);
+        const std::string best = "BEST " + formatScore(records->best.score);
+        constexpr float kGap = 24.0f;
+        const float right = hud.score.x + scoreWidth * 0.5f + kGap;
+        if (right + widthOf(best) <= hud.buttonX - float(kHudMargin))
+            textAt(hud.best, best, right, hud.score.y, SF_BOTTOM);
+        else
+            textAt(hud.best, best, hud.score.x - scoreWidth * 0.5f - kGap, hud.score.y,
+                   SF_RIGHT | SF_BOTTOM);
     }
-    if (!message.empty() && now < messageUntil)
-        textAt(hud.message, message, float(screenWidth / 2), float(screenHeight / 3), SF_CENTER_X);
+    if (!message.empty() && now < messageUntil) {
+        // A third down the screen, centred; beside the damage panel when it would cover it, and
+        // broken into lines that fit the room it has.
+        float left = float(kHudMargin), right = float(screenWidth - kHudMargin);
+        const DamageReportLayout report =
+            composeReport(screenWidth, screenHeight, buttonWidth, buttonHeight);
+        const float top = float(screenHeight / 3);
+        if (report.visible && top < report.panelY + report.panelHeight)
+            left = report.panelX + report.panelWidth + float(kHudMargin);
+        const float room = right > left ? right - left : 1.0f;
+        const float lineHeight = textFont ? float(textFont->getHeight()) : 0.0f;
+        std::vector<std::string> lines;
+        std::string word;
+        for (size_t i = 0; i <= message.size(); ++i) {
+            if (i < message.size() && message[i] != ' ') {
+                word += message[i];
+                continue;
+            }
+            if (word.empty())
+                continue;
+            if (!lines.empty() && widthOf(lines.back() + " " + word) <= room)
+                lines.back() += " " + word;
+            else
+                lines.push_back(word);
+            word.clear();
+        }
+        for (const std::string& line : lines) {
+            HudText text;
+            textAt(text, line, (left + right) * 0.5f, top + lineHeight * float(hud.message.size()),
+                   SF_CENTER_X);
+            // A single word wider than the room is drawn smaller.
+            const float width = widthOf(line);
+            if (width > room)
+                text.scale = room / width;
+            hud.message.push_back(text);
+        }
+    }
     return hud;
 }
 
@@ -256,7 +302,8 @@ void PlayState::render(IrrlichtDevice* device)
     drawHudText(app->numberFont, hud.swell);
     drawHudText(app->textFont, hud.replayMark);
     drawHudText(app->textFont, hud.best);
-    drawHudText(app->textFont, hud.message);
+    for (const HudText& line : hud.message)
+        drawHudText(app->textFont, line);
     for (const HudText& text : report.texts)
         drawHudText(app->textFont, text);
     gui.end();

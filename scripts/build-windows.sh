@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # Builds the game for 64-bit Windows on this Debian machine and packs it:
-#   build/windows/            tumblor.exe, the DLLs it needs, config.xml and data/
+#   build/windows/            tumblor.exe, the DLLs it needs, config.xml, README.txt and data/
 #   build/tumblor-windows.zip the same folder's contents, ready to unzip on a Windows PC
 #   build/windows-tools/      tumblor-throwsim.exe (with the DLLs), which plays replays for tests
 # Steps: the Windows dependencies from Debian's sources (scripts/windows/deps.sh, cached outside
@@ -44,6 +44,7 @@ cmake -S . -B "$obj" -G Ninja --no-warn-unused-cli -DCMAKE_BUILD_TYPE=RelWithDeb
   -DCMAKE_TOOLCHAIN_FILE="$root/cmake/toolchains/mingw-w64-x86_64.cmake" \
   -DTUMBLOR_WIN_PREFIX="$prefix" \
   -DTUMBLOR_BUILD_TOOLS=ON -DTUMBLOR_BUILD_TESTS=OFF -DTUMBLOR_BUILD_BENCHMARKS=OFF \
+  -DTUMBLOR_DATA_DIR="$root/build/game/data" \
   "${launcher[@]}" >/dev/null
 cmake --build "$obj" -j 2 --target tumblor tumblor-throwsim
 stage "tumblor.exe and tumblor-throwsim.exe built"
@@ -55,6 +56,7 @@ rm -rf "$out"
 mkdir -p "$out"
 x86_64-w64-mingw32-strip -o "$out/tumblor.exe" "$obj/game/tumblor.exe"
 cp "$obj/game/config.xml" "$out/config.xml"
+cp "$obj/game/README.txt" "$out/README.txt" # the players' notes
 cp -r build/game/data "$out/data"
 shopt -s nullglob
 dlls=("$prefix"/bin/*.dll)

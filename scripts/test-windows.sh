@@ -12,6 +12,8 @@
 #                              scores and pose hashes
 #   linux_record_replays_on_both, windows_record_replays_on_both: a throw the Linux game recorded
 #                              replays the same under Wine and on Linux, and the other way round
+#   and those of scripts/windows/wine-checks.sh (Direct3D 9 against OpenGL, the exe's resources,
+#   a window larger than the screen)
 # Frames and logs stay in build/windows-test/. Time-outs only guard against a hung game; no test
 # measures how long anything takes. Usage: scripts/test-windows.sh [GAME_FOLDER]
 set -u
@@ -306,6 +308,8 @@ if [ -f "$throwsim_exe" ]; then
 else
   check golden_replays_on_windows 1 "no $throwsim_exe (scripts/build-windows.sh builds it)"
 fi
+# Direct3D 9 against OpenGL, the exe's resources, a window larger than the screen.
+. "$root/scripts/windows/wine-checks.sh"
 
 log "$passed passed, ${#failed[@]} failed${failed:+: ${failed[*]}} ($(( $(date +%s) - t_start )) s)"
 [ ${#failed[@]} -eq 0 ]

@@ -68,6 +68,37 @@ TEST(GameBinary, StoredOpenGLConfigurationOpensAtItsSize)
     EXPECT_EQ(countOf(game.output(), "Warning!"), 0) << game.output();
 }
 
+// The window shows the game's icon (data/icon-N.png) at each size a desktop asks for.
+TEST(GameBinary, WindowCarriesTheGameIcon)
+{
+    GameProcess game;
+    ASSERT_TRUE(game.start(GameProcess::makeGameFolder("icon", configWith("OpenGL", 800, 600)),
+                           "./tumblor", kQuietSound));
+    const unsigned long window =
+        game.waitForWindow("Brimlok - Doded Tumblor (prototype game) v0.5.1 [", 40000);
+    ASSERT_NE(window, 0u) << game.output();
+    const std::vector<unsigned long> icon = GameProcess::windowIcon(window);
+    std::vector<int> sides;
+    for (size_t at = 0; at + 2 <= icon.size();) {
+        const unsigned long w = icon[at], h = icon[at + 1];
+        ASSERT_EQ(w, h);
+        ASSERT_LE(at + 2 + w * h, icon.size());
+        sides.push_back(int(w));
+        PixelFrame png;
+        ASSERT_TRUE(
+            png.load(std::string(TUMBLOR_GAME_DIR) + "/data/icon-" + std::to_string(w) + ".png"));
+        ASSERT_EQ(png.width, int(w));
+        int same = 0;
+        for (unsigned long i = 0; i < w * h; ++i)
+            same += (icon[at + 2 + i] & 0xffffffffu) == png.argb[i];
+        EXPECT_EQ(same, int(w * h)) << "side " << w;
+        at += 2 + w * h;
+    }
+    EXPECT_EQ(sides, (std::vector<int>{16, 32, 48, 64, 128}));
+    GameProcess::requestClose(window);
+    EXPECT_EQ(game.waitExit(10000), 0) << game.output();
+}
+
 TEST(GameBinary, StoredDirect3DConfigurationWarnsOnceThenFallsBack)
 {
     GameProcess game;
@@ -82,10 +113,11 @@ TEST(GameBinary, StoredDirect3DConfigurationWarnsOnceThenFallsBack)
                       "detection..."),
               1)
         << out;
+    EXPECT_EQ(countOf(out, "config.xml: the stored configuration failed: "), 1) << out;
 }
 
-// Sizes no driver here can draw (X11 sizes are 16-bit; Mesa crashed at the first frame) and sizes
-// larger than the screen count as a failed stored configuration.
+// Sizes no driver here can draw (X11 sizes are 16-bit; Mesa crashed at the first frame) count as
+// a failed stored configuration, and standard error says why in one line.
 class UndrawableSize : public ::testing::TestWithParam<std::pair<int, int>> {};
 
 TEST_P(UndrawableSize, WarnsThenFallsBackTo800x600)
@@ -97,11 +129,46 @@ TEST_P(UndrawableSize, WarnsThenFallsBackTo800x600)
                            "./tumblor", kQuietSound));
     ASSERT_TRUE(game.dismissBox("Warning!", 20000)) << game.output();
     expectRunsAndClosesCleanly(game, 800, 600);
+    EXPECT_EQ(countOf(game.output(),
+                      "config.xml: the stored configuration failed: no driver draws "
+                      "a window of " +
+                          std::to_string(width) + " x " + std::to_string(height)),
+              1)
+        << game.output();
 }
 
 INSTANTIATE_TEST_SUITE_P(Sizes, UndrawableSize,
                          ::testing::Values(std::make_pair(100000, 100000),
-                                           std::make_pair(70000, 600), std::make_pair(2000, 1500)));
+                                           std::make_pair(70000, 600)));
+
+// A window larger than the screen (1280 x 1024 here) opens as stored; only a full-screen mode the
+// screen cannot show is refused.
+TEST(GameBinary, WindowLargerThanTheScreenOpensAsStored)
+{
+    GameProcess game;
+    ASSERT_TRUE(
+        game.start(GameProcess::makeGameFolder("opengl-2000", configWith("OpenGL", 2000, 1500)),
+                   "./tumblor", kQuietSound));
+    expectRunsAndClosesCleanly(game, 2000, 1500);
+    EXPECT_EQ(countOf(game.output(), "Warning!"), 0) << game.output();
+    EXPECT_EQ(countOf(game.output(), "stored configuration failed"), 0) << game.output();
+}
+
+TEST(GameBinary, FullScreenLargerThanTheScreenWarnsWithTheReason)
+{
+    GameProcess game;
+    std::string config = configWith("OpenGL", 2000, 1500);
+    config.insert(config.find("</attributes>"), "<bool name=\"full_screen\" value=\"true\" />\n");
+    ASSERT_TRUE(game.start(GameProcess::makeGameFolder("fullscreen-2000", config), "./tumblor",
+                           kQuietSound));
+    ASSERT_TRUE(game.dismissBox("Warning!", 20000)) << game.output();
+    expectRunsAndClosesCleanly(game, 800, 600);
+    EXPECT_EQ(countOf(game.output(),
+                      "config.xml: the stored configuration failed: full screen "
+                      "2000 x 1500 is larger than the screen (1280 x 1024)\n"),
+              1)
+        << game.output();
+}
 
 // Ctrl+C, `timeout` and a logout end a running game with music playing through the normal
 // shutdown path; the parent still sees the signal.

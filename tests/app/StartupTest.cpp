@@ -149,9 +149,10 @@ namespace {
 std::vector<StartupConfig> g_attempts;
 int g_succeedAt = -1; // index of the attempt that yields a device, -1 for none
 IrrlichtDevice* g_device = nullptr;
-IrrlichtDevice* fakeCreate()
+IrrlichtDevice* fakeCreate(std::string& reason)
 {
     g_attempts.push_back(gStartupConfig);
+    reason = "attempt " + std::to_string(g_attempts.size()) + " refused";
     return static_cast<int>(g_attempts.size()) - 1 == g_succeedAt ? g_device : nullptr;
 }
 int g_messages = 0;
@@ -216,11 +217,16 @@ TEST(DeviceFallback, StopsAtFirstDeviceAndWarnsOnlyForAReadFile)
         int succeedAt;
         size_t attempts;
         int messages;
+        const char* errorOutput;
     };
     const Case cases[] = {
-        {true, 0, 1, 0},  // the stored configuration works: no message
-        {false, 7, 8, 0}, // no file: the fallbacks run silently
-        {true, 7, 8, 1},  // a stored configuration failed: one warning
+        // the stored configuration works: no message
+        {true, 0, 1, 0, ""},
+        // no file: the fallbacks run silently
+        {false, 7, 8, 0, ""},
+        // a stored configuration failed: its reason in one line and one warning
+        {true, 7, 8, 1,
+         "config.xml: the stored configuration failed: attempt 1 refused\nWarning!: "},
     };
     for (const Case& c : cases) {
         gStartupConfig = StartupConfig();
@@ -228,7 +234,14 @@ TEST(DeviceFallback, StopsAtFirstDeviceAndWarnsOnlyForAReadFile)
         g_succeedAt = c.succeedAt;
         g_device = nullDevice;
         g_messages = 0;
+        testing::internal::CaptureStderr();
         EXPECT_EQ(createDeviceWithFallbacks(c.fileRead, &fakeCreate), nullDevice);
+        // The reason first, then the message's own line.
+        const std::string errors = testing::internal::GetCapturedStderr();
+        EXPECT_EQ(errors.substr(0, std::string(c.errorOutput).size()), c.errorOutput);
+        const char* reasonLine = "stored configuration failed";
+        EXPECT_EQ(errors.find(reasonLine, errors.find(reasonLine) + 1), std::string::npos)
+            << "at most one reason line: " << errors;
         EXPECT_EQ(g_attempts.size(), c.attempts);
         EXPECT_EQ(g_messages, c.messages);
     }
@@ -239,4 +252,48 @@ TEST(DeviceFallback, StopsAtFirstDeviceAndWarnsOnlyForAReadFile)
     setMessageBoxPresenter(old);
     g_device = nullptr;
     nullDevice->drop();
+}
+
+// Each refusal of the configured attempt comes with its reason in one line.
+TEST(ConfiguredDevice, RefusalsSayWhy)
+{
+    struct Case {
+        const char* name;
+        video::E_DRIVER_TYPE driver;
+        s32 width, height;
+        const char* reasonPart;
+    };
+    const Case cases[] = {
+        {"unknown driver", static_cast<video::E_DRIVER_TYPE>(99), 800, 600, "unknown video driver"},
+        {"too wide", video::EDT_NULL, 100000, 600, "no driver draws a window of 100000 x 600"},
+        {"zero high", video::EDT_NULL, 800, 0, "(each side 1 to 16384)"},
+    };
+    for (const Case& c : cases) {
+        gStartupConfig = StartupConfig();
+        gStartupConfig.video_driver = c.driver;
+        gStartupConfig.resolution_width = c.width;
+        gStartupConfig.resolution_height = c.height;
+        std::string reason;
+        EXPECT_EQ(createConfiguredDevice(reason), nullptr) << c.name;
+        EXPECT_NE(reason.find(c.reasonPart), std::string::npos) << c.name << ": " << reason;
+        EXPECT_EQ(reason.find('\n'), std::string::npos) << c.name;
+    }
+    gStartupConfig = StartupConfig();
+}
+
+// A driver the engine cannot open here: the reason is the engine's own error.
+TEST(ConfiguredDevice, EngineErrorIsTheReason)
+{
+    gStartupConfig = StartupConfig();
+    gStartupConfig.video_driver = video::EDT_DIRECT3D8; // built into no Linux engine
+    std::string reason;
+    testing::internal::CaptureStdout(); // the engine prints its log there
+    IrrlichtDevice* device = createConfiguredDevice(reason);
+    const std::string log = testing::internal::GetCapturedStdout();
+    ASSERT_EQ(device, nullptr);
+    EXPECT_FALSE(reason.empty());
+    EXPECT_EQ(reason.find("no reason"), std::string::npos) << reason;
+    EXPECT_NE(log.find(reason.substr(0, reason.find(';'))), std::string::npos)
+        << "reason: " << reason << "\nlog: " << log;
+    gStartupConfig = StartupConfig();
 }

@@ -166,9 +166,15 @@ TEST(DamageReport, PanelAfterAThrowLeavesScoreAndButtonFree)
             EXPECT_TRUE(t.x > panel.UpperLeftCorner.X && t.x <= panel.LowerRightCorner.X &&
                         t.y + float(game.app->textFont->getHeight()) <= panel.LowerRightCorner.Y)
                 << t.text;
-        // The best score sits beside the final score, not on it.
+        // The best score sits beside the final score, on neither it nor the button.
         ASSERT_TRUE(hud.best.visible);
-        EXPECT_GE(hud.best.x, score.LowerRightCorner.X);
+        const float bestWidth = game.app->textFont->getTextWidth(hud.best.text.c_str(), 1.0f);
+        const float bestLeft = (hud.best.flags & SF_RIGHT) ? hud.best.x - bestWidth : hud.best.x;
+        const irr::core::rectf best(bestLeft, hud.best.y - float(game.app->textFont->getHeight()),
+                                    bestLeft + bestWidth, hud.best.y);
+        EXPECT_FALSE(best.isRectCollided(score)) << s.w;
+        EXPECT_FALSE(best.isRectCollided(button)) << s.w;
+        EXPECT_GE(best.UpperLeftCorner.X, 0.0f) << s.w;
     }
     state.reset();
     EXPECT_FALSE(state.composeReport(1280, 720, 160, 64).visible);

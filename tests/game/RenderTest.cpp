@@ -243,3 +243,57 @@ TEST_F(RenderTest, GroundDrawnAfterTheRoomGivesTheFrameOfTheSolidPass)
     camera->setPosition(playPosition);
     camera->setTarget(playTarget);
 }
+
+// Direct3D has no depth clamp: there the whole frame takes the camera's projection with the far
+// plane at infinity, and a clip plane stands in for the far plane. The same method on OpenGL
+// must give the depth clamp's frame: the same shadows in the play view and beside the stove, and
+// the same horizon where the ground runs out at the far plane outside.
+TEST_F(RenderTest, InfiniteFarPlaneDrawsTheFrameOfTheDepthClamp)
+{
+    ASSERT_TRUE(loaded);
+    ASSERT_EQ(shadowFarCapsFor(device->getVideoDriver()), ShadowFarCaps::DepthClamp);
+    state->enter(0);
+    runUpdates(30);
+    scene::ICameraSceneNode* camera = smgr->getActiveCamera();
+    struct View {
+        const char* name;
+        bool roomHidden; // all but the shadow casters: the ground runs out at the far plane
+        core::vector3df position, target;
+    };
+    const View views[] = {
+        {"play", false, camera->getPosition(), camera->getTarget()},
+        {"outside", true, {6, 3, -12}, {0, 0.5f, 0}},
+        {"beside_the_stove", false, {1.6f, 1.4f, 1.6f}, {0.2f, 0.2f, 0.2f}},
+    };
+    const u32 screen = 1280 * 720;
+    for (const View& view : views) {
+        SCOPED_TRACE(view.name);
+        std::vector<scene::ISceneNode*> hidden;
+        if (view.roomHidden)
+            for (scene::ISceneNode* node : roomMeshNodes(smgr))
+                if (!castsRoomShadow(node->getName())) {
+                    node->setVisible(false);
+                    hidden.push_back(node);
+                }
+        camera->setPosition(view.position);
+        camera->setTarget(view.target);
+        captureScene()->drop(); // shadow volumes rebuilt for the view
+        video::IImage* clamped = captureScene();
+        forceShadowFarCaps(ShadowFarCaps::InfiniteFarPlane);
+        video::IImage* infinite = captureScene();
+        forceShadowFarCaps(ShadowFarCaps::None);
+        video::IImage* none = captureScene();
+        forceShadowFarCaps(ShadowFarCaps::Automatic);
+        EXPECT_FALSE(shadowDepthClampActive());
+        saveFrame(clamped, std::string("farcaps_") + view.name + "_clamp.png");
+        saveFrame(infinite, std::string("farcaps_") + view.name + "_infinite.png");
+        const u32 shadowPixels = differingPixels(clamped, none);
+        EXPECT_GT(shadowPixels, screen / 1000) << "shadows show";
+        // Depth values differ a little between the two projections: at most a few edge pixels.
+        EXPECT_LE(differingPixels(clamped, infinite), screen / 5000);
+        for (video::IImage* image : {clamped, infinite, none})
+            image->drop();
+        for (scene::ISceneNode* node : hidden)
+            node->setVisible(true);
+    }
+}

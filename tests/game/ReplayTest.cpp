@@ -290,7 +290,7 @@ TEST(ReplayPlay, ReplayFromOtherDataOrUnknownPartIsRefused)
     key.Key = irr::KEY_KEY_B;
     EXPECT_TRUE(state.onKeyDown(key));
     EXPECT_EQ(state.phase, ThrowPhase::Ready);
-    EXPECT_TRUE(state.composeHud(1280, 720, 100, 50).message.visible);
+    EXPECT_FALSE(state.composeHud(1280, 720, 100, 50).message.empty());
 }
 
 TEST(ReplayPlay, SimulatorReplaysAFileWithTheSameThrowLine)

@@ -154,6 +154,39 @@ bool GameProcess::windowSize(unsigned long window, int& width, int& height)
     return ok;
 }
 
+std::vector<unsigned long> GameProcess::windowIcon(unsigned long window)
+{
+    std::vector<unsigned long> icon;
+    Display* d = openDisplay();
+    if (!d)
+        return icon;
+    XSetErrorHandler(&ignoreXErrors);
+    Atom type = None;
+    int format = 0;
+    unsigned long count = 0, after = 0;
+    unsigned char* data = nullptr;
+    if (XGetWindowProperty(d, window, XInternAtom(d, "_NET_WM_ICON", False), 0, 1 << 22, False,
+                           XA_CARDINAL, &type, &format, &count, &after, &data) == Success &&
+        data && type == XA_CARDINAL && format == 32) {
+        // Format 32 items arrive as longs.
+        const unsigned long* items = reinterpret_cast<const unsigned long*>(data);
+        icon.assign(items, items + count);
+    }
+    if (data)
+        XFree(data);
+    return icon;
+}
+
+bool GameProcess::screenSize(int& width, int& height)
+{
+    Display* d = openDisplay();
+    if (!d)
+        return false;
+    width = DisplayWidth(d, DefaultScreen(d));
+    height = DisplayHeight(d, DefaultScreen(d));
+    return true;
+}
+
 unsigned long GameProcess::waitForWindow(const std::string& prefix, int timeoutMs) const
 {
     const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);

@@ -26,6 +26,9 @@ struct GameProcess {
     std::vector<unsigned long> windows() const; // every named top-level window
     static std::string windowName(unsigned long window);
     static bool windowSize(unsigned long window, int& width, int& height);
+    static bool screenSize(int& width, int& height); // of the display's default screen
+    // The window's _NET_WM_ICON items (per image: width, height, ARGB pixels); empty for none.
+    static std::vector<unsigned long> windowIcon(unsigned long window);
     // Asks the window to close as a window manager would.
     static void requestClose(unsigned long window);
     // Exit code, or -1 when the process is still running after timeoutMs (it is then killed).

@@ -1,0 +1,160 @@
+#include "app/GameWindow.h"
+
+#include "ui/SpriteRenderer.h"
+
+#include <algorithm>
+#include <cstdio>
+#include <string>
+
+#if defined(_WIN32)
+#include <windows.h>
+#else
+#include <X11/Xatom.h>
+#include <X11/Xlib.h>
+#endif
+
+using namespace irr;
+
+std::vector<unsigned long> netWmIconData(const std::vector<video::IImage*>& images)
+{
+    std::vector<unsigned long> data;
+    for (video::IImage* image : images) {
+        if (!image)
+            continue;
+        const core::dimension2du size = image->getDimension();
+        if (size.Width == 0 || size.Width != size.Height || size.Width > 256)
+            continue;
+        data.push_back(size.Width);
+        data.push_back(size.Height);
+        for (u32 y = 0; y < size.Height; ++y)
+            for (u32 x = 0; x < size.Width; ++x)
+                data.push_back(image->getPixel(x, y).color);
+    }
+    return data;
+}
+
+#if defined(_WIN32)
+namespace {
+BOOL CALLBACK setIconOfEngineWindow(HWND window, LPARAM set)
+{
+    char className[64] = {0};
+    GetClassNameA(window, className, sizeof className);
+    if (std::string(className) != "CIrrDeviceWin32")
+        return TRUE;
+    struct {
+        WPARAM which;
+        int width, height;
+    } const sizes[] = {{ICON_BIG, SM_CXICON, SM_CYICON}, {ICON_SMALL, SM_CXSMICON, SM_CYSMICON}};
+    for (const auto& size : sizes) {
+        // Shared icons stay loaded for the process; the window does not own them.
+        HANDLE icon =
+            LoadImageW(GetModuleHandleW(nullptr), MAKEINTRESOURCEW(kWindowIconResource), IMAGE_ICON,
+                       GetSystemMetrics(size.width), GetSystemMetrics(size.height), LR_SHARED);
+        if (icon) {
+            SendMessageW(window, WM_SETICON, size.which, reinterpret_cast<LPARAM>(icon));
+            *reinterpret_cast<bool*>(set) = true;
+        }
+    }
+    return TRUE;
+}
+} // namespace
+
+bool setWindowIcon(IrrlichtDevice* device, SpriteRenderer*)
+{
+    // The engine's window belongs to this thread and has the engine's own class name.
+    bool set = false;
+    if (device)
+        EnumThreadWindows(GetCurrentThreadId(), &setIconOfEngineWindow,
+                          reinterpret_cast<LPARAM>(&set));
+    return set;
+}
+
+namespace {
+WNDPROC gEngineWindowProc = nullptr;
+bool gEngineWindowUnicode = false;
+POINT gLargestWindow = {0, 0};
+
+// The engine's own window procedure, but the window may grow to the stored size.
+LRESULT CALLBACK growingWindowProc(HWND window, UINT message, WPARAM w, LPARAM l)
+{
+    const LRESULT result = gEngineWindowUnicode
+        ? CallWindowProcW(gEngineWindowProc, window, message, w, l)
+        : CallWindowProcA(gEngineWindowProc, window, message, w, l);
+    if (message == WM_GETMINMAXINFO) {
+        auto* info = reinterpret_cast<MINMAXINFO*>(l);
+        info->ptMaxTrackSize.x = std::max(info->ptMaxTrackSize.x, gLargestWindow.x);
+        info->ptMaxTrackSize.y = std::max(info->ptMaxTrackSize.y, gLargestWindow.y);
+    }
+    return result;
+}
+
+BOOL CALLBACK findEngineWindow(HWND window, LPARAM found)
+{
+    char className[64] = {0};
+    GetClassNameA(window, className, sizeof className);
+    if (std::string(className) != "CIrrDeviceWin32")
+        return TRUE;
+    *reinterpret_cast<HWND*>(found) = window;
+    return FALSE;
+}
+} // namespace
+
+void keepStoredWindowSize(IrrlichtDevice* device, s32 width, s32 height)
+{
+    HWND window = nullptr;
+    if (!device || device->isFullscreen())
+        return;
+    EnumThreadWindows(GetCurrentThreadId(), &findEngineWindow, reinterpret_cast<LPARAM>(&window));
+    RECT client;
+    if (!window || !GetClientRect(window, &client) ||
+        (client.right >= width && client.bottom >= height))
+        return;
+    RECT outer = {0, 0, width, height};
+    AdjustWindowRectEx(&outer, static_cast<DWORD>(GetWindowLongPtrW(window, GWL_STYLE)), FALSE,
+                       static_cast<DWORD>(GetWindowLongPtrW(window, GWL_EXSTYLE)));
+    gLargestWindow = {outer.right - outer.left, outer.bottom - outer.top};
+    if (!gEngineWindowProc) {
+        gEngineWindowUnicode = IsWindowUnicode(window) != FALSE;
+        const LONG_PTR grows = reinterpret_cast<LONG_PTR>(&growingWindowProc);
+        gEngineWindowProc = reinterpret_cast<WNDPROC>(
+            gEngineWindowUnicode ? SetWindowLongPtrW(window, GWLP_WNDPROC, grows)
+                                 : SetWindowLongPtrA(window, GWLP_WNDPROC, grows));
+    }
+    SetWindowPos(window, nullptr, 0, 0, gLargestWindow.x, gLargestWindow.y,
+                 SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
+}
+#else
+void keepStoredWindowSize(IrrlichtDevice*, s32, s32) {}
+
+bool setWindowIcon(IrrlichtDevice* device, SpriteRenderer* images)
+{
+    if (!device || !images || device->getVideoDriver()->getDriverType() != video::EDT_OPENGL)
+        return false;
+    const video::SExposedVideoData& exposed = device->getVideoDriver()->getExposedVideoData();
+    Display* display = static_cast<Display*>(exposed.OpenGLLinux.X11Display);
+    const Window window = static_cast<Window>(exposed.OpenGLLinux.X11Window);
+    if (!display || !window)
+        return false;
+    std::vector<video::IImage*> loaded;
+    for (int side : kWindowIconSides) {
+        const std::string name = "data/icon-" + std::to_string(side) + ".png";
+        if (!device->getFileSystem()->existFile(name.c_str()))
+            continue;
+        if (video::IImage* image = images->createImageFromFile(name.c_str()))
+            loaded.push_back(image);
+    }
+    const std::vector<unsigned long> data = netWmIconData(loaded);
+    for (video::IImage* image : loaded)
+        image->drop();
+    if (data.empty()) {
+        std::fprintf(stderr, "data/icon-*.png: no icon image; the window keeps the default icon\n");
+        return false;
+    }
+    // Format 32 properties are passed as longs, whatever their size.
+    XChangeProperty(display, window, XInternAtom(display, "_NET_WM_ICON", False), XA_CARDINAL, 32,
+                    PropModeReplace, reinterpret_cast<const unsigned char*>(data.data()),
+                    static_cast<int>(data.size()));
+    XFlush(display);
+    return true;
+}
+#endif

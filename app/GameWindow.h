@@ -1,0 +1,31 @@
+#pragma once
+// The engine's window as a player meets it: its icon, and on Windows its stored size.
+//
+// The icon: on Windows the exe's icon resource (kWindowIconResource),
+// which the engine's Win32 window class does not take by itself; on Linux it is the
+// _NET_WM_ICON property of the engine's X11 window (the engine has no icon call), made from the
+// icon images in data/. Drivers that expose no window keep the default icon.
+#include <irrlicht.h>
+
+#include <vector>
+
+class SpriteRenderer;
+
+// Sides of the images in data/ ("data/icon-N.png") that go into _NET_WM_ICON: from what a title
+// bar shows to what a task switcher shows.
+constexpr int kWindowIconSides[] = {16, 32, 48, 64, 128};
+// The icon's resource id in the Windows resource script.
+constexpr int kWindowIconResource = 1;
+
+// _NET_WM_ICON's data for these images: per image its width, its height, then its pixels row by
+// row as 0xAARRGGBB. Empty or non-square images and sides above 256 are left out.
+std::vector<unsigned long> netWmIconData(const std::vector<irr::video::IImage*>& images);
+
+// Sets the window's icon; true when it was set.
+bool setWindowIcon(irr::IrrlichtDevice* device, SpriteRenderer* images);
+
+// Windows shrinks a new window to what the screen can hold (its largest tracking size), so a
+// stored window larger than the screen would open smaller than stored. This lets the engine's
+// window grow to the stored client size and sizes it so; the engine picks the new size up at
+// its next run(). Nothing happens elsewhere, for full screen or when the window is as large.
+void keepStoredWindowSize(irr::IrrlichtDevice* device, irr::s32 width, irr::s32 height);

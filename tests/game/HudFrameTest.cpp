@@ -1,0 +1,182 @@
+// The whole HUD at 800 x 600, the size every fallback attempt opens at, drawn by the play state
+// on OpenGL under Xvfb: after a throw, with the widest score and best score, the damage panel,
+// the REPLAY mark and the longest notice at once, no two of them share a pixel, and none of them
+// touches the score or the launch button.
+#include "app/StartupConfig.h"
+#include "game/DamageReport.h"
+#include "game/HeadlessGame.h"
+#include "game/PlayState.h"
+#include "game/RagdollVisuals.h"
+#include "game/Records.h"
+#include "physics/PhysicsSystem.h"
+#include "physics/Ragdoll.h"
+#include "physics/RagdollModel.h"
+#include "tests/game/GameFixture.h"
+#include "ui/BackBuffer.h"
+#include "ui/Font.h"
+#include "ui/Gui.h"
+#include "ui/SpriteRenderer.h"
+#include "ui/UiImageSet.h"
+
+#include <cstdlib>
+#include <filesystem>
+#include <functional>
+#include <string>
+#include <vector>
+
+using namespace irr;
+
+namespace {
+constexpr u32 kWidth = 800, kHeight = 600;
+
+// Pixels where two frames differ, as a mask.
+std::vector<bool> differing(video::IImage* a, video::IImage* b)
+{
+    std::vector<bool> mask(kWidth * kHeight);
+    for (u32 y = 0; y < kHeight; ++y)
+        for (u32 x = 0; x < kWidth; ++x) {
+            const video::SColor p = a->getPixel(x, y), q = b->getPixel(x, y);
+            mask[y * kWidth + x] = std::abs(int(p.getRed()) - int(q.getRed())) +
+                    std::abs(int(p.getGreen()) - int(q.getGreen())) +
+                    std::abs(int(p.getBlue()) - int(q.getBlue())) >
+                6;
+        }
+    return mask;
+}
+
+u32 countOf(const std::vector<bool>& mask)
+{
+    u32 n = 0;
+    for (bool b : mask)
+        n += b;
+    return n;
+}
+
+u32 inRect(const std::vector<bool>& mask, const core::rectf& r)
+{
+    u32 n = 0;
+    for (u32 y = 0; y < kHeight; ++y)
+        for (u32 x = 0; x < kWidth; ++x)
+            n += mask[y * kWidth + x] && r.isPointInside(core::vector2df(float(x), float(y)));
+    return n;
+}
+} // namespace
+
+TEST(HudFrame, EverythingStaysClearAt800x600)
+{
+    if (!gameDataPresent())
+        GTEST_SKIP() << "no game data";
+    gStartupConfig.disable_steam_particles = true; // identical 3D scene in every frame
+    HeadlessGameDef def;
+    def.gameDir = TUMBLOR_GAME_DIR;
+    def.driver = video::EDT_OPENGL;
+    def.windowSize = core::dimension2du(kWidth, kHeight);
+    HeadlessGame game(def);
+    gStartupConfig.disable_steam_particles = false;
+    ASSERT_TRUE(game.ok()) << game.error();
+    ASSERT_EQ(game.device->getVideoDriver()->getScreenSize(), core::dimension2du(kWidth, kHeight));
+
+    // The interface the application loads: sprites, images, fonts and the launch button.
+    std::filesystem::current_path(TUMBLOR_GAME_DIR);
+    GameApp& app = *game.app;
+    app.spriteRenderer = new SpriteRenderer(game.device);
+    ASSERT_TRUE(
+        game.device->getFileSystem()->addFileArchive("data/ui.zip", true, true, io::EFAT_ZIP));
+    ASSERT_TRUE(loadUiImages(app.spriteRenderer, app.uiImages));
+    app.textFont = new BitmapFont(app.spriteRenderer, "data/font.png");
+    app.numberFont = new BitmapFont(app.spriteRenderer, "data/fontbignum.png");
+    ASSERT_TRUE(app.textFont->load() && app.numberFont->load());
+    app.textFont->setSpacing(-1);
+    PlayState& state = *game.state;
+    delete state.buttonSkin;
+    state.buttonSkin =
+        new ButtonSkin(app.uiImages.at(UI_BUTTON), app.uiImages.at(UI_BUTTON_HOT),
+                       app.uiImages.at(UI_BUTTON_HOT), app.uiImages.at(UI_BUTTON_HOT_ACTIVE));
+
+    // A finished throw that burnt many parts (a long panel), long past the score's swell.
+    game.start();
+    RagdollBody* neck = findPart(game.physics().model, "Neck");
+    const dReal* at = dGeomGetPosition(neck->physics.geom);
+    state.pushPartAt(neck, core::vector3df(float(at[0]), float(at[1]), float(at[2])));
+    while (state.phase == ThrowPhase::Flying)
+        game.step();
+    for (int i = 0; i < 120; ++i)
+        game.step();
+    std::vector<DamageReportRow> rows;
+    for (const PartVisual& part : kPartVisuals)
+        rows.push_back({part.part, 0.9999f, 1.0 / kPartVisualCount});
+    ASSERT_GE(rows.size(), 12u);
+    // The widest texts: six-digit scores, the longest notice.
+    state.shownScore = 888888;
+    state.records = std::make_unique<ThrowRecords>("", 0);
+    state.records->best.score = 888888;
+    const std::string notice = "REPLAY REFUSED: THE BEST THROW WAS MADE ON OTHER GAME DATA";
+
+    video::IVideoDriver* driver = game.device->getVideoDriver();
+    video::IImage* frame = nullptr;
+    state.beforeEndScene = [&] { frame = captureBackBuffer(driver); };
+    struct Shown {
+        bool best, replay, message, panel;
+    };
+    auto draw = [&](Shown s) {
+        state.records->hasBest = s.best;
+        state.replaying = s.replay;
+        state.message = s.message ? notice : "";
+        state.messageUntil = s.message ? state.now + 100000 : 0;
+        state.report = s.panel ? rows : std::vector<DamageReportRow>();
+        frame = nullptr;
+        state.render(game.device);
+        return frame;
+    };
+    video::IImage* all = draw({true, true, true, true});
+    ASSERT_NE(all, nullptr);
+    if (const char* dir = std::getenv("TUMBLOR_TEST_FRAMES"))
+        driver->writeImageToFile(all, (std::string(dir) + "/hud_800x600.png").c_str());
+
+    const HudFrame hud = state.composeHud(kWidth, kHeight, app.uiImages.at(UI_BUTTON)->getWidth(),
+                                          app.uiImages.at(UI_BUTTON)->getHeight());
+    const float scoreWidth = app.numberFont->getTextWidth(hud.score.text.c_str(), 1.0f);
+    const core::rectf score(hud.score.x - scoreWidth / 2,
+                            hud.score.y - float(app.numberFont->getHeight()),
+                            hud.score.x + scoreWidth / 2, hud.score.y);
+    const core::rectf button(hud.buttonX, hud.buttonY,
+                             hud.buttonX + float(app.uiImages.at(UI_BUTTON)->getWidth()),
+                             hud.buttonY + float(app.uiImages.at(UI_BUTTON)->getHeight()));
+
+    // Each item's pixels: what it adds to the frame with the panel alone (the notice makes way
+    // for the panel), and the panel's what it adds to a frame with nothing.
+    struct Item {
+        const char* name;
+        std::vector<bool> mask;
+    };
+    std::vector<Item> items;
+    video::IImage* none = draw({false, false, false, false});
+    video::IImage* panelOnly = draw({false, false, false, true});
+    ASSERT_NE(none, nullptr);
+    ASSERT_NE(panelOnly, nullptr);
+    items.push_back({"panel", differing(panelOnly, none)});
+    for (const auto& [name, with] : {std::make_pair("BEST", Shown{true, false, false, true}),
+                                     std::make_pair("REPLAY", Shown{false, true, false, true}),
+                                     std::make_pair("notice", Shown{false, false, true, true})}) {
+        video::IImage* frameWith = draw(with);
+        ASSERT_NE(frameWith, nullptr) << name;
+        items.push_back({name, differing(frameWith, panelOnly)});
+        frameWith->drop();
+    }
+    none->drop();
+    panelOnly->drop();
+    all->drop();
+    for (size_t i = 0; i < items.size(); ++i) {
+        SCOPED_TRACE(items[i].name);
+        EXPECT_GT(countOf(items[i].mask), 50u) << "drawn";
+        EXPECT_EQ(inRect(items[i].mask, score), 0u) << "clear of the score";
+        EXPECT_EQ(inRect(items[i].mask, button), 0u) << "clear of the launch button";
+        for (size_t j = i + 1; j < items.size(); ++j) {
+            u32 shared = 0;
+            for (size_t k = 0; k < items[i].mask.size(); ++k)
+                shared += items[i].mask[k] && items[j].mask[k];
+            EXPECT_EQ(shared, 0u) << "shares pixels with " << items[j].name;
+        }
+    }
+    EXPECT_LE(score.LowerRightCorner.X, button.UpperLeftCorner.X);
+}
