@@ -56,6 +56,9 @@ bool ThrowRecords::readRecord(const std::string& path, const Check& check, Repla
     const std::string name = fs::path(path).filename().string();
     std::string text, error;
     bool ok = readSmallFile(path, kReplayMaxBytes, text, error);
+    // The reason names the record, not its whole path: it is shown on screen at B or R.
+    for (std::size_t at; !ok && (at = error.find(path)) != std::string::npos;)
+        error.replace(at, path.size(), name);
     if (ok && !parseReplay(text, replay, error)) {
         ok = false;
         error = name + ", " + error;

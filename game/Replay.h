@@ -68,12 +68,15 @@ struct Replay {
 
 constexpr std::size_t kReplayMaxBytes = 256 * 1024;
 constexpr std::size_t kReplayMaxLine = 256;
-constexpr std::size_t kReplayMaxShoves = 4096;
 // A throw flies kThrowSteps (600) physics steps; version 1 throws ended on the state's clock after
 // 600 or 601, and a throw whose physics stalls gets one second more of that clock. One second of
 // steps over the flight (60) keeps every throw the game ever wrote and lets no replay play longer
 // than the longest throw, 11 s.
 constexpr uint32_t kReplayMaxSteps = 660;
+// The game takes at most one shove an update and steps the physics once an update, or skips an
+// update when its clock runs a fraction ahead: two shoves a step is more than any throw holds.
+// (The most a replay can hold then writes back within kReplayMaxBytes.)
+constexpr std::size_t kReplayMaxShoves = 2 * kReplayMaxSteps;
 constexpr double kReplayStepMs = 1000.0 / 60.0; // physics clock per step (kTickMs)
 constexpr std::size_t kReplayMaxParts = 256;
 constexpr std::size_t kReplayMaxNameLength = 64;

@@ -45,8 +45,7 @@ bool poseFinite(HeadlessGame& game)
 }
 } // namespace
 
-class HostileReplay : public GameFixture {
-};
+class HostileReplay : public GameFixture {};
 
 // Points far away (the reader's bound) and outside the room's generous box (the play state's)
 // are refused with the reason; nothing is reset or launched.
@@ -97,10 +96,10 @@ TEST_F(HostileReplay, ShovePointsOutsideTheRoomAreRefused)
 }
 
 // The hardest shoves a file may hold: every shove allowed, at the generous box's far corners, all
-// at the launch or spread over the flight, on every part or on the lightest. They fling the
-// figure out of the room, where the physics would stop the program a few steps later: the replay
-// stops at once instead, with a notice, and the figure stands ready again.
-TEST_F(HostileReplay, TheHardestAcceptedShovesStopTheReplayNotTheGame)
+// at the launch or spread over the flight, on every part or on one hand. Some fling the figure
+// out of the room, where the physics would stop the program a few steps later: that replay stops
+// at once instead, with a notice, and the figure stands ready again. The others play to their end.
+TEST_F(HostileReplay, TheHardestAcceptedShovesEndTheReplayNotTheGame)
 {
     ASSERT_TRUE(loaded);
     enterAndStart();
@@ -111,6 +110,7 @@ TEST_F(HostileReplay, TheHardestAcceptedShovesStopTheReplayNotTheGame)
         corners[i].set(i & 1 ? room.MaxEdge.X : room.MinEdge.X,
                        i & 2 ? room.MaxEdge.Y : room.MinEdge.Y,
                        i & 4 ? room.MaxEdge.Z : room.MinEdge.Z);
+    int stopped = 0;
     for (int spread = 0; spread < 4; ++spread) {
         Replay r = base;
         r.steps = kReplayMaxSteps;
@@ -119,23 +119,30 @@ TEST_F(HostileReplay, TheHardestAcceptedShovesStopTheReplayNotTheGame)
         for (size_t i = 0; i < kReplayMaxShoves; ++i) {
             const irr::core::vector3df& c = corners[i % 8];
             const uint32_t step = spread & 1 ? uint32_t(i * r.steps / kReplayMaxShoves) : 0;
-            r.shoves.push_back({step, spread & 2 ? "LeftHand" : kPartNames[i % kPartCount], c.X,
-                                c.Y, c.Z});
+            r.shoves.push_back(
+                {step, spread & 2 ? "LeftHand" : kPartNames[i % kPartCount], c.X, c.Y, c.Z});
         }
         for (uint32_t step : replayCheckSteps(r.steps))
             r.checks.push_back({step, 0});
         std::string error;
         ASSERT_TRUE(state->startReplay(r, error)) << error;
+        state->message.clear();
         const int updates = playToTheEnd(*game, r);
         EXPECT_LE(updates, int(r.steps) + 1) << spread;
-        EXPECT_EQ(state->phase, ThrowPhase::Ready) << spread;
-        EXPECT_FALSE(state->replaying) << spread;
-        EXPECT_NE(state->message.find("REPLAY STOPPED: THE FIGURE LEFT THE ROOM AT STEP"),
-                  std::string::npos)
-            << spread << ": " << state->message;
+        const bool stop = state->message.find("REPLAY STOPPED: THE FIGURE LEFT THE ROOM AT STEP") !=
+            std::string::npos;
+        if (stop) {
+            EXPECT_EQ(state->phase, ThrowPhase::Ready) << spread;
+            EXPECT_FALSE(state->replaying) << spread;
+        } else {
+            EXPECT_EQ(state->phase, ThrowPhase::Finished) << spread << ": " << state->message;
+            EXPECT_EQ(state->flightSteps, r.steps) << spread;
+        }
         EXPECT_TRUE(poseFinite(*game) && state->figureInRoom()) << spread;
+        stopped += stop;
         state->reset();
     }
+    EXPECT_GT(stopped, 0) << "no case reached the stop";
 }
 
 // A score or a part's damage beyond what a throw of the replay's length can reach is refused;

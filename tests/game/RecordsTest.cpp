@@ -181,6 +181,39 @@ TEST(Records, FolderFollowsXdgDataHomeThenHome)
         setenv("XDG_DATA_HOME", keepXdg.c_str(), 1);
 }
 
+// In the game, records that cannot be written are told on screen once (and on stderr), not at
+// every throw.
+TEST(Records, AnUnwritableFolderIsShownOnceOnScreen)
+{
+    if (!gameDataPresent())
+        GTEST_SKIP() << "no game data";
+    HeadlessGame game(TUMBLOR_GAME_DIR);
+    ASSERT_TRUE(game.ok()) << game.error();
+    game.start();
+    PlayState& state = *game.state;
+    const fs::path dir = freshFolder("records-screen");
+    fs::create_directories(dir);
+    std::ofstream(dir / "plain") << "a file where the folder should be";
+    state.records = std::make_unique<ThrowRecords>((dir / "plain" / "x").string(), state.dataHash);
+    for (int round = 0; round < 2; ++round) {
+        state.reset();
+        state.message.clear();
+        state.startThrow();
+        while (state.phase == ThrowPhase::Flying)
+            game.step();
+        const HudFrame hud = state.composeHud(1280, 720, 160, 64);
+        if (round == 0) {
+            EXPECT_TRUE(hud.message.visible);
+            EXPECT_NE(hud.message.text.find("THROW RECORDS ARE NOT KEPT: cannot make"),
+                      std::string::npos)
+                << hud.message.text;
+        } else {
+            EXPECT_FALSE(hud.message.visible) << hud.message.text;
+        }
+    }
+    fs::remove_all(dir);
+}
+
 TEST(DamageReport, RanksDamagedPartsWithTheirShares)
 {
     const std::vector<DamageReportRow> rows =

@@ -13,6 +13,7 @@
 #include <cmath>
 #include <cstdio>
 #include <cstring>
+#include <filesystem>
 #include <fstream>
 #include <limits>
 #include <sstream>
@@ -61,6 +62,15 @@ void flyToTheEnd(HeadlessGame& game)
 {
     for (int i = 0; i < 2000 && game.state->phase == ThrowPhase::Flying; ++i)
         game.step();
+}
+
+// Recorded throws are kept in build/test-replays: scripts/fuzz.sh seeds the replay reader's
+// fuzzing with them.
+void keepForFuzzing(const Replay& replay, const std::string& name)
+{
+    const std::string dir = std::string(TUMBLOR_BINARY_DIR) + "/test-replays";
+    std::filesystem::create_directories(dir);
+    std::ofstream(dir + "/" + name + ".replay", std::ios::binary) << formatReplay(replay);
 }
 } // namespace
 
@@ -290,6 +300,9 @@ TEST(ReplayPlay, ReplayMatchesTheRecordedThrowBitForBit)
         ASSERT_GT(score, 0.0) << (c.first ? c.first : "launch");
         const Replay recorded = state.records->last;
         ASSERT_TRUE(state.records->hasLast);
+        keepForFuzzing(recorded,
+                       std::string("recorded-") + (c.first ? c.first : "launch") + "-" +
+                           (c.second ? c.second : "alone"));
         EXPECT_EQ(recorded.launchedByShove, c.first != nullptr);
         EXPECT_EQ(recorded.shoves.size(), size_t(c.first != nullptr) + size_t(c.second != nullptr));
         EXPECT_EQ(recorded.score, score);
