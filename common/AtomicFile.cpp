@@ -210,6 +210,9 @@ bool writeFileAtomically(const std::string& path, const std::string& bytes, std:
     return true;
 }
 
+// Named temporaries rather than O_TMPFILE + linkat: linkat cannot replace an existing record (a
+// rename through a second name would be needed anyway), Windows has no such flag and some file
+// systems refuse it. So the names killed writers leave are swept here when the records load.
 int removeStaleTemporaries(const std::string& path)
 {
     namespace fs = std::filesystem;
