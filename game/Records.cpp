@@ -96,7 +96,12 @@ bool ThrowRecords::write(const std::string& path, const Replay& replay)
     else if (writeFileAtomically(path, formatReplay(replay), error))
         return true;
     std::fprintf(stderr, "Throw records are not kept: %s\n", error.c_str());
+    // On screen without the folder's path, which can be longer than the screen is wide.
     writeFailure = error;
+    for (std::size_t at; (at = writeFailure.find(folder_ + "/")) != std::string::npos;)
+        writeFailure.erase(at, folder_.size() + 1);
+    for (std::size_t at; (at = writeFailure.find(folder_)) != std::string::npos;)
+        writeFailure.replace(at, folder_.size(), "the records folder");
     disabled_ = true;
     return false;
 }

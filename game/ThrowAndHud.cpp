@@ -175,8 +175,15 @@ HudFrame PlayState::composeHud(u32 screenWidth, u32 screenHeight, u32 buttonWidt
         textAt(hud.best, "BEST " + formatScore(records->best.score),
                hud.score.x + scoreWidth * 0.5f + 24.0f, hud.score.y, SF_BOTTOM);
     }
-    if (!message.empty() && now < messageUntil)
+    if (!message.empty() && now < messageUntil) {
         textAt(hud.message, message, float(screenWidth / 2), float(screenHeight / 3), SF_CENTER_X);
+        // A notice wider than the screen (a refusal's reason can be long) shrinks to fit it.
+        const float width =
+            app && app->textFont ? app->textFont->getTextWidth(message.c_str(), 1.0f) : 0.0f;
+        const float room = float(screenWidth) - 2.0f * float(kHudMargin);
+        if (width > room && room > 0)
+            hud.message.scale = room / width;
+    }
     return hud;
 }
 

@@ -189,6 +189,10 @@ TEST(Records, AnUnwritableFolderIsShownOnceOnScreen)
         GTEST_SKIP() << "no game data";
     HeadlessGame game(TUMBLOR_GAME_DIR);
     ASSERT_TRUE(game.ok()) << game.error();
+    fs::current_path(TUMBLOR_GAME_DIR);
+    game.app->spriteRenderer = new SpriteRenderer(game.device);
+    game.app->textFont = new BitmapFont(game.app->spriteRenderer, "data/font.png");
+    ASSERT_TRUE(game.app->textFont->load());
     game.start();
     PlayState& state = *game.state;
     const fs::path dir = freshFolder("records-screen");
@@ -204,9 +208,16 @@ TEST(Records, AnUnwritableFolderIsShownOnceOnScreen)
         const HudFrame hud = state.composeHud(1280, 720, 160, 64);
         if (round == 0) {
             EXPECT_TRUE(hud.message.visible);
-            EXPECT_NE(hud.message.text.find("THROW RECORDS ARE NOT KEPT: cannot make"),
-                      std::string::npos)
-                << hud.message.text;
+            EXPECT_EQ(
+                hud.message.text,
+                "THROW RECORDS ARE NOT KEPT: cannot make the records folder: Not a directory");
+            // Within the screen, also where it is narrow.
+            for (irr::u32 width : {1280u, 640u}) {
+                const HudFrame h = state.composeHud(width, 480, 160, 64);
+                EXPECT_LE(game.app->textFont->getTextWidth(h.message.text.c_str(), h.message.scale),
+                          float(width))
+                    << width;
+            }
         } else {
             EXPECT_FALSE(hud.message.visible) << hud.message.text;
         }
