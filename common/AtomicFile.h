@@ -1,8 +1,9 @@
 #pragma once
 // Small files written so that a crash or a power cut leaves the old content or the new one,
-// never a mix: the bytes go to a temporary file in the same folder, are flushed to the disk and
-// then renamed over the target. Also a bounded whole-file read and the FNV-1a 64 hash that
-// identifies file contents.
+// never a mix: the bytes go to a temporary file in the same folder (NAME.tmpPID, made new, never
+// through a link), are flushed to the disk and then renamed over the target. Also a bounded
+// whole-file read that takes plain files only, and the FNV-1a 64 hash that identifies file
+// contents.
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -11,8 +12,13 @@
 // temporary file is then removed and the old file is left as it was).
 bool writeFileAtomically(const std::string& path, const std::string& bytes, std::string& error);
 
+// Removes the temporary files a killed writer left beside path (NAME.tmpPID of a process that no
+// longer runs, or of this process). Returns how many were removed.
+int removeStaleTemporaries(const std::string& path);
+
 // Reads a whole file of at most maxBytes. False with a reason in error when it is missing,
-// unreadable or larger.
+// unreadable, larger, or not a plain file (a FIFO, a device or a folder, also behind a link:
+// refused at once, never waited on).
 bool readSmallFile(const std::string& path, std::size_t maxBytes, std::string& bytes,
                    std::string& error);
 

@@ -36,8 +36,14 @@ bool PlayState::load()
     dataHash = dataIdentity(".");
     records = std::make_unique<ThrowRecords>(
         keepRecords ? ThrowRecords::defaultFolder() : std::string(), dataHash);
-    records->load();
-    return loadPlayScene(*this);
+    if (!loadPlayScene(*this))
+        return false;
+    // The records are checked against the loaded figure and room: what this game cannot play is
+    // set aside now, not refused at every replay.
+    measureRoom();
+    records->load(
+        [this](const Replay& replay, std::string& error) { return checkReplay(replay, error); });
+    return true;
 }
 
 bool PlayState::update(u32 timeMs)

@@ -129,10 +129,21 @@ public:
     // at the same physics steps of the flight and ends after the same number of steps, so its
     // damage equals the original's bit for bit. False (with the reason) when it is refused.
     bool startReplay(const Replay& replay, std::string& error);
+    // Whether this game can play the replay: made on its data, every part known, every shove
+    // point inside roomBox, no score or damage beyond what a throw of its length can reach.
+    // Records that fail it are set aside when they load.
+    bool checkReplay(const Replay& replay, std::string& error) const;
+    // roomBox from the room's boxes as loaded, grown generously on every side.
+    void measureRoom();
+    // Whether every part of the figure is inside roomBox, in finite numbers. A replay whose
+    // figure leaves it is stopped (reset, with a notice) before the next physics step.
+    bool figureInRoom() const;
     // R (false) replays the last throw, B (true) the best; a refusal shows on screen and stderr.
     void replayKey(bool best);
     // The shown notice for a few seconds, and on stderr.
     void showMessage(const std::string& text);
+    // The shown notice only (what it tells is already on stderr).
+    void showNotice(const std::string& text);
     // The flight's physics step of one update; counts the steps, repeats a replay's shoves and
     // takes the checkpoints.
     void stepFlight();
@@ -150,6 +161,7 @@ public:
     bool keepRecords = false;              // write the records to the user's data folder
     uint64_t dataHash = 0;                 // identity of the loaded game data (game/Replay.h)
     std::unique_ptr<ThrowRecords> records; // last and best throw; made at load
+    irr::core::aabbox3df roomBox;          // where a replay's shoves may land (measureRoom)
     Replay recording;                      // the throw in flight (or just finished)
     Replay playback;                       // the replay being played
     bool replaying = false;                // the throw in flight (or just finished) is a replay

@@ -31,33 +31,56 @@ ThrowRecords::ThrowRecords(std::string folder, uint64_t dataHash)
 {
 }
 
-void ThrowRecords::load()
+void ThrowRecords::load(const Check& check)
 {
     if (disabled_)
         return;
-    hasBest = readRecord(bestPath(), best, bestForeign);
-    hasLast = readRecord(lastPath(), last, lastForeign);
+    for (const std::string& path : {bestPath(), lastPath()})
+        if (const int removed = removeStaleTemporaries(path))
+            std::fprintf(stderr, "Removed %d temporary file%s a stopped game left beside %s\n",
+                         removed, removed == 1 ? "" : "s", path.c_str());
+    hasBest = readRecord(bestPath(), check, best, bestForeign, bestRefusal);
+    hasLast = readRecord(lastPath(), check, last, lastForeign, lastRefusal);
 }
 
-bool ThrowRecords::readRecord(const std::string& path, Replay& replay, bool& foreign)
+bool ThrowRecords::readRecord(const std::string& path, const Check& check, Replay& replay,
+                              bool& foreign, std::string& refusal)
 {
+    namespace fs = std::filesystem;
     foreign = false;
+    refusal.clear();
     std::error_code failed;
-    if (!std::filesystem::exists(path, failed))
+    // Whatever has the name counts, even a link to nothing: it is in the way of the record.
+    if (!fs::exists(fs::symlink_status(path, failed)))
         return false;
-    std::string error;
-    bool ok = loadReplayFile(path, replay, error);
+    const std::string name = fs::path(path).filename().string();
+    std::string text, error;
+    bool ok = readSmallFile(path, kReplayMaxBytes, text, error);
+    // The reason names the record, not its whole path: it is shown on screen at B or R.
+    for (std::size_t at; !ok && (at = error.find(path)) != std::string::npos;)
+        error.replace(at, path.size(), name);
+    if (ok && !parseReplay(text, replay, error)) {
+        ok = false;
+        error = name + ", " + error;
+    }
     if (ok && replay.dataHash != dataHash_) {
         ok = false;
         foreign = true;
-        error = path + " was made on other game data";
+        error = name + " was made on other game data";
     }
+    if (ok && check && !check(replay, error))
+        ok = false;
     if (ok)
         return true;
+    replay = Replay{};
+    refusal = error;
     const std::string aside = path + ".bad";
-    std::filesystem::rename(path, aside, failed);
-    std::fprintf(stderr, "Record set aside as %s: %s\n", failed ? "(rename failed)" : aside.c_str(),
-                 error.c_str());
+    fs::rename(path, aside, failed);
+    if (failed)
+        std::fprintf(stderr, "Record %s could not be set aside as %s (%s): %s\n", path.c_str(),
+                     aside.c_str(), failed.message().c_str(), error.c_str());
+    else
+        std::fprintf(stderr, "Record set aside as %s: %s\n", aside.c_str(), error.c_str());
     return false;
 }
 
@@ -73,6 +96,12 @@ bool ThrowRecords::write(const std::string& path, const Replay& replay)
     else if (writeFileAtomically(path, formatReplay(replay), error))
         return true;
     std::fprintf(stderr, "Throw records are not kept: %s\n", error.c_str());
+    // On screen without the folder's path, which can be longer than the screen is wide.
+    writeFailure = error;
+    for (std::size_t at; (at = writeFailure.find(folder_ + "/")) != std::string::npos;)
+        writeFailure.erase(at, folder_.size() + 1);
+    for (std::size_t at; (at = writeFailure.find(folder_)) != std::string::npos;)
+        writeFailure.replace(at, folder_.size(), "the records folder");
     disabled_ = true;
     return false;
 }

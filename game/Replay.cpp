@@ -90,6 +90,15 @@ std::vector<uint32_t> replayCheckSteps(uint32_t steps)
     return at;
 }
 
+int roundedScore(double score)
+{
+    if (!(score > 0)) // also NaN
+        return 0;
+    if (score >= double(kReplayMaxShownScore))
+        return kReplayMaxShownScore;
+    return static_cast<int>(score + 0.5);
+}
+
 std::string formatPoseHash(uint64_t hash)
 {
     return "0x" + formatDataHash(hash);
@@ -97,21 +106,47 @@ std::string formatPoseHash(uint64_t hash)
 
 std::string formatReplay(const Replay& replay)
 {
-    std::string out = std::string(kVersionLine) + "\n";
-    out += "simulation: " + std::to_string(replay.simulation) + "\n";
+    const bool version1 = replay.version == 1;
+    std::string out = std::string(version1 ? kVersion1Line : kVersionLine) + "\n";
+    if (!version1)
+        out += "simulation: " + std::to_string(replay.simulation) + "\n";
     out += "data: " + formatDataHash(replay.dataHash) + "\n";
     out += std::string("kind: ") + (replay.launchedByShove ? "shove" : "launch") + "\n";
+    if (version1)
+        out += "clock: " + hexFloat(replay.clock) + "\n";
     for (const ReplayShove& s : replay.shoves)
         out += "shove: " + std::to_string(s.step) + " " + s.part + " " + hexFloat(s.x) + " " +
             hexFloat(s.y) + " " + hexFloat(s.z) + "\n";
     out += "steps: " + std::to_string(replay.steps) + "\n";
-    for (const ReplayCheck& c : replay.checks)
-        out += "check: " + std::to_string(c.step) + " " + formatPoseHash(c.hash) + "\n";
+    if (!version1)
+        for (const ReplayCheck& c : replay.checks)
+            out += "check: " + std::to_string(c.step) + " " + formatPoseHash(c.hash) + "\n";
     out += "score: " + std::to_string(replay.shownScore) + " " + hexFloat(replay.score) + "\n";
     for (const ReplayPartDamage& d : replay.damage)
         out += "damage: " + d.part + " " + hexFloat(d.damage) + "\n";
     return out;
 }
+
+namespace {
+// "byte 0x09" and, for the bytes a text editor leaves most often, what it is.
+std::string describeByte(unsigned char c)
+{
+    char text[80];
+    const char* what = c == '\t' ? " (a tab)"
+        : c == '\r'              ? " (a carriage return without a line feed)"
+        : c == 0                 ? " (a zero byte)"
+        : c >= 0x80              ? " (not ASCII)"
+                                 : "";
+    std::snprintf(text, sizeof text, "byte 0x%02x%s", c, what);
+    return text;
+}
+
+bool validPoint(const ReplayShove& s)
+{
+    return std::fabs(s.x) <= kReplayMaxCoordinate && std::fabs(s.y) <= kReplayMaxCoordinate &&
+        std::fabs(s.z) <= kReplayMaxCoordinate;
+}
+} // namespace
 
 bool parseReplay(const std::string& text, Replay& replay, std::string& error)
 {
@@ -120,9 +155,14 @@ bool parseReplay(const std::string& text, Replay& replay, std::string& error)
         error = "larger than " + std::to_string(kReplayMaxBytes) + " bytes";
         return false;
     }
-    bool version1 = false, haveSimulation = false, haveData = false, haveKind = false,
-         haveClock = false, haveSteps = false, haveScore = false;
-    std::size_t at = 0;
+    bool haveSimulation = false, haveData = false, haveKind = false, haveClock = false,
+         haveSteps = false, haveScore = false;
+    // A UTF-8 byte-order mark, as Windows editors save text, opens the file at most.
+    std::size_t at = text.compare(0, 3, "\xef\xbb\xbf") == 0 ? 3 : 0;
+    if (at == text.size()) {
+        error = "empty file";
+        return false;
+    }
     int lineNumber = 0;
     std::vector<std::string> f;
     auto fail = [&](const std::string& reason) {
@@ -134,20 +174,27 @@ bool parseReplay(const std::string& text, Replay& replay, std::string& error)
         const std::size_t end = text.find('\n', at);
         if (end == std::string::npos)
             return fail("no line end (the file is cut short)");
-        const std::string line = text.substr(at, end - at);
+        // CRLF line ends (Windows) read as LF.
+        const std::size_t cut = end > at && text[end - 1] == '\r' ? end - 1 : end;
+        const std::string line = text.substr(at, cut - at);
         at = end + 1;
         if (line.size() > kReplayMaxLine)
             return fail("longer than " + std::to_string(kReplayMaxLine) + " characters");
-        for (unsigned char c : line)
+        for (std::size_t i = 0; i < line.size(); ++i) {
+            const unsigned char c = static_cast<unsigned char>(line[i]);
             if (c < 0x20 || c > 0x7e)
-                return fail("a character that is not printable ASCII");
+                return fail(describeByte(c) + " at column " + std::to_string(i + 1) +
+                            " is not printable ASCII");
+        }
         if (lineNumber == 1) {
-            version1 = line == kVersion1Line;
-            if (line != kVersionLine && !version1)
+            if (line == kVersion1Line)
+                replay.version = 1;
+            else if (line != kVersionLine)
                 return fail(std::string("not a replay of a known version (expected \"") +
                             kVersionLine + "\")");
             continue;
         }
+        const bool version1 = replay.version == 1;
         const std::size_t colon = line.find(": ");
         if (colon == std::string::npos)
             return fail("not \"key: value\"");
@@ -174,9 +221,8 @@ bool parseReplay(const std::string& text, Replay& replay, std::string& error)
             replay.simulation = static_cast<uint32_t>(n);
             haveSimulation = true;
         } else if (key == "clock" && version1) {
-            double clock = 0;
-            if (haveClock || f.size() != 1 || !parseFinite(f[0], clock) || clock < 0 ||
-                clock > kReplayMaxClock)
+            if (haveClock || f.size() != 1 || !parseFinite(f[0], replay.clock) ||
+                replay.clock < 0 || replay.clock > kReplayMaxClock)
                 return fail("clock wants one time in ms from 0 to 2^32, once");
             haveClock = true;
         } else if (key == "shove") {
@@ -195,11 +241,14 @@ bool parseReplay(const std::string& text, Replay& replay, std::string& error)
             s.part = f[1];
             if (!parseFloat(f[2], s.x) || !parseFloat(f[3], s.y) || !parseFloat(f[4], s.z))
                 return fail("shove point is not three exact finite floats");
+            if (!validPoint(s))
+                return fail("shove point farther than " +
+                            std::to_string(int(kReplayMaxCoordinate)) + " on an axis");
             replay.shoves.push_back(s);
         } else if (key == "steps") {
             if (haveSteps || f.size() != 1 || !parseUnsigned(f[0], kReplayMaxSteps, n) || n == 0)
                 return fail("steps wants one count from 1 to " + std::to_string(kReplayMaxSteps) +
-                            ", once");
+                            " (one throw), once");
             replay.steps = static_cast<uint32_t>(n);
             haveSteps = true;
         } else if (key == "check" && !version1) {
@@ -219,10 +268,14 @@ bool parseReplay(const std::string& text, Replay& replay, std::string& error)
             replay.checks.push_back(
                 {static_cast<uint32_t>(n), std::strtoull(h.c_str() + 2, nullptr, 16)});
         } else if (key == "score") {
-            if (haveScore || f.size() != 2 || !parseUnsigned(f[0], 2000000000u, n) ||
+            if (haveScore || f.size() != 2 ||
+                !parseUnsigned(f[0], uint64_t(kReplayMaxShownScore), n) ||
                 !parseFinite(f[1], replay.score) || replay.score < 0)
                 return fail("score wants the shown score and the exact score, once");
             replay.shownScore = static_cast<int>(n);
+            if (replay.score > double(kReplayMaxShownScore) ||
+                replay.shownScore != roundedScore(replay.score))
+                return fail("the shown score " + f[0] + " is not the exact score rounded");
             haveScore = true;
         } else if (key == "damage") {
             ReplayPartDamage d;
@@ -230,18 +283,22 @@ bool parseReplay(const std::string& text, Replay& replay, std::string& error)
                 return fail("damage wants a part name and an exact float");
             if (replay.damage.size() >= kReplayMaxParts)
                 return fail("more than " + std::to_string(kReplayMaxParts) + " damage lines");
+            for (const ReplayPartDamage& other : replay.damage)
+                if (other.part == f[0])
+                    return fail("a second damage line for " + f[0]);
             d.part = f[0];
             replay.damage.push_back(d);
         } else {
             return fail("unknown key \"" + key.substr(0, 32) + "\"");
         }
     }
-    if (lineNumber == 0)
-        return fail("empty file");
-    if (version1) {
+    if (replay.version == 1) {
         replay.simulation = 1;
         if (!haveData || !haveKind || !haveClock || !haveSteps || !haveScore)
             return fail("data, kind, clock, steps and score are all needed");
+        // The clock stops at the end of its range: a flight past it would never end.
+        if (replay.clock + replay.steps * kReplayStepMs > kReplayMaxClock)
+            return fail("the flight runs past the end of the clock");
     } else {
         if (!haveSimulation || !haveData || !haveKind || !haveSteps || !haveScore)
             return fail("simulation, data, kind, steps and score are all needed");

@@ -17,9 +17,14 @@
 //   score: 1234 0x1.348p+10         the shown score and the exact total damage x 1000
 //   damage: head 0x1.2p-4           per part, optional
 // Version 1 files (simulation 1) have no simulation and check lines, and a "clock:" line (the
-// physics clock at the launch, which timed hits then); they still read.
-// Reading treats the file as hostile: sizes and counts are bounded, anything malformed is
-// refused with the line number and the reason.
+// physics clock at the launch, which timed hits then); they still read, and write back as they
+// were.
+// Reading treats the file as hostile (it may be another player's): sizes, counts and values are
+// bounded (the kReplay limits below), anything malformed is refused with the line number and the
+// reason. Line ends may be LF or CRLF and a UTF-8 byte-order mark may open the file (as Windows
+// editors save it); any other byte outside printable ASCII is refused by its value. What an
+// accepted file may still hold that this game cannot play (an unknown part, a point outside the
+// room, a score no throw can reach) is checked by the play state against its data.
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -48,12 +53,14 @@ constexpr uint32_t kSimulationVersion = 2;
 constexpr uint32_t kReplayCheckInterval = 30; // physics steps between checkpoints
 
 struct Replay {
+    uint32_t version = 2; // of the file format: 1 or 2
     uint32_t simulation = kSimulationVersion;
     uint64_t dataHash = 0;
     bool launchedByShove = true; // false: Space or the button started it
     std::vector<ReplayShove> shoves;
     uint32_t steps = 0;
     std::vector<ReplayCheck> checks; // empty in version 1 files
+    double clock = 0;                // version 1 files only: the physics clock at the launch, ms
     int shownScore = 0;
     double score = 0; // total damage x 1000, exact
     std::vector<ReplayPartDamage> damage;
@@ -61,12 +68,30 @@ struct Replay {
 
 constexpr std::size_t kReplayMaxBytes = 256 * 1024;
 constexpr std::size_t kReplayMaxLine = 256;
-constexpr std::size_t kReplayMaxShoves = 4096;
-constexpr uint32_t kReplayMaxSteps = 100000;
+// A throw flies kThrowSteps (600) physics steps; version 1 throws ended on the state's clock after
+// 600 or 601, and a throw whose physics stalls gets one second more of that clock. One second of
+// steps over the flight (60) keeps every throw the game ever wrote and lets no replay play longer
+// than the longest throw, 11 s.
+constexpr uint32_t kReplayMaxSteps = 660;
+// The game takes at most one shove an update and steps the physics once an update, or skips an
+// update when its clock runs a fraction ahead: two shoves a step is more than any throw holds.
+// (The most a replay can hold then writes back within kReplayMaxBytes.)
+constexpr std::size_t kReplayMaxShoves = 2 * kReplayMaxSteps;
+constexpr double kReplayStepMs = 1000.0 / 60.0; // physics clock per step (kTickMs)
 constexpr std::size_t kReplayMaxParts = 256;
 constexpr std::size_t kReplayMaxNameLength = 64;
-constexpr double kReplayMaxClock = 4294967295.0; // version 1 files' clock, ms
+// Version 1 files' clock, ms: the launch and the whole flight after it within the clock's range.
+constexpr double kReplayMaxClock = 4294967295.0;
 constexpr uint32_t kReplayMaxSimulation = 1000000;
+// Every coordinate of a shove point, world units: far beyond any room, far below the positions at
+// which the physics fails (about 1e9). The play state also wants the point inside its room.
+constexpr float kReplayMaxCoordinate = 1000.0f;
+// The shown score is the exact score rounded (roundedScore); both at most this.
+constexpr int kReplayMaxShownScore = 2000000000;
+
+// The score a player sees for an exact score: rounded half up, clamped to 0 .. kReplayMaxShownScore
+// (NaN gives 0), so any value formats as a number in that range.
+int roundedScore(double score);
 
 // The steps at which a flight of this many steps takes its checkpoints, in order.
 std::vector<uint32_t> replayCheckSteps(uint32_t steps);

@@ -22,11 +22,10 @@
 using namespace irr;
 
 namespace {
+// Rounded and clamped (roundedScore): whatever a record holds shows as a number in range.
 std::string formatScore(double shownScore)
 {
-    char text[32];
-    std::snprintf(text, sizeof text, "%d", static_cast<int>(shownScore + 0.5));
-    return text;
+    return std::to_string(roundedScore(shownScore));
 }
 } // namespace
 

@@ -10,9 +10,15 @@
 #include "physics/RagdollModel.h"
 #include "ui/Font.h"
 
+#include <algorithm>
+#include <cmath>
 #include <cstdio>
 
 using namespace irr;
+
+static_assert(kReplayStepMs == kTickMs, "a replay's steps are the physics steps");
+static_assert(kReplayMaxSteps >= kThrowSteps + 1 && kReplayMaxSteps <= kThrowSteps + 60,
+              "a replay is at most a second of steps longer than a throw");
 
 namespace {
 constexpr u32 kMessageMs = 4000;
@@ -21,11 +27,45 @@ constexpr u32 kMessageMs = 4000;
 void PlayState::showMessage(const std::string& text)
 {
     std::fprintf(stderr, "%s\n", text.c_str());
+    showNotice(text);
+}
+
+void PlayState::showNotice(const std::string& text)
+{
     message = text;
     messageUntil = now + kMessageMs;
 }
 
-bool PlayState::startReplay(const Replay& replay, std::string& error)
+void PlayState::measureRoom()
+{
+    // Every room box's extent as the scene placed it; the floor plane has none.
+    roomBox = core::aabbox3df(0, 0, 0, 0, 0, 0);
+    bool first = true;
+    if (app && app->physics.world)
+        for (const auto& entry : app->physics.world->sceneObjects) {
+            const dGeomID geom = entry.second->handle()->geom;
+            if (!geom || entry.second->type != OBJ_BOX)
+                continue;
+            dReal b[6];
+            dGeomGetAABB(geom, b);
+            const core::aabbox3df box(static_cast<float>(b[0]), static_cast<float>(b[2]),
+                                      static_cast<float>(b[4]), static_cast<float>(b[1]),
+                                      static_cast<float>(b[3]), static_cast<float>(b[5]));
+            if (first)
+                roomBox = box;
+            else
+                roomBox.addInternalBox(box);
+            first = false;
+        }
+    // A generous box: the room's largest extent again beyond it on every side. Points on the
+    // figure, which the room's walls keep in, are always far inside.
+    const core::vector3df extent = roomBox.getExtent();
+    const float margin = std::max(std::max(extent.X, extent.Y), std::max(extent.Z, 1.0f));
+    roomBox.MinEdge -= core::vector3df(margin);
+    roomBox.MaxEdge += core::vector3df(margin);
+}
+
+bool PlayState::checkReplay(const Replay& replay, std::string& error) const
 {
     const RagdollModel* model = app ? app->physics.model : nullptr;
     if (!model) {
@@ -42,6 +82,43 @@ bool PlayState::startReplay(const Replay& replay, std::string& error)
             error = "the replay shoves a part this ragdoll does not have: " + shove.part;
             return false;
         }
+    for (const ReplayShove& shove : replay.shoves) {
+        if (!roomBox.isPointInside(core::vector3df(shove.x, shove.y, shove.z))) {
+            char text[120];
+            std::snprintf(text, sizeof text,
+                          "the replay shoves %s at (%g, %g, %g), outside the room",
+                          shove.part.c_str(), shove.x, shove.y, shove.z);
+            error = text;
+            return false;
+        }
+    }
+    for (const ReplayPartDamage& d : replay.damage) {
+        const RagdollBody* part = findPart(model, d.part.c_str());
+        if (!part) {
+            error = "the replay burns a part this ragdoll does not have: " + d.part;
+            return false;
+        }
+        if (d.damage > maxFlightDamage(part, replay.steps) * 1.00001f) {
+            error = "the replay's damage of " + d.part + " is more than a throw can do";
+            return false;
+        }
+    }
+    // The most any flight of this length can score (every part burnt at the top speed as often
+    // as the burn counts), so a forged best can always be beaten.
+    const double most = double(maxTotalDamage(model, replay.steps)) * kScoreScale;
+    if (replay.score > most) {
+        error = "the replay's score " + std::to_string(replay.shownScore) +
+            " is more than a throw can reach (" + std::to_string(roundedScore(most)) + ")";
+        return false;
+    }
+    return true;
+}
+
+bool PlayState::startReplay(const Replay& replay, std::string& error)
+{
+    if (!checkReplay(replay, error))
+        return false;
+    const RagdollModel* model = app->physics.model;
     reset();
     replaying = true;
     playback = replay;
@@ -66,6 +143,12 @@ void PlayState::replayKey(bool best)
     if (!have && (best ? records->bestForeign : records->lastForeign)) {
         showMessage(best ? "REPLAY REFUSED: THE BEST THROW WAS MADE ON OTHER GAME DATA"
                          : "REPLAY REFUSED: THE LAST THROW WAS MADE ON OTHER GAME DATA");
+        return;
+    }
+    // A record set aside when it loaded: why, at every press (until a throw takes its place).
+    const std::string& refusal = best ? records->bestRefusal : records->lastRefusal;
+    if (!have && !refusal.empty()) {
+        showMessage("REPLAY REFUSED: " + refusal);
         return;
     }
     if (!have) {
@@ -96,8 +179,36 @@ void PlayState::stepFlight()
         return;
     }
     ++flightSteps;
+    // A stranger's shoves may fling the figure so hard that the next step would fail inside the
+    // physics (it stops the program on positions it cannot place): the replay stops first.
+    if (replaying && !figureInRoom()) {
+        const uint32_t step = flightSteps;
+        reset();
+        showMessage("REPLAY STOPPED: THE FIGURE LEFT THE ROOM AT STEP " + std::to_string(step));
+        return;
+    }
     if (flightSteps % kReplayCheckInterval == 0)
         checkpoint();
+}
+
+bool PlayState::figureInRoom() const
+{
+    if (!app || !app->physics.world)
+        return true;
+    for (const RagdollBody* part : app->physics.world->partTable) {
+        if (!part || !part->physics.body)
+            continue;
+        const dReal* p = dBodyGetPosition(part->physics.body);
+        const dReal* q = dBodyGetQuaternion(part->physics.body);
+        for (int i = 0; i < 4; ++i)
+            if (!std::isfinite(q[i]))
+                return false;
+        // Written so that NaN fails it too.
+        if (!(p[0] >= roomBox.MinEdge.X && p[0] <= roomBox.MaxEdge.X && p[1] >= roomBox.MinEdge.Y &&
+              p[1] <= roomBox.MaxEdge.Y && p[2] >= roomBox.MinEdge.Z && p[2] <= roomBox.MaxEdge.Z))
+            return false;
+    }
+    return true;
 }
 
 void PlayState::checkpoint()
@@ -138,19 +249,25 @@ void PlayState::throwFinished()
     if (replaying) {
         // A replay that does not come out as recorded means the data or the code changed.
         if (!(damageScore == playback.score) || divergence.found)
-            showMessage("replay scored " + std::to_string(static_cast<int>(damageScore + 0.5)) +
+            showMessage("replay scored " + std::to_string(roundedScore(damageScore)) +
                         ", recorded " + std::to_string(playback.shownScore));
         return;
     }
     recording.steps = flightSteps;
     recording.score = damageScore;
-    recording.shownScore = static_cast<int>(damageScore + 0.5);
+    recording.shownScore = roundedScore(damageScore);
     recording.damage.clear();
     for (const auto& p : parts)
         if (p.second != 0.0f)
             recording.damage.push_back({p.first, p.second});
-    if (records && recording.steps > 0 && recording.shoves.size() <= kReplayMaxShoves)
+    if (records && recording.steps > 0 && recording.shoves.size() <= kReplayMaxShoves) {
         records->throwFinished(recording);
+        // Already on stderr; once on screen too, as the records stop being written.
+        if (!records->writeFailure.empty()) {
+            showNotice("THROW RECORDS ARE NOT KEPT: " + records->writeFailure);
+            records->writeFailure.clear();
+        }
+    }
 }
 
 DamageReportLayout PlayState::composeReport(u32, u32 screenHeight, u32, u32 buttonHeight) const

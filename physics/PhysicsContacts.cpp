@@ -2,6 +2,7 @@
 // ragdoll part touching the hot stones (a box whose scene node is named "kivi").
 #include "physics/PhysicsSystem.h"
 #include "physics/PhysicsWorld.h"
+#include "physics/Ragdoll.h"
 #include "physics/RagdollModel.h"
 
 #include <irrlicht.h>
@@ -119,4 +120,36 @@ void physicsNearCallback(void* data, dGeomID o1, dGeomID o2)
         if (part)
             burn(world, part, partBody, contacts[0], contacts[i]);
     }
+}
+
+float maxFlightDamage(const RagdollBody* part, uint32_t steps)
+{
+    // The burn above, at its most: every step's hit clock (as hitClockMs gives it during that
+    // step's collisions) counts a hit whenever kHitIntervalMs have passed since the last one, at
+    // the top hit speed. Float sums only grow with their terms, so this sum, taken as the burn
+    // takes it, is at least any flight's.
+    if (!part)
+        return 0;
+    const float w = static_cast<float>(kMaxHitSpeed - kMinHitSpeed);
+    float damage = 0;
+    uint32_t lastHit = 0;
+    for (uint32_t step = 0; step < steps; ++step) {
+        const uint32_t t = kHitIntervalMs + static_cast<uint32_t>(step * kTickMs);
+        if (t < lastHit + kHitIntervalMs)
+            continue;
+        lastHit = t;
+        damage += part->damageFactor * w;
+    }
+    return damage;
+}
+
+float maxTotalDamage(const RagdollModel* model, uint32_t steps)
+{
+    // In totalDamage's order; a margin of 1e-5 of the sum covers a compiler that fuses the
+    // burn's multiply and add (one rounding fewer per hit).
+    float sum = 0;
+    if (model)
+        for (const auto& entry : model->bodies)
+            sum += maxFlightDamage(entry.second, steps);
+    return sum * 1.00001f;
 }

@@ -44,6 +44,11 @@ RagdollBody* findPart(const RagdollModel* model, const char* name);
 void setupPartTables(RagdollModel* model);
 // Sum of all parts' damage (ascending file id).
 float totalDamage(const RagdollModel* model);
+// The most damage the burn can give a part in a flight of this many physics steps (a hit at the
+// top hit speed every kHitIntervalMs of the hit clock), and the most totalDamage can then reach
+// (with a small margin for rounding). A replay's score is checked against it.
+float maxFlightDamage(const RagdollBody* part, uint32_t steps);
+float maxTotalDamage(const RagdollModel* model, uint32_t steps);
 // Tints every part mesh by its glow (white .. red) and fades the glow by 0.02.
 void fadeGlow(RagdollModel* model);
 

@@ -1,11 +1,13 @@
 #!/usr/bin/env bash
 # Builds the fuzz targets (clang, ASan + UBSan, in build-fuzz/), makes their seed corpora from the
-# content tool's generated data and runs each target for a while. Exits non-zero on any finding
-# and prints where the crashing input was saved.
+# content tool's generated data and the replays (committed and recorded by the test suite) and
+# runs each target for a while. Exits non-zero on any finding and prints where the crashing input
+# was saved.
 #
 #   scripts/fuzz.sh [SECONDS] [TARGET...]
 # SECONDS per target (default $FUZZ_SECONDS or 20); TARGETs default to every built one.
 # TUMBLOR_DATA_DIR: the generated data folder (default build/game/data, made by scripts/setup.sh).
+# TUMBLOR_TEST_REPLAYS: the replays the test suite recorded (default build/test-replays).
 # Corpora grow in build-fuzz/fuzz/<target>/corpus between runs; findings go to
 # build-fuzz/fuzz/findings/.
 set -euo pipefail
@@ -82,6 +84,18 @@ mkdir -p "$tmp/ui"
 unzip -q -o "$data/ui.zip" '*.png' -d "$tmp/ui"
 mkdir -p "$seeds/fuzz_image_check"
 cp "$data/font.png" "$data/fontbignum.png" "$tmp"/ui/*.png "$seeds/fuzz_image_check/"
+
+# Replays: the golden throws, the throws the test suite recorded (build/test-replays, once the
+# suite has run), one of them as a Windows editor saves it (CRLF, a byte-order mark) and in the
+# first version of the format (a clock line, no simulation or checks).
+mkdir -p "$seeds/fuzz_replay_reader"
+for f in tests/data/replays/*.replay "${TUMBLOR_TEST_REPLAYS:-$root/build/test-replays}"/*.replay; do
+  if [ -f "$f" ]; then cp "$f" "$seeds/fuzz_replay_reader/$(basename "$f" .replay)"; fi
+done
+first=tests/data/replays/neck-then-calf.replay
+{ printf '\xef\xbb\xbf'; sed 's/$/\r/' "$first"; } >"$seeds/fuzz_replay_reader/windows-editor"
+sed -e '1s/ 2$/ 1/' -e '/^simulation:/d' -e '/^check:/d' \
+  -e 's/^kind: .*/&\nclock: 0x1.fc55555555555p+9/' "$first" >"$seeds/fuzz_replay_reader/version-1"
 
 # Inputs that once broke a reader (tests/fuzz/regressions/<target>/) are replayed every run.
 for dir in tests/fuzz/regressions/*/; do

@@ -8,6 +8,7 @@
 #include <fstream>
 #include <random>
 
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -66,6 +67,70 @@ TEST(AtomicFile, KilledWriterLeavesTheOldOrTheNewFile)
         waitpid(child, nullptr, 0);
         ASSERT_TRUE(readSmallFile(path, 1000000, back, error)) << error;
         EXPECT_TRUE(back == a || back == b) << "round " << round << ": " << back.size() << " bytes";
+    }
+    // What the killed writers left is removed at the next load; the record stays.
+    removeStaleTemporaries(path);
+    EXPECT_EQ(std::distance(fs::directory_iterator(dir), fs::directory_iterator()), 1);
+    fs::remove_all(dir);
+}
+
+// Only the temporary files of writers that are gone (or of this process) are removed; a running
+// writer's and other names stay.
+TEST(AtomicFile, RemovesOnlyStaleTemporaries)
+{
+    const fs::path dir = freshFolder("atomic-stale");
+    const std::string path = (dir / "best.replay").string();
+    const pid_t gone = fork();
+    if (gone == 0)
+        _exit(0);
+    waitpid(gone, nullptr, 0);
+    const std::string goneName = "best.replay.tmp" + std::to_string(gone);
+    const std::string mine = "best.replay.tmp" + std::to_string(getpid());
+    const std::string running = "best.replay.tmp" + std::to_string(getppid());
+    for (const std::string& name :
+         {goneName, mine, running, std::string("best.replay.tmp"), std::string("best.replay.tmp1x"),
+          std::string("last.replay.tmp") + std::to_string(gone), std::string("best.replay")})
+        std::ofstream(dir / name) << "x";
+    EXPECT_EQ(removeStaleTemporaries(path), 2);
+    EXPECT_FALSE(fs::exists(dir / goneName) || fs::exists(dir / mine));
+    for (const char* kept : {"best.replay", "best.replay.tmp", "best.replay.tmp1x"})
+        EXPECT_TRUE(fs::exists(dir / kept)) << kept;
+    EXPECT_TRUE(fs::exists(dir / running));
+    EXPECT_EQ(removeStaleTemporaries((dir / "none" / "x").string()), 0) << "no folder: nothing";
+    fs::remove_all(dir);
+}
+
+// A file or a link planted at the temporary name is never written through.
+TEST(AtomicFile, NeverWritesThroughAPlantedTemporary)
+{
+    const fs::path dir = freshFolder("atomic-planted");
+    const std::string path = (dir / "record").string();
+    std::ofstream(dir / "victim") << "keep me";
+    fs::create_symlink(dir / "victim", path + ".tmp" + std::to_string(getpid()));
+    std::string error, back;
+    ASSERT_TRUE(writeFileAtomically(path, "new record", error)) << error;
+    ASSERT_TRUE(readSmallFile(path, 100, back, error)) << error;
+    EXPECT_EQ(back, "new record");
+    ASSERT_TRUE(readSmallFile((dir / "victim").string(), 100, back, error)) << error;
+    EXPECT_EQ(back, "keep me");
+    fs::remove_all(dir);
+}
+
+// A FIFO, a device or a folder (also behind a link) is refused at once, never waited on.
+TEST(AtomicFile, ReadsPlainFilesOnly)
+{
+    const fs::path dir = freshFolder("atomic-plain");
+    ASSERT_EQ(mkfifo((dir / "fifo").c_str(), 0600), 0);
+    fs::create_directory(dir / "folder");
+    fs::create_directory_symlink(dir / "folder", dir / "link-to-folder");
+    fs::create_symlink("/dev/zero", dir / "link-to-device");
+    fs::create_symlink(dir / "fifo", dir / "link-to-fifo");
+    std::string back = "old", error;
+    for (const char* name :
+         {"fifo", "folder", "link-to-folder", "link-to-device", "link-to-fifo"}) {
+        EXPECT_FALSE(readSmallFile((dir / name).string(), 1000, back, error)) << name;
+        EXPECT_NE(error.find("not a plain file"), std::string::npos) << name << ": " << error;
+        EXPECT_TRUE(back.empty()) << name;
     }
     fs::remove_all(dir);
 }

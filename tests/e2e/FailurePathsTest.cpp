@@ -7,9 +7,14 @@
 
 #include <chrono>
 #include <filesystem>
+#include <fstream>
 #include <functional>
+#include <regex>
+#include <sstream>
 #include <string>
 #include <thread>
+
+#include <sys/stat.h>
 
 namespace fs = std::filesystem;
 
@@ -129,4 +134,47 @@ TEST(SoundFailures, NoSoundDeviceGivesOneMessageAndASilentGame)
     EXPECT_EQ(game.waitExit(10000), 0) << game.output();
     EXPECT_EQ(occurrences(game.output(), "Sound Disabled: Unable to initialize sound!"), 1)
         << game.output();
+}
+
+// Records from a stranger: a best throw shoved at y = 2^30 (which would stop the physics, and so
+// the program) and a FIFO where the last throw should be (which would hold the start-up until a
+// writer came). Both are set aside at start; B and R say why on screen, and the game goes on.
+TEST(HostileRecords, AFarShoveAndAFifoAreRefusedAndTheGameGoesOn)
+{
+    const std::string folder =
+        GameProcess::makeGameFolder("hostile-records", GameProcess::shippedConfig());
+    const fs::path records = fs::path(folder) / "xdg-data" / "doded-tumblor";
+    fs::create_directories(records);
+    std::ifstream golden(std::string(TUMBLOR_SOURCE_DIR) + "/tests/data/replays/neck.replay");
+    std::stringstream text;
+    text << golden.rdbuf();
+    std::ofstream(records / "best.replay")
+        << std::regex_replace(text.str(), std::regex("(shove: 0 Neck [^ ]+) [^ ]+"), "$1 0x1p+30");
+    ASSERT_EQ(mkfifo((records / "last.replay").c_str(), 0600), 0);
+
+    GameProcess game;
+    ASSERT_TRUE(game.start(folder, "./tumblor", {"SDL_AUDIODRIVER=dummy"}));
+    const unsigned long window = game.waitForWindow("Brimlok - Doded Tumblor", 30000);
+    ASSERT_NE(window, 0u) << game.output();
+    // The first presses end the splash and the intro; one in the sauna is refused.
+    const std::string id = std::to_string(window);
+    for (int i = 0; i < 60 && game.output().find("REPLAY REFUSED") == std::string::npos; ++i) {
+        GameProcess::run("xdotool windowfocus --sync " + id + " key b >/dev/null 2>&1");
+        std::this_thread::sleep_for(std::chrono::milliseconds(500));
+    }
+    EXPECT_NE(game.output().find("REPLAY REFUSED: best.replay, line 5: shove point farther than"),
+              std::string::npos)
+        << game.output();
+    const std::string shots = std::string(TUMBLOR_BINARY_DIR) + "/test-shots";
+    fs::create_directories(shots);
+    GameProcess::capture(window, shots + "/hostile-best-refused.png");
+    GameProcess::run("xdotool key r >/dev/null 2>&1");
+    std::this_thread::sleep_for(std::chrono::milliseconds(1000));
+    EXPECT_NE(game.output().find("REPLAY REFUSED: last.replay is not a plain file"),
+              std::string::npos)
+        << game.output();
+    EXPECT_TRUE(game.running()) << game.output();
+    GameProcess::requestClose(window);
+    EXPECT_EQ(game.waitExit(10000), 0) << game.output();
+    EXPECT_TRUE(fs::exists(records / "best.replay.bad") && fs::exists(records / "last.replay.bad"));
 }

@@ -8,9 +8,13 @@
 #include "ui/SpriteFlags.h"
 #include "ui/SpriteRenderer.h"
 
+#include <functional>
+
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+
+#include <sys/stat.h>
 
 namespace fs = std::filesystem;
 
@@ -78,10 +82,86 @@ TEST(Records, UnwritableFolderKeepsThrowsInMemoryOnly)
     ThrowRecords records((dir / "plain" / "doded-tumblor").string(), 42);
     records.load();
     EXPECT_TRUE(records.throwFinished(throwScoring(7)));
+    EXPECT_NE(records.writeFailure.find("cannot make"), std::string::npos) << records.writeFailure;
+    records.writeFailure.clear();
     EXPECT_FALSE(records.throwFinished(throwScoring(2)));
+    EXPECT_TRUE(records.writeFailure.empty()) << "reported once";
     EXPECT_TRUE(records.hasBest && records.hasLast);
     EXPECT_EQ(records.best.score, 7.0);
     fs::remove_all(dir);
+}
+
+// Whatever sits at a record's name that is not a plain file is set aside at once (a FIFO would
+// otherwise hold the start-up until a writer came); the game goes on and writes new records.
+TEST(Records, OnlyPlainFilesAreReadTheRestSetAside)
+{
+    const fs::path dir = freshFolder("records-odd") / "doded-tumblor";
+    fs::create_directories(dir / "elsewhere");
+    const struct {
+        const char* name;
+        std::function<void(const fs::path&)> make;
+    } cases[] = {
+        {"FIFO", [](const fs::path& p) { ASSERT_EQ(mkfifo(p.c_str(), 0600), 0); }},
+        {"folder", [](const fs::path& p) { fs::create_directory(p); }},
+        {"link to a folder", [&](const fs::path& p) { fs::create_symlink(dir / "elsewhere", p); }},
+        {"link to a device", [](const fs::path& p) { fs::create_symlink("/dev/zero", p); }},
+        {"link to nothing", [](const fs::path& p) { fs::create_symlink("/nowhere/at/all", p); }},
+    };
+    for (const auto& c : cases) {
+        fs::remove_all(dir / "best.replay.bad");
+        c.make(dir / "best.replay");
+        ThrowRecords records(dir.string(), 42);
+        records.load();
+        EXPECT_FALSE(records.hasBest) << c.name;
+        EXPECT_FALSE(records.bestRefusal.empty()) << c.name;
+        EXPECT_TRUE(fs::exists(fs::symlink_status(dir / "best.replay.bad"))) << c.name;
+        EXPECT_FALSE(fs::exists(fs::symlink_status(dir / "best.replay"))) << c.name;
+        EXPECT_TRUE(records.throwFinished(throwScoring(3))) << c.name;
+        EXPECT_TRUE(fs::is_regular_file(fs::symlink_status(dir / "best.replay"))) << c.name;
+        fs::remove(dir / "best.replay");
+    }
+    fs::remove_all(dir.parent_path());
+}
+
+// The check given to load (the play state's: parts, room, reachable score) sets aside what this
+// game cannot play, with the reason kept for B; a lower throw then becomes the best. When even
+// setting aside fails, the message says so.
+TEST(Records, RecordsTheGameCannotPlayAreSetAsideAtLoad)
+{
+    const fs::path dir = freshFolder("records-check") / "doded-tumblor";
+    fs::create_directories(dir);
+    Replay alien = throwScoring(1e6);
+    alien.shoves[0].part = "Tail";
+    std::ofstream(dir / "best.replay") << formatReplay(alien);
+    std::ofstream(dir / "last.replay") << formatReplay(throwScoring(4));
+    const ThrowRecords::Check knownParts = [](const Replay& r, std::string& error) {
+        for (const ReplayShove& s : r.shoves)
+            if (s.part != "Head") {
+                error = "unknown part " + s.part;
+                return false;
+            }
+        return true;
+    };
+    ThrowRecords records(dir.string(), 42);
+    records.load(knownParts);
+    EXPECT_FALSE(records.hasBest);
+    EXPECT_EQ(records.bestRefusal, "unknown part Tail");
+    EXPECT_TRUE(records.hasLast && records.lastRefusal.empty());
+    EXPECT_TRUE(fs::exists(dir / "best.replay.bad"));
+    EXPECT_TRUE(records.throwFinished(throwScoring(2))) << "a lower throw becomes the best";
+
+    // best.replay.bad is a folder with something in it: the rename fails and says so.
+    std::ofstream(dir / "best.replay") << "tumblor-replay 2\n";
+    fs::remove(dir / "best.replay.bad");
+    fs::create_directories(dir / "best.replay.bad" / "full");
+    testing::internal::CaptureStderr();
+    ThrowRecords stuck(dir.string(), 42);
+    stuck.load(knownParts);
+    const std::string said = testing::internal::GetCapturedStderr();
+    EXPECT_FALSE(stuck.hasBest);
+    EXPECT_NE(said.find("could not be set aside as"), std::string::npos) << said;
+    EXPECT_EQ(said.find("(rename failed)"), std::string::npos) << said;
+    fs::remove_all(dir.parent_path());
 }
 
 TEST(Records, FolderFollowsXdgDataHomeThenHome)
@@ -99,6 +179,50 @@ TEST(Records, FolderFollowsXdgDataHomeThenHome)
     setenv("HOME", keepHome.c_str(), 1);
     if (savedXdg)
         setenv("XDG_DATA_HOME", keepXdg.c_str(), 1);
+}
+
+// In the game, records that cannot be written are told on screen once (and on stderr), not at
+// every throw.
+TEST(Records, AnUnwritableFolderIsShownOnceOnScreen)
+{
+    if (!gameDataPresent())
+        GTEST_SKIP() << "no game data";
+    HeadlessGame game(TUMBLOR_GAME_DIR);
+    ASSERT_TRUE(game.ok()) << game.error();
+    fs::current_path(TUMBLOR_GAME_DIR);
+    game.app->spriteRenderer = new SpriteRenderer(game.device);
+    game.app->textFont = new BitmapFont(game.app->spriteRenderer, "data/font.png");
+    ASSERT_TRUE(game.app->textFont->load());
+    game.start();
+    PlayState& state = *game.state;
+    const fs::path dir = freshFolder("records-screen");
+    fs::create_directories(dir);
+    std::ofstream(dir / "plain") << "a file where the folder should be";
+    state.records = std::make_unique<ThrowRecords>((dir / "plain" / "x").string(), state.dataHash);
+    for (int round = 0; round < 2; ++round) {
+        state.reset();
+        state.message.clear();
+        state.startThrow();
+        while (state.phase == ThrowPhase::Flying)
+            game.step();
+        const HudFrame hud = state.composeHud(1280, 720, 160, 64);
+        if (round == 0) {
+            EXPECT_TRUE(hud.message.visible);
+            EXPECT_EQ(
+                hud.message.text,
+                "THROW RECORDS ARE NOT KEPT: cannot make the records folder: Not a directory");
+            // Within the screen, also where it is narrow.
+            for (irr::u32 width : {1280u, 640u}) {
+                const HudFrame h = state.composeHud(width, 480, 160, 64);
+                EXPECT_LE(game.app->textFont->getTextWidth(h.message.text.c_str(), h.message.scale),
+                          float(width))
+                    << width;
+            }
+        } else {
+            EXPECT_FALSE(hud.message.visible) << hud.message.text;
+        }
+    }
+    fs::remove_all(dir);
 }
 
 TEST(DamageReport, RanksDamagedPartsWithTheirShares)

@@ -13,6 +13,7 @@
 #include <cmath>
 #include <cstdio>
 #include <cstring>
+#include <filesystem>
 #include <fstream>
 #include <limits>
 #include <sstream>
@@ -23,7 +24,7 @@ Replay sampleReplay()
     Replay r;
     r.dataHash = 0x0123456789abcdefull;
     r.launchedByShove = true;
-    r.shoves = {{0, "Head", 0.1f, -1.0e-40f, 3.4028235e38f},
+    r.shoves = {{0, "Head", 0.1f, -1.0e-40f, kReplayMaxCoordinate},
                 {123, "LeftHand", -0.0f, 1.0f / 3.0f, 2.5f}};
     r.steps = 600;
     for (uint32_t step : replayCheckSteps(r.steps))
@@ -61,6 +62,15 @@ void flyToTheEnd(HeadlessGame& game)
 {
     for (int i = 0; i < 2000 && game.state->phase == ThrowPhase::Flying; ++i)
         game.step();
+}
+
+// Recorded throws are kept in build/test-replays: scripts/fuzz.sh seeds the replay reader's
+// fuzzing with them.
+void keepForFuzzing(const Replay& replay, const std::string& name)
+{
+    const std::string dir = std::string(TUMBLOR_BINARY_DIR) + "/test-replays";
+    std::filesystem::create_directories(dir);
+    std::ofstream(dir + "/" + name + ".replay", std::ios::binary) << formatReplay(replay);
 }
 } // namespace
 
@@ -149,6 +159,26 @@ TEST(ReplayFile, RefusesMalformedText)
         {"control character", replaced("Head", "He\tad"), "printable"},
         {"long line", replaced("Neck", std::string(300, 'N')), "longer"},
         {"negative damage", replaced("damage: Neck ", "damage: Neck -"), "damage"},
+        // What an accepted file makes the game do is bounded too.
+        {"longer than a throw", replaced("steps: 600", "steps: 661"), "from 1 to 660"},
+        {"a far point", replaced("0x1.99999ap-4", "0x1.000002p+10"), "farther than 1000"},
+        {"a far negative point", replaced("0x1.99999ap-4", "-0x1p+30"), "farther than 1000"},
+        {"shown score not the score", replaced("score: 1234 ", "score: 1235 "), "rounded"},
+        {"score at the double maximum",
+         replaced("score: 1234 0x1.34800000001b8p+10", "score: 2000000000 0x1.fffffffffffffp+1023"),
+         "rounded"},
+        {"damage twice", replaced("damage: Neck", "damage: Head 0x1p+0\ndamage: Neck"),
+         "second damage line for Head"},
+        // Bytes are named; Windows line ends and a byte-order mark at the start are not errors.
+        {"a tab", replaced("Head", "He\tad"), "byte 0x09 (a tab) at column 12"},
+        {"a lone carriage return", replaced("Head", "He\rad"), "byte 0x0d"},
+        {"UTF-8",
+         replaced("Head",
+                  "H\xc3\xa9"
+                  "ad"),
+         "byte 0xc3 (not ASCII)"},
+        {"a byte-order mark later", replaced("kind:", "\xef\xbb\xbfkind:"), "line 4: byte 0xef"},
+        {"a zero byte", replaced("Head", std::string("He\0ad", 5)), "byte 0x00 (a zero byte)"},
     };
     for (const auto& c : cases) {
         Replay r;
@@ -164,6 +194,26 @@ TEST(ReplayFile, RefusesMalformedText)
     Replay r;
     std::string error;
     EXPECT_FALSE(parseReplay(std::string(kReplayMaxBytes + 1, '\n'), r, error));
+    for (const char* empty : {"", "\xef\xbb\xbf"}) {
+        EXPECT_FALSE(parseReplay(empty, r, error));
+        EXPECT_EQ(error, "empty file");
+    }
+}
+
+// A file saved by a Windows editor: CRLF line ends, maybe a UTF-8 byte-order mark. It reads as
+// the same replay.
+TEST(ReplayFile, ReadsWindowsLineEndsAndAByteOrderMark)
+{
+    const std::string good = formatReplay(sampleReplay());
+    std::string crlf;
+    for (char c : good)
+        crlf += c == '\n' ? std::string("\r\n") : std::string(1, c);
+    for (const std::string& text : {crlf, "\xef\xbb\xbf" + good, "\xef\xbb\xbf" + crlf}) {
+        Replay r;
+        std::string error;
+        ASSERT_TRUE(parseReplay(text, r, error)) << error;
+        EXPECT_EQ(formatReplay(r), good);
+    }
 }
 
 // Files of the first version (a clock line, no simulation or checks) still read, as simulation 1.
@@ -188,6 +238,9 @@ TEST(ReplayFile, ReadsVersionOneFiles)
         {"clock: 0x1.fc55555555555p+9", "clock: inf", "clock"},
         {"steps: 600\n", "steps: 600\ncheck: 30 0x0000000000000000\n", "unknown"},
         {"kind:", "simulation: 1\nkind:", "unknown"},
+        // The clock stops at the end of its range: the flight must end before it.
+        {"clock: 0x1.fc55555555555p+9", "clock: 0x1.fffffffep+31", "past the end of the clock"},
+        {"clock: 0x1.fc55555555555p+9", "clock: 0x1.ffffb1ep+31", "past the end of the clock"},
     };
     for (const auto& c : cases) {
         std::string text = v1;
@@ -195,6 +248,13 @@ TEST(ReplayFile, ReadsVersionOneFiles)
         EXPECT_FALSE(parseReplay(text, r, error)) << c.to;
         EXPECT_NE(error.find(c.why), std::string::npos) << c.to << ": " << error;
     }
+    // A version 1 file writes back as it was read.
+    ASSERT_TRUE(parseReplay(v1, r, error)) << error;
+    EXPECT_EQ(formatReplay(r), v1);
+    std::string last = v1;
+    const std::string clock = "clock: 0x1.fc55555555555p+9";
+    last.replace(last.find(clock), clock.size(), "clock: 0x1.ffffb1dep+31"); // 2^32 - 1 - 10000
+    EXPECT_TRUE(parseReplay(last, r, error)) << error;
 }
 
 // A throw recorded in the play state replays with every part's damage equal bit for bit, also
@@ -240,6 +300,9 @@ TEST(ReplayPlay, ReplayMatchesTheRecordedThrowBitForBit)
         ASSERT_GT(score, 0.0) << (c.first ? c.first : "launch");
         const Replay recorded = state.records->last;
         ASSERT_TRUE(state.records->hasLast);
+        keepForFuzzing(recorded,
+                       std::string("recorded-") + (c.first ? c.first : "launch") + "-" +
+                           (c.second ? c.second : "alone"));
         EXPECT_EQ(recorded.launchedByShove, c.first != nullptr);
         EXPECT_EQ(recorded.shoves.size(), size_t(c.first != nullptr) + size_t(c.second != nullptr));
         EXPECT_EQ(recorded.score, score);
