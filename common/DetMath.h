@@ -165,7 +165,8 @@ DETMATH_INLINE double detAtan(double x)
     }
     const double z = a * a;
     const double w = z * z;
-    const double s1 = z * (aT[0] + w * (aT[2] + w * (aT[4] + w * (aT[6] + w * (aT[8] + w * aT[10])))));
+    const double s1 =
+        z * (aT[0] + w * (aT[2] + w * (aT[4] + w * (aT[6] + w * (aT[8] + w * aT[10])))));
     const double s2 = w * (aT[1] + w * (aT[3] + w * (aT[5] + w * (aT[7] + w * aT[9]))));
     if (id < 0)
         return negative ? -(a - a * (s1 + s2)) : a - a * (s1 + s2);

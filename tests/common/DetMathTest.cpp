@@ -71,10 +71,11 @@ TEST(DetMath, SpecialValues)
     const struct {
         double y, x, expected;
     } atan2Cases[] = {
-        {0.0, 1.0, 0.0},     {-0.0, 1.0, -0.0},   {0.0, -1.0, pi},      {-0.0, -1.0, -pi},
-        {0.0, -0.0, pi},     {1.0, 0.0, halfPi},  {-1.0, -0.0, -halfPi}, {inf, inf, pi / 4},
-        {-inf, -inf, -3 * pi / 4}, {1.0, inf, 0.0}, {1.0, -inf, pi},    {-inf, 5.0, -halfPi},
-        {1e300, 1e-300, halfPi},   {1e-300, -1e300, pi},
+        {0.0, 1.0, 0.0},         {-0.0, 1.0, -0.0},    {0.0, -1.0, pi},
+        {-0.0, -1.0, -pi},       {0.0, -0.0, pi},      {1.0, 0.0, halfPi},
+        {-1.0, -0.0, -halfPi},   {inf, inf, pi / 4},   {-inf, -inf, -3 * pi / 4},
+        {1.0, inf, 0.0},         {1.0, -inf, pi},      {-inf, 5.0, -halfPi},
+        {1e300, 1e-300, halfPi}, {1e-300, -1e300, pi},
     };
     for (const auto& c : atan2Cases)
         EXPECT_TRUE(sameBits(detAtan2(c.y, c.x), c.expected))
