@@ -206,20 +206,27 @@ TEST(Records, AnUnwritableFolderIsShownOnceOnScreen)
         while (state.phase == ThrowPhase::Flying)
             game.step();
         const HudFrame hud = state.composeHud(1280, 720, 160, 64);
+        // The notice as its lines read together.
+        auto notice = [](const HudFrame& h) {
+            std::string text;
+            for (const HudText& line : h.message)
+                text += (text.empty() ? "" : " ") + line.text;
+            return text;
+        };
         if (round == 0) {
-            EXPECT_TRUE(hud.message.visible);
             EXPECT_EQ(
-                hud.message.text,
+                notice(hud),
                 "THROW RECORDS ARE NOT KEPT: cannot make the records folder: Not a directory");
             // Within the screen, also where it is narrow.
             for (irr::u32 width : {1280u, 640u}) {
                 const HudFrame h = state.composeHud(width, 480, 160, 64);
-                EXPECT_LE(game.app->textFont->getTextWidth(h.message.text.c_str(), h.message.scale),
-                          float(width))
-                    << width;
+                for (const HudText& line : h.message)
+                    EXPECT_LE(game.app->textFont->getTextWidth(line.text.c_str(), line.scale),
+                              float(width))
+                        << width << ": " << line.text;
             }
         } else {
-            EXPECT_FALSE(hud.message.visible) << hud.message.text;
+            EXPECT_TRUE(hud.message.empty()) << notice(hud);
         }
     }
     fs::remove_all(dir);
