@@ -2,7 +2,7 @@
 // at least 45 s before it repeats.
 #include "content2d/ContentFixture.h"
 
-#include "tools/content/contentAudioSounds.h"
+#include "tools/content/ContentAudioSounds.h"
 
 #include <gtest/gtest.h>
 #include <libopenmpt/libopenmpt.hpp>

@@ -1,8 +1,8 @@
 // Interface images, splash and bitmap fonts: names, geometry and the layout the game relies on.
 #include "content2d/ContentFixture.h"
 
-#include "tools/content/content2DFonts.h"
-#include "tools/content/content2DImages.h"
+#include "tools/content/Content2DFonts.h"
+#include "tools/content/Content2DImages.h"
 
 #include <gtest/gtest.h>
 

@@ -6,7 +6,7 @@
 #include "audio/ModuleMusic.h"
 #include "audio/SampleDecoder.h"
 #include "support/NullDeviceTest.h"
-#include "tools/content/contentAudioSounds.h"
+#include "tools/content/ContentAudioSounds.h"
 
 #include "ui/Font.h"
 #include "ui/SpriteRenderer.h"

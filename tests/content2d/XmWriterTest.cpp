@@ -1,5 +1,5 @@
 // The XM writer's layout, its refusals, and the tuning of the synthesised instruments.
-#include "tools/content/contentAudioMusic.h"
+#include "tools/content/ContentAudioMusic.h"
 
 #include <gtest/gtest.h>
 #include <libopenmpt/libopenmpt.hpp>

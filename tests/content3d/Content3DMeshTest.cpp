@@ -2,8 +2,8 @@
 // OBJ loader and cover their part's physics shape, and the face on the head's front.
 #include "tests/content3d/SaunaFixture.h"
 
-#include "tools/content/content3DModel.h"
-#include "tools/content/content3DRagdoll.h"
+#include "tools/content/Content3DModel.h"
+#include "tools/content/Content3DRagdoll.h"
 
 #include <gtest/gtest.h>
 
@@ -47,7 +47,7 @@ TEST(RagdollMeshes, VisualMeshesLoadAndCoverTheirParts)
         EXPECT_NE(mesh->getMesh(0)->getMeshBuffer(0)->getMaterial().getTexture(0), nullptr)
             << m.name;
         const core::aabbox3df box = mesh->getBoundingBox();
-        const PartSpec* part = findPartSpec(m.part);
+        const PartDef* part = findPartDef(m.part);
         ASSERT_NE(part, nullptr);
         core::vector3df half;
         if (part->shape == PartShape::Box)

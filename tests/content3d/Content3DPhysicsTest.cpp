@@ -3,7 +3,7 @@
 // shoves towards the stove must burn the figure on the stones in a good share of throws.
 #include "tests/content3d/SaunaPhysics.h"
 
-#include "tools/content/content3DScene.h"
+#include "tools/content/Content3DScene.h"
 
 #include <gtest/gtest.h>
 

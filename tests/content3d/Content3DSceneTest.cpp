@@ -3,7 +3,7 @@
 #include "tests/content3d/SaunaFixture.h"
 
 #include "scene/CuboidSceneNode.h"
-#include "tools/content/content3DScene.h"
+#include "tools/content/Content3DScene.h"
 
 #include <gtest/gtest.h>
 

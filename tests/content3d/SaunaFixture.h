@@ -2,7 +2,7 @@
 // Content written once per test program by the 3D half of the content tool, and the sauna scene
 // loaded from it on a null device the way the game loads it.
 #include "tools/content/Content.h"
-#include "tools/content/content3D.h"
+#include "tools/content/Content3D.h"
 
 #include <irrlicht.h>
 
