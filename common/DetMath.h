@@ -231,32 +231,31 @@ DETMATH_INLINE double detAtan2(double y, double x)
     }
 }
 
-/* Through atan2 and a square root, both exact to the rules above. */
+/* sqrt(1 - x^2) for |x| <= 1: the square root is the exact IEEE operation (the compiler's builtin,
+ * which needs no <math.h>). */
+DETMATH_INLINE double detCosOfAsin(double x)
+{
+    const double s = (1.0 - x) * (1.0 + x);
+#if defined(__GNUC__) || defined(__clang__)
+    return __builtin_sqrt(s);
+#else
+    return sqrt(s);
+#endif
+}
+
+/* Through atan2 and a square root, both exact to the rules above; NaN outside [-1, 1]. */
 DETMATH_INLINE double detAsin(double x)
 {
     if (x != x || x > 1.0 || x < -1.0)
-        return (x - x) / (x - x); /* NaN outside [-1, 1] */
-    double s = (1.0 - x) * (1.0 + x);
-    /* A square root without <math.h>: the compiler's builtin is the exact IEEE operation. */
-#if defined(__GNUC__) || defined(__clang__)
-    s = __builtin_sqrt(s);
-#else
-    s = sqrt(s);
-#endif
-    return detAtan2(x, s);
+        return (x - x) / (x - x);
+    return detAtan2(x, detCosOfAsin(x));
 }
 
 DETMATH_INLINE double detAcos(double x)
 {
     if (x != x || x > 1.0 || x < -1.0)
         return (x - x) / (x - x);
-    double s = (1.0 - x) * (1.0 + x);
-#if defined(__GNUC__) || defined(__clang__)
-    s = __builtin_sqrt(s);
-#else
-    s = sqrt(s);
-#endif
-    return detAtan2(s, x);
+    return detAtan2(detCosOfAsin(x), x);
 }
 
 #undef DETMATH_INLINE

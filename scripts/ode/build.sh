@@ -44,6 +44,14 @@ if [ -f "$prefix/.complete" ]; then
   exit 0
 fi
 for t in "${tools[@]}"; do command -v "$t" >/dev/null || die "$t is missing (install the packages in packages.txt)"; done
+# Two builds configuring at once (worktrees, the Linux and Windows stages) take turns; the second
+# finds the first one's prefix finished.
+exec 9>"$cache/lock-$target"
+flock 9
+if [ -f "$prefix/.complete" ]; then
+  echo "$prefix"
+  exit 0
+fi
 
 source "$root/scripts/lib/debian-source.sh"
 debsrc_init "$cache"
