@@ -1,43 +1,50 @@
 #pragma once
-// Bounds on the model values the simulation uses. ODE ends the process with an internal
-// assertion (SIGABRT, no message) on values far outside what it can step: a hash-space cell
-// index that no longer fits an integer, a quaternion that cannot be normalised, a singular
-// constraint matrix. The reader refuses such values up front, like any other model error.
+// Bounds on the model values the simulation uses. ODE stops on values far outside what it can
+// step, with an internal assertion: a hash-space cell index that no longer fits an integer, a
+// quaternion that cannot be normalised, a singular constraint matrix. The game's error handler
+// then ends it with a "Physics Error" message; the reader refuses such values up front instead,
+// naming the field, like any other model error.
 //
-// Measured by building the game's ragdoll from the test model with one field (or a corner of
-// several) pushed out, then a throw: reset, the shove of 3000 and 600 steps of 0.034 s on the
-// test room (floor, stove, stones). Each bound keeps a wide margin to the first failure.
+// Measured (tests/physics/ModelLimitsProbe.cpp) on the test figure and on the shipped one: one
+// value, of one part or of every part, pushed outwards in steps of an eighth of a decade, each
+// followed by a throw (reset, the shove of 3000 and 600 steps of 0.034 s on the test room:
+// floor, stove, stones). Failures come and go with the value, as the throws are chaotic, so each
+// bound stays at least 70 times inside the lowest failure found. Several values near their
+// bounds at once can still fail where each one alone steps (a whole figure of tiny light parts):
+// no single bound catches those, and the handler ends the game with its message.
 #include "physics/RagdollModel.h"
 
 #include <string>
 
 namespace model_limits {
 
-// Body positions and joint anchors, world units, before the spawn offset; the figure is about
-// two units tall. A part placed 1e5 below the floor or 1e7 from its joint is flung beyond
-// 1e8, where the hash space aborts (a whole figure aborts at 1e9); at 100 the worst corner
-// probed (every part and anchor scattered to the corners of the bound) stays within ~1e6.
-constexpr double kMaxCoordinate = 100;
+// Body positions and joint anchors, world units, before the spawn offset. A whole figure placed
+// 7.5e5 below the floor is thrown out by the floor's contacts past 2e8, where the hash space's
+// cell index no longer fits (a part alone below the floor fails from 1.3e6, a joint anchor
+// 7.5e6 from its parts, a whole figure along x from 3e8). The shipped figure is 1.76 tall; in
+// centimetres 176.
+constexpr double kMaxCoordinate = 1e4;
 
 // Box edges, capsule and sphere diameters. Small: a part far smaller than the distance to its
-// joint anchors has almost no inertia and spins until its quaternion cannot be normalised or
-// the solver's matrix turns singular (spheres below ~1e-8, whole figures of 0.003-unit parts
-// abort). Large: a sphere or capsule of diameter 1e5 (a box of 1e7) is thrown out of the hash
-// space by the contacts it gets. Smallest real part: about 0.04; largest: about 0.4.
-// Known gap: the bounds are per field. A figure whose every part is below about 0.03 and also
-// light (0.2 to 0.5) or alternately light and heavy is still flung out by the stone kicks and
-// aborts; a bound on that combination (inertia against anchor distance) is not in place yet.
-constexpr double kMinSize = 0.01;
-constexpr double kMaxSize = 10;
-// Capsule length between the cap centres: 0 is a sphere; aborts from 1e7.
-constexpr double kMaxTubeLength = 10;
+// joint anchors has almost no inertia and spins until its quaternion cannot be normalised or the
+// solver's matrix turns singular: one part from about 1e-8 (sphere 2.7e-9, box 4e-9, capsule
+// 1e-8), every part of the test figure from 3.2e-6. Large: one part grown in place meets the
+// floor and the stove deep inside and the matrix turns singular: the shipped thorax from 9.5e3,
+// a neck from 2.4e4, a head from 2.7e4 (a figure grown as a whole steps up to 1e51). Shipped parts
+// are 0.035 to 0.34; in centimetres 3.5 to 34.
+constexpr double kMinSize = 1e-3;
+constexpr double kMaxSize = 100;
+// Capsule length between the cap centres: 0 is a sphere; fails from 9.5e5 (the shipped thigh).
+constexpr double kMaxTubeLength = 1e4;
 
-// Total mass of a part. The throw's forces are fixed (a shove of 3000, stone kicks up to
-// 1520 per contact): parts of 1e-6 reach the hash-space limit, tiny light parts spin out, and
-// 1e5 between joined parts makes the solver abort. Heavy parts alone stay stable (1e12
-// probed). Real parts weigh 0.5 to 160.
-constexpr double kMinMass = 0.2;
-constexpr double kMaxMass = 1000;
+// Total mass of a part. The throw's forces are fixed (a shove of 3000, stone kicks up to 1520
+// per contact), so light parts are flung out or spin out: a hand alone fails from 5.6e-7 (on
+// the shipped figure; 3.2e-9 on the test figure), every part of a figure from 3.2e-6. Heavy
+// parts step cleanly, one or all, up to 1e155; from 1e156 (about where a mass squared leaves
+// the double range) the rotation cannot be normalised. Shipped parts weigh 10 to 160, the test
+// figure's 0.5 to 14; in centimetres at the same density 1e7 to 1.6e8.
+constexpr double kMinMass = 1e-3;
+constexpr double kMaxMass = 1e150;
 
 // Rotations (degrees) and hinge stops (degrees) need no bound: they only pass through sine,
 // cosine and ODE's stop test, and every finite value up to 1e300 stepped cleanly.

@@ -2,6 +2,8 @@
 #include "common/DataFile.h"
 #include "support/RagdollFixture.h"
 #include "support/ToolRun.h"
+#include "tests/physics/ChildThrow.h"
+#include "tools/content/content3DModel.h"
 
 #include <gtest/gtest.h>
 
@@ -66,6 +68,30 @@ TEST(DataTool, CheckModelReportsTheReadersMessage)
     EXPECT_EQ(run("check-model " + temp("tool-missing.xml"), &out), 1);
     EXPECT_NE(out.find("Unable to load model data."), std::string::npos) << out;
     std::remove(temp("tool-bad.xml").c_str());
+}
+
+// The shipped figure in centimetres (same density) passes; in millimetres its head is larger
+// than any part may be.
+TEST(DataTool, CheckModelTakesAFigureInCentimetres)
+{
+    const std::string shipped = ragdollModelXml();
+    const std::string cm = scaledModelXml(shipped, 100, 1e6),
+                      mm = scaledModelXml(shipped, 1000, 1e9);
+    ASSERT_TRUE(writeWholeFile(temp("tool-cm.xml"), ByteBuffer(cm.begin(), cm.end())));
+    ASSERT_TRUE(writeWholeFile(temp("tool-mm.xml"), ByteBuffer(mm.begin(), mm.end())));
+    std::string out;
+    EXPECT_EQ(run("check-model " + temp("tool-cm.xml"), &out), 0) << out;
+    EXPECT_NE(
+        out.find("Thorax               box     size (34, 22, 30)  mass 1.6e+08  at (0, 133, 0)"),
+        std::string::npos)
+        << out;
+    EXPECT_EQ(run("check-model " + temp("tool-mm.xml"), &out), 1);
+    EXPECT_NE(
+        out.find("XML Parser Error: BallDiameter 220 out of range in Body Head (0.001 .. 100)"),
+        std::string::npos)
+        << out;
+    std::remove(temp("tool-cm.xml").c_str());
+    std::remove(temp("tool-mm.xml").c_str());
 }
 
 TEST(DataTool, HelpAndUsage)

@@ -1,7 +1,13 @@
-// Model values the simulation cannot step are refused by the reader; values at the bounds build
-// and throw cleanly (ODE's abort would end this process); values nobody reads are free.
+// Model values the simulation cannot step are refused by the reader; plausible models (a light
+// hand, a figure in centimetres) and every value up to its bound build and throw cleanly; corners
+// of several values at their bounds, which no single bound covers, end clean or in ODE's error
+// handler with the game's message, never in an abort. Every throw runs in a child process
+// (ChildThrow.h), since ODE ends the process it fails in. Where the bounds come from:
+// ModelLimitsProbe.cpp.
 #include "physics/RagdollModelLimits.h"
 #include "support/TestRoom.h"
+#include "tests/physics/ChildThrow.h"
+#include "tools/content/content3DModel.h"
 
 #include <gtest/gtest.h>
 
@@ -70,6 +76,19 @@ double corner(int i, int axis)
     return ((i >> axis) & 1) ? kMaxCoordinate : -kMaxCoordinate;
 }
 
+// The throw's end, with what the child printed when it is not the expected one.
+::testing::AssertionResult endsAs(const std::string& xml, int shovedPart, ThrowEnd expected)
+{
+    const ThrowOutcome o = throwInChild({xml, {}, shovedPart});
+    if (o.end == expected)
+        return ::testing::AssertionSuccess();
+    return ::testing::AssertionFailure()
+        << "shoving " << kPartNames[shovedPart] << " ended " << describe(o.end) << " (signal "
+        << o.signal << ", step " << o.step << ", reach " << o.reach << "), not "
+        << describe(expected) << ":\n"
+        << o.output;
+}
+
 struct RefusedCase {
     const char* what;
     std::function<void(Defs&)> change;
@@ -78,33 +97,36 @@ struct RefusedCase {
 
 TEST(ModelLimits, RefusesValuesTheSimulationCannotStep)
 {
+    // The far values are those ODE ended the process on before its error handler was set.
     const RefusedCase cases[] = {
         {"body far out", [](Defs& d) { d.body("Head").x = 1e9; },
-         "Position X 1e+09 out of range in Body Head (-100 .. 100)"},
-        {"body just past the bound", [](Defs& d) { d.body("Pelvis").z = -100.5; },
-         "Position Z -100.5 out of range in Body Pelvis (-100 .. 100)"},
-        {"hinge anchor", [](Defs& d) { d.joint("LeftKnee").y = 101; },
-         "Position Y 101 out of range in RevoluteJoint LeftKnee (-100 .. 100)"},
+         "Position X 1e+09 out of range in Body Head (-10000 .. 10000)"},
+        {"body just past the bound", [](Defs& d) { d.body("Pelvis").z = -10001; },
+         "Position Z -10001 out of range in Body Pelvis (-10000 .. 10000)"},
+        {"hinge anchor", [](Defs& d) { d.joint("LeftKnee").y = 10100; },
+         "Position Y 10100 out of range in RevoluteJoint LeftKnee (-10000 .. 10000)"},
         {"two-axis anchor", [](Defs& d) { d.joint("LeftHip").x = -1e6; },
-         "Position X -1e+06 out of range in SphericalJoint LeftHip (-100 .. 100)"},
+         "Position X -1e+06 out of range in SphericalJoint LeftHip (-10000 .. 10000)"},
         {"huge ball", [](Defs& d) { d.body("Head").a = 1e8; },
-         "BallDiameter 1e+08 out of range in Body Head (0.01 .. 10)"},
+         "BallDiameter 1e+08 out of range in Body Head (0.001 .. 100)"},
         {"tiny ball", [](Defs& d) { d.body("Head").a = 1e-20; },
-         "BallDiameter 1e-20 out of range in Body Head (0.01 .. 10)"},
-        {"box edge too small", [](Defs& d) { d.body("Thorax").b = 0.009; },
-         "BoxDimensions Y 0.009 out of range in Body Thorax (0.01 .. 10)"},
-        {"box edge too large", [](Defs& d) { d.body("LeftFoot").c = 10.5; },
-         "BoxDimensions Z 10.5 out of range in Body LeftFoot (0.01 .. 10)"},
-        {"thin tube", [](Defs& d) { d.body("Neck").a = 0.005; },
-         "TubeDiameter 0.005 out of range in Body Neck (0.01 .. 10)"},
-        {"thick tube", [](Defs& d) { d.body("Neck").a = 11; },
-         "TubeDiameter 11 out of range in Body Neck (0.01 .. 10)"},
-        {"long tube", [](Defs& d) { d.body("LeftThigh").b = 12; },
-         "TubeLength 12 out of range in Body LeftThigh (0 .. 10)"},
-        {"light part", [](Defs& d) { d.body("LeftHand").mass = 0.1; },
-         "Mass 0.1 out of range in Body LeftHand (0.2 .. 1000)"},
-        {"heavy part", [](Defs& d) { d.body("Pelvis").mass = 1e12; },
-         "Mass 1e+12 out of range in Body Pelvis (0.2 .. 1000)"},
+         "BallDiameter 1e-20 out of range in Body Head (0.001 .. 100)"},
+        {"box edge too small", [](Defs& d) { d.body("Thorax").b = 9e-4; },
+         "BoxDimensions Y 0.0009 out of range in Body Thorax (0.001 .. 100)"},
+        {"box edge too large", [](Defs& d) { d.body("LeftFoot").c = 101; },
+         "BoxDimensions Z 101 out of range in Body LeftFoot (0.001 .. 100)"},
+        {"thin tube", [](Defs& d) { d.body("Neck").a = 9e-4; },
+         "TubeDiameter 0.0009 out of range in Body Neck (0.001 .. 100)"},
+        {"thick tube", [](Defs& d) { d.body("Neck").a = 101; },
+         "TubeDiameter 101 out of range in Body Neck (0.001 .. 100)"},
+        {"long tube", [](Defs& d) { d.body("LeftThigh").b = 10100; },
+         "TubeLength 10100 out of range in Body LeftThigh (0 .. 10000)"},
+        {"light part", [](Defs& d) { d.body("LeftHand").mass = 9e-4; },
+         "Mass 0.0009 out of range in Body LeftHand (0.001 .. 1e+150)"},
+        {"heavy part", [](Defs& d) { d.body("Pelvis").mass = 1.1e150; },
+         "Mass 1.1e+150 out of range in Body Pelvis (0.001 .. 1e+150)"},
+        {"a mass ODE cannot step", [](Defs& d) { d.body("Pelvis").mass = 1e160; },
+         "Mass 1e+160 out of range in Body Pelvis (0.001 .. 1e+150)"},
     };
     for (const RefusedCase& c : cases) {
         Defs d;
@@ -161,17 +183,81 @@ TEST(ModelLimits, UnusedFieldsTakeAnyFiniteNumber)
     EXPECT_EQ(inf.message, "Invalid number in Gain");
 }
 
-struct EdgeCase {
+// Models made in other units or with other proportions than ours: read, then a throw that
+// shoves the thorax and one that shoves the left hand, both clean.
+TEST(ModelLimits, PlausibleModelsBuildAndThrowCleanly)
+{
+    const std::string shipped = ragdollModelXml();
+    Defs lightHand;
+    lightHand.body("LeftHand").mass = 0.1;
+    const struct {
+        const char* what;
+        std::string xml;
+    } cases[] = {
+        {"test figure, a hand of 0.1", lightHand.xml()},
+        {"shipped figure, a hand of 0.1", modelXmlWithBodyValue(shipped, "LeftHand", "Mass", 0.1)},
+        // Centimetres: lengths x 100 and the same density (masses x 1e6), or masses kept.
+        {"shipped figure in centimetres", scaledModelXml(shipped, 100, 1e6)},
+        {"shipped figure in centimetres, masses kept", scaledModelXml(shipped, 100, 1)},
+    };
+    for (const auto& c : cases) {
+        const ModelReadResult r = read(c.xml);
+        std::unique_ptr<RagdollModel> owned(r.model);
+        ASSERT_TRUE(r.ok) << c.what << ": " << r.message;
+        for (int part : {PART_THORAX, PART_LEFT_HAND})
+            EXPECT_TRUE(endsAs(c.xml, part, ThrowEnd::Clean)) << c.what;
+    }
+}
+
+struct LimitCase {
     const char* what;
     std::function<void(Defs&)> change;
     int shovedPart;
 };
 
-// Every part and anchor at the bounds, alone and in corners: a throw must step without an abort
-// and without a single non-finite value.
-TEST(ModelLimits, RagdollsAtTheBoundsBuildAndThrowCleanly)
+// The test figure with the change, accepted by the reader.
+std::string acceptedXml(const LimitCase& c)
 {
-    const EdgeCase cases[] = {
+    Defs d;
+    c.change(d);
+    const ModelReadResult r = read(d.xml());
+    std::unique_ptr<RagdollModel> owned(r.model);
+    EXPECT_TRUE(r.ok) << c.what << ": " << r.message;
+    return d.xml();
+}
+
+// One value at its bound, the rest of the test figure as it is.
+TEST(ModelLimits, EachValueAtItsBoundThrowsCleanly)
+{
+    const LimitCase cases[] = {
+        {"part far along x", [](Defs& d) { d.body("Head").x = kMaxCoordinate; }, PART_HEAD},
+        {"part far below the floor", [](Defs& d) { d.body("Pelvis").y = -kMaxCoordinate; },
+         PART_PELVIS},
+        {"anchor far out", [](Defs& d) { d.joint("LeftKnee").y = kMaxCoordinate; }, PART_THORAX},
+        {"figure far out", [](Defs& d) { moveAll(d, kMaxCoordinate - 1, 0, 0); }, PART_THORAX},
+        {"figure far below the floor", [](Defs& d) { moveAll(d, 0, -kMaxCoordinate, 0); },
+         PART_THORAX},
+        {"largest ball", [](Defs& d) { d.body("Head").a = kMaxSize; }, PART_HEAD},
+        {"smallest ball", [](Defs& d) { d.body("Head").a = kMinSize; }, PART_HEAD},
+        {"thickest tube", [](Defs& d) { d.body("Neck").a = kMaxSize; }, PART_NECK},
+        {"thinnest tube", [](Defs& d) { d.body("Neck").a = kMinSize; }, PART_NECK},
+        {"longest tube", [](Defs& d) { d.body("LeftThigh").b = kMaxTubeLength; }, PART_LEFT_THIGH},
+        {"largest box", [](Defs& d) { setSize(d.body("Thorax"), kMaxSize); }, PART_THORAX},
+        {"smallest box", [](Defs& d) { setSize(d.body("Thorax"), kMinSize); }, PART_THORAX},
+        {"lightest hand", [](Defs& d) { d.body("LeftHand").mass = kMinMass; }, PART_LEFT_HAND},
+        {"heaviest hand", [](Defs& d) { d.body("LeftHand").mass = kMaxMass; }, PART_LEFT_HAND},
+        {"heaviest pelvis", [](Defs& d) { d.body("Pelvis").mass = kMaxMass; }, PART_THORAX},
+    };
+    for (const LimitCase& c : cases)
+        EXPECT_TRUE(endsAs(acceptedXml(c), c.shovedPart, ThrowEnd::Clean)) << c.what;
+}
+
+// Several values at their bounds at once. No single bound keeps these out; the ones ODE cannot
+// step end in its error handler (the game's message and code 1), never in an abort, a fault or
+// non-finite poses.
+TEST(ModelLimits, CornersOfTheBoundsEndCleanOrInTheErrorHandler)
+{
+    const LimitCase cases[] = {
         {"every part at the smallest mass",
          [](Defs& d) {
              for (BodyDef& b : d.bodies)
@@ -195,6 +281,12 @@ TEST(ModelLimits, RagdollsAtTheBoundsBuildAndThrowCleanly)
          [](Defs& d) {
              for (BodyDef& b : d.bodies)
                  setSize(b, kMinSize);
+         },
+         PART_THORAX},
+        {"every part at the largest size",
+         [](Defs& d) {
+             for (BodyDef& b : d.bodies)
+                 setSize(b, kMaxSize);
          },
          PART_THORAX},
         {"smallest hand, lightest and heaviest",
@@ -256,35 +348,22 @@ TEST(ModelLimits, RagdollsAtTheBoundsBuildAndThrowCleanly)
          },
          PART_THORAX},
     };
-    for (const EdgeCase& c : cases) {
-        Defs d;
-        c.change(d);
-        TestRoom room(nullptr, d.xml());
-        ASSERT_TRUE(room.ok) << c.what << ": " << read(d.xml()).message;
-        PhysicsSystem& physics = room.physics;
-        physics.reset(0);
-        RagdollBody* shoved = room.part(c.shovedPart);
-        const dReal* p = dBodyGetPosition(shoved->physics.body);
-        applyForceAt(&shoved->physics, 0, 0, 3000, p[0], p[1], p[2]);
-        for (uint32_t step = 0; step < 600; ++step) {
-            ASSERT_TRUE(physics.step(step * 17));
-            for (RagdollBody* part : physics.world->partTable) {
-                const dReal* values[] = {
-                    dBodyGetPosition(part->physics.body), dBodyGetLinearVel(part->physics.body),
-                    dBodyGetAngularVel(part->physics.body), dBodyGetQuaternion(part->physics.body)};
-                for (const dReal* v : values)
-                    for (int k = 0; k < (v == values[3] ? 4 : 3); ++k)
-                        ASSERT_TRUE(std::isfinite(v[k]))
-                            << c.what << ": step " << step << " part " << part->name;
-            }
-        }
+    for (const LimitCase& c : cases) {
+        const ThrowOutcome o = throwInChild({acceptedXml(c), {}, c.shovedPart});
+        EXPECT_TRUE(o.end == ThrowEnd::Clean || o.end == ThrowEnd::PhysicsError)
+            << c.what << ": " << describe(o.end) << " (signal " << o.signal << ")\n"
+            << o.output;
+        if (o.end == ThrowEnd::Clean)
+            std::printf("[ measure  ] %s: clean, farthest part %.3g\n", c.what, o.reach);
+        else
+            std::printf("[ measure  ] %s: %s\n", c.what, describe(o.end));
     }
 }
 
 } // namespace
 
-// Tiny, light parts pass every bound one by one, yet ODE's solver gives up on the whole figure:
-// the game then ends with its message and code 1, never with ODE's abort.
+// The handler's end as the game sees it: tiny, light parts pass every bound one by one, yet ODE's
+// solver gives up on the whole figure; the process ends with the message and code 1.
 TEST(ModelLimitsDeathTest, AnInternalPhysicsErrorEndsWithAMessageAndCode1)
 {
     GTEST_FLAG_SET(death_test_style, "threadsafe");

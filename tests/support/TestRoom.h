@@ -10,6 +10,7 @@
 
 #include <irrlicht.h>
 
+#include <functional>
 #include <string>
 
 struct TestRoom {
@@ -18,10 +19,15 @@ struct TestRoom {
     PhysicsBox* stove = nullptr;
     PhysicsBox* stones = nullptr;
 
-    explicit TestRoom(irr::scene::ISceneManager* smgr, const std::string& xml = fixture::modelXml())
+    // adjust changes the model after the reader accepted it, before the ragdoll is built (values
+    // the reader would refuse, for probes of the simulation's limits).
+    explicit TestRoom(irr::scene::ISceneManager* smgr, const std::string& xml = fixture::modelXml(),
+                      const std::function<void(RagdollModel&)>& adjust = {})
     {
         const ByteBuffer bytes(xml.begin(), xml.end());
         ModelReadResult r = readRagdollModel(&physics, bytes);
+        if (r.ok && r.model && adjust)
+            adjust(*r.model);
         ok = r.ok && physics.initWithModel(r.model);
         if (!ok)
             return;
