@@ -1,8 +1,8 @@
 // The physics benchmark's bare-ODE throw (bench/physics/BareThrow) is its reference for what the
 // PhysicsSystem wrapper costs: both must simulate the same throw, down to the last bit, so a
 // change of the contact or burn rules cannot leave the copy behind unnoticed.
-#include "bench/physics/BareThrow.h"
-#include "tests/physics/PhysicsTestSupport.h"
+#include "support/BareThrow.h"
+#include "support/PhysicsTestSupport.h"
 
 #include <cstring>
 #include <vector>

@@ -2,8 +2,8 @@
 #include "common/DataFile.h"
 #include "support/RagdollFixture.h"
 #include "support/ToolRun.h"
-#include "tests/physics/ChildThrow.h"
-#include "tools/content/content3DModel.h"
+#include "support/ChildThrow.h"
+#include "tools/content/Content3DModel.h"
 
 #include <gtest/gtest.h>
 

@@ -6,8 +6,8 @@
 #include "physics/Ragdoll.h"
 #include "physics/RagdollModelLimits.h"
 #include "support/RagdollFixture.h"
-#include "tests/physics/ChildThrow.h"
-#include "tools/content/content3DModel.h"
+#include "support/ChildThrow.h"
+#include "tools/content/Content3DModel.h"
 
 #include <gtest/gtest.h>
 

@@ -6,8 +6,8 @@
 // ModelLimitsProbe.cpp.
 #include "physics/RagdollModelLimits.h"
 #include "support/TestRoom.h"
-#include "tests/physics/ChildThrow.h"
-#include "tools/content/content3DModel.h"
+#include "support/ChildThrow.h"
+#include "tools/content/Content3DModel.h"
 
 #include <gtest/gtest.h>
 

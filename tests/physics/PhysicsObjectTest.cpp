@@ -1,4 +1,4 @@
-#include "tests/physics/PhysicsTestSupport.h"
+#include "support/PhysicsTestSupport.h"
 
 namespace {
 

@@ -1,5 +1,5 @@
 // Whole throws: determinism after a reset and stability under random shoves.
-#include "tests/physics/PhysicsTestSupport.h"
+#include "support/PhysicsTestSupport.h"
 
 #include <cmath>
 #include <cstring>

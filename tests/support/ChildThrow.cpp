@@ -1,4 +1,4 @@
-#include "tests/physics/ChildThrow.h"
+#include "support/ChildThrow.h"
 
 #include "physics/Ragdoll.h"
 #include "support/TestRoom.h"
