@@ -41,10 +41,9 @@ check() { # check NAME CONDITION-RESULT MESSAGE
   if [ "$2" -eq 0 ]; then passed=$((passed + 1)); log "PASS $1"; else failed+=("$1"); log "FAIL $1: $3"; fi
 }
 
-cleanup() {
-  [ -n "${game_pid:-}" ] && kill "$game_pid" 2>/dev/null
-  "$wineserver" -k 2>/dev/null
-}
+source "$root/scripts/lib/game-driver.sh"
+GAME_WINESERVER="$wineserver"
+cleanup() { game_stop; }
 trap cleanup EXIT
 
 log "Wine prefix (fresh)"
@@ -63,40 +62,18 @@ make_folder() {
   echo "$dir"
 }
 
-# start_game DIR [PROGRAM]: starts it in DIR; output in DIR/output.txt; sets game_pid.
+# start_game DIR [COMMAND...]: starts the exe under Wine (or COMMAND) in DIR; output in
+# DIR/output.txt.
 start_game() {
-  local dir="$1" program="${2:-$wine tumblor.exe}"
-  (cd "$dir" && exec $program > "$dir/output.txt" 2>&1) &
-  game_pid=$!
+  local dir="$1"
+  shift
+  [ $# -gt 0 ] || set -- "$wine" tumblor.exe
+  game_start "$dir" "$dir/output.txt" "$@"
 }
-
-# wait_exit SECONDS: the game's exit code, or 124 (and the game is killed) when it still runs.
-wait_exit() {
-  local i
-  for ((i = 0; i < $1 * 10; i++)); do
-    if ! kill -0 "$game_pid" 2>/dev/null; then
-      wait "$game_pid"; local rc=$?; game_pid=""; return $rc
-    fi
-    sleep 0.1
-  done
-  kill "$game_pid" 2>/dev/null; wait "$game_pid" 2>/dev/null; game_pid=""
-  "$wineserver" -k 2>/dev/null
-  return 124
-}
-
-# find_window REGEX SECONDS: the first window whose caption matches, or nothing.
-find_window() {
-  local i id
-  for ((i = 0; i < $2 * 4; i++)); do
-    id=$(xdotool search --onlyvisible --name "$1" 2>/dev/null | head -n 1)
-    [ -n "$id" ] && { echo "$id"; return 0; }
-    sleep 0.25
-  done
-  return 1
-}
-
-caption() { xdotool getwindowname "$1" 2>/dev/null; }
-capture() { import -window "$1" "$work/shots/$2.png" 2>/dev/null; }
+wait_exit() { game_wait_exit "$@"; }
+find_window() { game_find_window "$@"; }
+caption() { game_caption "$1"; }
+capture() { game_capture "$1" "$work/shots/$2.png"; }
 
 # mean R G B (0-255) of a rectangle W H X Y of a frame.
 mean_rgb() {
@@ -167,7 +144,7 @@ linux_reference() {
   ln -s "$root/build/game/tumblor" "$root/build/game/data" "$dir/"
   cp "$game/config.xml" "$dir/"
   XDG_DATA_HOME="$dir/xdg" start_game "$dir" ./tumblor
-  win=$(find_window '^Brimlok' 60) || { wait_exit 1; return 1; }
+  win=$(find_window "^$GAME_CAPTION" 60) || { wait_exit 1; return 1; }
   wait_for_sauna "$win" linux-sauna 60
   local rc=$?
   xdotool mousemove --window "$win" 2 2 >/dev/null 2>&1
@@ -175,30 +152,21 @@ linux_reference() {
   capture "$win" linux-sauna
   # A throw of the Linux game, whose record the Windows build must replay exactly.
   if [ $rc -eq 0 ] && shove "$win" >/dev/null; then
-    wait_for_throw "$dir/output.txt" >/dev/null
+    wait_for_throw >/dev/null
   fi
-  xdotool windowfocus --sync "$win" key q >/dev/null 2>&1
+  game_key "$win" q
   wait_exit 30
   return $rc
 }
 
-# wait_for_throw OUTPUT: the score of the first "Throw over" line of a game's output (60 s at most).
-wait_for_throw() {
-  local i score=""
-  for ((i = 0; i < 120; i++)); do
-    score=$(sed -n 's/^Throw over: score \([0-9]*\).*/\1/p' "$1" | head -n 1)
-    [ -n "$score" ] && break
-    sleep 0.5
-  done
-  echo "$score"
-  [ -n "$score" ]
-}
+# wait_for_throw: the score of the running game's first "Throw over" line (60 s at most).
+wait_for_throw() { game_wait_throw 1 60; }
 
 # --- tests --------------------------------------------------------------------------------------
 # (a) No config.xml: the first attempt of the fallback chain, Direct3D 9 at 1280 x 720.
 dir=$(make_folder d3d9 none)
 start_game "$dir"
-win=$(find_window '^Brimlok - Doded Tumblor' 120)
+win=$(find_window "^$GAME_CAPTION" 120)
 cap=$(caption "${win:-0}")
 echo "$cap" > "$work/d3d9-caption.txt"
 [[ "$cap" == *"[Direct3D 9"* ]]
@@ -206,7 +174,7 @@ check direct3d9_without_config $? "caption '$cap' (output: $(tail -n 5 "$dir/out
 if [ -n "$win" ]; then
   wait_for_sauna "$win" d3d9-sauna 60
   check d3d9_shows_the_sauna $? "no sauna in shots/d3d9-sauna.png"
-  xdotool windowfocus --sync "$win" key q >/dev/null 2>&1
+  game_key "$win" q
 fi
 wait_exit 30
 d3d9_rc=$?
@@ -215,7 +183,7 @@ check d3d9_q_quits_with_0 $d3d9_rc "exit code $d3d9_rc"
 # (b) to (e) The shipped config: OpenGL; the sauna; a shove that scores; Q quits with 0.
 dir=$(make_folder opengl shipped)
 start_game "$dir"
-win=$(find_window '^Brimlok - Doded Tumblor' 120)
+win=$(find_window "^$GAME_CAPTION" 120)
 cap=$(caption "${win:-0}")
 echo "$cap" > "$work/opengl-caption.txt"
 [[ "$cap" == *"[OpenGL"* ]]
@@ -228,7 +196,7 @@ if [ -n "$win" ]; then
   capture "$win" ogl-sauna
   if aim=$(shove "$win"); then
     log "shoved at $aim"
-    score=$(wait_for_throw "$dir/output.txt")
+    score=$(wait_for_throw)
     capture "$win" ogl-score
     [ -n "$score" ] && [ "$score" -gt 0 ]
     check shove_scores $? "score '${score}' (output: $(tail -n 5 "$dir/output.txt"))"
@@ -236,7 +204,7 @@ if [ -n "$win" ]; then
   else
     check shove_scores 1 "no part of the figure under the pointer at its chest"
   fi
-  xdotool windowfocus --sync "$win" key q >/dev/null 2>&1
+  game_key "$win" q
 fi
 wait_exit 30
 ogl_rc=$?

@@ -54,7 +54,7 @@ parity_run() {
   dir=$(make_folder "parity-$2" none)
   parity_config "$1" > "$dir/config.xml"
   start_game "$dir"
-  win=$(find_window '^Brimlok - Doded Tumblor' 120) || { wait_exit 5; return 1; }
+  win=$(find_window "^$GAME_CAPTION" 120) || { wait_exit 5; return 1; }
   caption "$win" > "$work/$2-caption.txt"
   # The exe's icon on the window (Wine hands WM_SETICON on to X as _NET_WM_ICON).
   xprop -id "$win" _NET_WM_ICON 2>/dev/null | grep -o 'Icon ([0-9]* x [0-9]*)' > "$work/$2-icon.txt"
@@ -62,14 +62,14 @@ parity_run() {
   xdotool mousemove --window "$win" 2 2 >/dev/null 2>&1
   sleep 2
   capture "$win" "$2-ready"
-  xdotool windowfocus --sync "$win" key space >/dev/null 2>&1
+  game_key "$win" space
   for ((i = 0; i < 240; i++)); do
     grep -q '^Throw over' "$dir/output.txt" && break
     sleep 0.5
   done
   sleep 1
   capture "$win" "$2-thrown"
-  xdotool windowfocus --sync "$win" key q >/dev/null 2>&1
+  game_key "$win" q
   wait_exit 30
 }
 
@@ -159,12 +159,12 @@ if [ -n "$small_display" ]; then
   export DISPLAY="$small_display"
   dir=$(make_folder small-screen shipped)
   start_game "$dir"
-  win=$(find_window '^Brimlok - Doded Tumblor' 120)
+  win=$(find_window "^$GAME_CAPTION" 120)
   box=$(xdotool search --name '^Warning!$' 2>/dev/null | head -n 1)
   geometry=$(xdotool getwindowgeometry "${win:-0}" 2>/dev/null | sed -n 's/.*Geometry: //p')
   screen=$(xdotool getdisplaygeometry 2>/dev/null)
   [ -n "$win" ] && capture "$win" small-screen
-  [ -n "$win" ] && xdotool windowfocus --sync "$win" key q >/dev/null 2>&1
+  [ -n "$win" ] && game_key "$win" q
   wait_exit 30
   log "1280 x 720 stored on a $screen screen: window $geometry"
   [ -n "$win" ] && [ -z "$box" ] && ! grep -q "Warning!\|stored configuration failed" "$dir/output.txt"

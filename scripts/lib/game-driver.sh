@@ -1,0 +1,186 @@
+# shellcheck shell=bash
+# The one way scripts drive the real game binary in an X display (Xvfb, or Wine's windows in it):
+# start it, find its window by caption, dismiss its message boxes, press, send keys, wait for a
+# throw, stop it. Sourced, not run:  source "$root/scripts/lib/game-driver.sh"
+# Needs xdotool, xwininfo (x11-utils) and, for captures, ImageMagick's import.
+#
+# The captions live here and in the game's source only:
+#   GAME_CAPTION       the main loop's window caption (app/GameApp.h title())
+#   GAME_CAPTIONS_ANY  a pattern for the window from its first frame (the splash says "Loading")
+#   GAME_BOX_CAPTIONS  every message box the game can show
+# State: GAME_PID (the started process), GAME_OUTPUT (its standard output and error).
+
+GAME_CAPTION='Brimlok - Doded Tumblor'
+GAME_CAPTIONS_ANY='^(Loading|Brimlok)'
+GAME_BOX_CAPTIONS=('Sound Disabled' 'Music Load Error' 'Music Play Error' 'Warning!' 'Error!'
+  'Sample Load Error' 'Loading Error' 'XML Parser Error' 'Disk Loading Error')
+GAME_PID=""
+GAME_OUTPUT=""
+
+# game_start DIR OUTPUT COMMAND [ARGS...]: starts COMMAND in DIR in the background, its output
+# into OUTPUT.
+game_start() {
+  local dir="$1"
+  GAME_OUTPUT="$2"
+  shift 2
+  (cd "$dir" && exec "$@" >"$GAME_OUTPUT" 2>&1) &
+  GAME_PID=$!
+}
+
+game_alive() { [ -n "$GAME_PID" ] && kill -0 "$GAME_PID" 2>/dev/null; }
+
+# game_wait_exit SECONDS: returns the game's exit code, or 124 after killing a game still running.
+game_wait_exit() {
+  local i rc
+  [ -n "$GAME_PID" ] || return 127
+  for ((i = 0; i < $1 * 10; i++)); do
+    if ! game_alive; then
+      wait "$GAME_PID" 2>/dev/null
+      rc=$?
+      GAME_PID=""
+      return $rc
+    fi
+    sleep 0.1
+  done
+  game_stop
+  return 124
+}
+
+# game_stop: kills the game if it still runs (and Wine's server, when one is named).
+game_stop() {
+  if [ -n "$GAME_PID" ]; then
+    kill "$GAME_PID" 2>/dev/null
+    wait "$GAME_PID" 2>/dev/null
+    GAME_PID=""
+  fi
+  [ -n "${GAME_WINESERVER:-}" ] && "$GAME_WINESERVER" -k 2>/dev/null
+  return 0
+}
+
+# game_find_window REGEX SECONDS: prints the first visible window whose caption matches.
+game_find_window() {
+  local i id
+  for ((i = 0; i < $2 * 4; i++)); do
+    id=$(xdotool search --onlyvisible --name "$1" 2>/dev/null | head -n 1)
+    [ -n "$id" ] && { echo "$id"; return 0; }
+    sleep 0.25
+  done
+  return 1
+}
+
+game_caption() { xdotool getwindowname "$1" 2>/dev/null; }
+
+# game_box_named CAPTION: a top-level window by its exact caption (xdotool's search misses
+# captions that exist only as UTF-8 names).
+game_box_named() {
+  xwininfo -root -children 2>/dev/null |
+    awk -F'"' -v n="$1" '$2 == n { split($1, a, " "); print a[1]; exit }'
+}
+
+# game_dismiss_boxes [SHOT_DIR]: presses Return in every message box open now, first capturing
+# each into SHOT_DIR/box-CAPTION.png when a folder is given. Prints the captions dismissed.
+game_dismiss_boxes() {
+  local name box
+  for name in "${GAME_BOX_CAPTIONS[@]}"; do
+    box=$(game_box_named "$name")
+    [ -n "$box" ] || continue
+    [ -n "${1:-}" ] && import -window "$box" "$1/box-$(echo "$name" | tr -dc 'A-Za-z').png" 2>/dev/null
+    xdotool windowfocus "$box" key Return 2>/dev/null
+    echo "$name"
+    sleep 0.5
+  done
+}
+
+# game_wait_window SECONDS [SHOT_DIR]: prints the game's window once it shows (splash or main
+# loop), dismissing message boxes on the way.
+game_wait_window() {
+  local i id
+  for ((i = 0; i < $1 * 10; i++)); do
+    id=$(xdotool search --onlyvisible --name "$GAME_CAPTIONS_ANY" 2>/dev/null | head -n 1)
+    [ -n "$id" ] && { echo "$id"; return 0; }
+    game_dismiss_boxes "${2:-}" >/dev/null
+    game_alive || return 1
+    sleep 0.1
+  done
+  return 1
+}
+
+# game_wait_main_loop WINDOW SECONDS [SHOT_DIR]: waits until the window carries the main loop's
+# caption, dismissing message boxes on the way.
+game_wait_main_loop() {
+  local i
+  for ((i = 0; i < $2 * 10; i++)); do
+    game_caption "$1" | grep -q "^$GAME_CAPTION" && return 0
+    game_dismiss_boxes "${3:-}" >/dev/null
+    game_alive || return 1
+    sleep 0.1
+  done
+  return 1
+}
+
+# game_window_size WINDOW: prints "WIDTH HEIGHT".
+game_window_size() {
+  xdotool getwindowgeometry "$1" 2>/dev/null | awk '/Geometry/ { split($2, a, "x"); print a[1], a[2] }'
+}
+
+# game_capture WINDOW FILE
+game_capture() { import -window "$1" "$2" 2>/dev/null; }
+
+# game_point WINDOW X Y: moves the pointer to pixel X,Y of a 1280 x 720 window, scaled to this one.
+game_point() {
+  local w h
+  read -r w h < <(game_window_size "$1")
+  xdotool mousemove --window "$1" $(($2 * w / 1280)) $(($3 * h / 720)) >/dev/null 2>&1
+}
+
+# game_press WINDOW X Y: a press and release there, as a shove (X, Y as for game_point).
+game_press() {
+  game_point "$1" "$2" "$3"
+  sleep 0.3
+  xdotool mousedown 1 >/dev/null 2>&1
+  sleep 0.1
+  xdotool mouseup 1 >/dev/null 2>&1
+}
+
+# game_key WINDOW KEY...: focuses the window and types the keys.
+game_key() {
+  local win="$1"
+  shift
+  xdotool windowfocus --sync "$win" key "$@" >/dev/null 2>&1
+}
+
+# game_quit WINDOW [SECONDS]: Q, then the exit code as game_wait_exit gives it.
+game_quit() {
+  game_key "$1" q
+  game_wait_exit "${2:-10}"
+}
+
+# game_wait_throw N SECONDS: prints the score of the Nth "Throw over" line of the game's output.
+game_wait_throw() {
+  local i score=""
+  for ((i = 0; i < $2 * 10; i++)); do
+    score=$(sed -n 's/^Throw over: score \([0-9]*\).*/\1/p' "$GAME_OUTPUT" | sed -n "$1p")
+    [ -n "$score" ] && { echo "$score"; return 0; }
+    sleep 0.1
+  done
+  return 1
+}
+
+# game_head_aim GAME_DIR: prints "X Y SCORE", the best of a few presses around the head of the
+# standing figure in a 1280 x 720 window, as the throw simulator scores them; nothing when the
+# simulator gives no aim.
+game_head_aim() (
+  cd "$1" || exit 1
+  hx="" best=-1 ax="" ay=""
+  read -r hx hy < <(./tumblor-throwsim --part Head --screen 2>/dev/null |
+    awk '/on screen/ { print $7, $8; exit }')
+  [ -n "$hx" ] || exit 1
+  for dy in -20 -10 0 10; do
+    for dx in -10 0 10; do
+      s=$(./tumblor-throwsim --click $((hx + dx)) $((hy + dy)) 2>/dev/null |
+        awk '/^throw 1:/ { for (i = 1; i < NF; ++i) if ($i == "score") { print $(i + 1) + 0; exit } }')
+      if [ -n "$s" ] && [ "$s" -gt "$best" ]; then best=$s ax=$((hx + dx)) ay=$((hy + dy)); fi
+    done
+  done
+  [ -n "$ax" ] && echo "$ax $ay $best"
+)
