@@ -282,7 +282,12 @@ bool loadPlayScene(PlayState& state)
 
     // 14. Sky, fog, ambient light, shadow colour and lights.
     delete state.lighting;
-    state.lighting = new LightingSettings(&app->physics);
+    state.lighting = new LightingSettings();
+    // Lights hang on the ragdoll's parts, which the physics system owns.
+    PhysicsSystem* physics = &app->physics;
+    state.lighting->partNode = [physics](const std::string& name) {
+        return ragdollPartNode(physics, name);
+    };
     if (std::FILE* file = std::fopen("data/scene.dat", "rb"))
         readLightingFile(file, *state.lighting);
     applyLighting(driver, smgr, *state.lighting);

@@ -36,15 +36,6 @@ struct LightDesc {
 using PartNodeLookup = std::function<irr::scene::ISceneNode*(const std::string& partName)>;
 
 struct LightingSettings {
-    LightingSettings() = default;
-    // Lights attach to the parts of owner (the physics system, from a layer beside this one):
-    // found through ragdollPartNode(owner, name), declared with the owner's type, when applied.
-    template <class Owner>
-    explicit LightingSettings(Owner* owner)
-        : partNode([owner](const std::string& name) { return ragdollPartNode(owner, name); })
-    {
-    }
-
     std::string skyTexture;                // texture file name; empty: no sky dome
     irr::u32 skyHorizontalResolution = 10; // dome segments, 1 to 255
     irr::u32 skyVerticalResolution = 10;   // dome rings, 1 to 255
@@ -58,7 +49,9 @@ struct LightingSettings {
     irr::video::SColorf ambient{0, 0, 0, 0};
     irr::video::SColorf shadowColor{0, 0, 0, 0};
     std::vector<LightDesc> lights;
-    PartNodeLookup partNode; // finds the parts lights attach to; may be empty
+    // Finds the ragdoll parts lights attach to; may be empty. The parts belong to the physics
+    // system, a library beside this one: game/ sets the hook when it loads the scene.
+    PartNodeLookup partNode;
 };
 
 // Deepest element nesting a lighting file may have. Real files are three levels deep

@@ -205,7 +205,8 @@ TEST_F(ApplyLighting, LightsAttachToRagdollPartsFoundIgnoringCase)
     hand->fileName = "LeftHand";
     physics.model->bodies[0x80000002u] = hand;
 
-    LightingSettings s(&physics);
+    LightingSettings s;
+    s.partNode = [&physics](const std::string& name) { return ragdollPartNode(&physics, name); };
     const char* parents[] = {"hEAD", "Nose", "LeftHand", ""};
     for (const char* parent : parents) {
         LightDesc light;
