@@ -1,7 +1,7 @@
 // Cost of mixing one 1024-frame output buffer (23.2 ms of sound at 44.1 kHz): 30 playbacks of
 // fifteen 3-second samples, and module music. "core_pct" is the share of one core the mix
 // takes in real time.
-#include "AudioFixtures.h"
+#include "support/AudioFixtures.h"
 
 #include "audio/Mixer.h"
 #include "audio/ModuleMusic.h"

@@ -2,7 +2,7 @@
 // and the hot stones it falls onto after a shove. The same scene is also built and stepped with
 // bare ODE calls (BareThrow.h), in the same order and with the same contact rules, so the ratio
 // of the two shows what the PhysicsSystem wrapper costs.
-#include "bench/physics/BareThrow.h"
+#include "support/BareThrow.h"
 #include "support/NullDevice.h"
 #include "support/TestRoom.h"
 

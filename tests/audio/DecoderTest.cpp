@@ -1,5 +1,5 @@
 // Loading effect samples (Ogg Vorbis) and module music, good and bad files.
-#include "AudioFixtures.h"
+#include "support/AudioFixtures.h"
 
 #include "audio/ModuleMusic.h"
 #include "audio/SampleDecoder.h"

@@ -1,6 +1,6 @@
 // The sound system on a real SDL output: the disk driver (whose output is read back), the dummy
 // driver (real time, nothing written) and no device at all.
-#include "AudioFixtures.h"
+#include "support/AudioFixtures.h"
 
 #include "audio/SoundSystem.h"
 #include "common/MessageBox.h"

@@ -1,6 +1,6 @@
 // Effect sounds decode as short, audible, unclipped Vorbis; the music module plays audibly for
 // at least 45 s before it repeats.
-#include "content2d/ContentFixture.h"
+#include "support/ContentFixture.h"
 
 #include "tools/content/ContentAudioSounds.h"
 

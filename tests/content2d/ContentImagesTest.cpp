@@ -1,5 +1,5 @@
 // Interface images, splash and bitmap fonts: names, geometry and the layout the game relies on.
-#include "content2d/ContentFixture.h"
+#include "support/ContentFixture.h"
 
 #include "tools/content/Content2DFonts.h"
 #include "tools/content/Content2DImages.h"

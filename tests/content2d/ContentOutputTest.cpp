@@ -1,5 +1,5 @@
 // The 2D and audio halves write every file the game reads, and the same bytes on every run.
-#include "content2d/ContentFixture.h"
+#include "support/ContentFixture.h"
 
 #include "tools/content/Content.h"
 

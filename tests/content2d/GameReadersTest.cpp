@@ -1,7 +1,7 @@
 // The game's own readers take the generated content: both bitmap fonts cut into 95 glyphs, all
 // fifteen interface images load from the mounted "ui.zip" (null device), the audio layer decodes
 // every sound and plays the music.
-#include "content2d/ContentFixture.h"
+#include "support/ContentFixture.h"
 
 #include "audio/ModuleMusic.h"
 #include "audio/SampleDecoder.h"

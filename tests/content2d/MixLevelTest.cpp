@@ -1,7 +1,7 @@
 // The generated music and hurt sounds through the game's sound system on SDL's disk driver, the
 // way the game starts its sound and plays burns: the music sits at a background level, burns
 // stand clearly above it, and however many burns stack up no output value reaches full scale.
-#include "content2d/ContentFixture.h"
+#include "support/ContentFixture.h"
 
 #include "audio/SoundSystem.h"
 #include "common/MessageBox.h"

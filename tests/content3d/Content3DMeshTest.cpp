@@ -1,6 +1,6 @@
 // The figure's meshes: closed clean shadow hulls, visual meshes that load through the engine's
 // OBJ loader and cover their part's physics shape, and the face on the head's front.
-#include "tests/content3d/SaunaFixture.h"
+#include "support/SaunaFixture.h"
 
 #include "tools/content/Content3DModel.h"
 #include "tools/content/Content3DRagdoll.h"

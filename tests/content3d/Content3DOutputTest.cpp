@@ -1,6 +1,6 @@
 // The tool's 3D output: identical bytes on every run, and every file accepted by the game's own
 // readers (model, lighting, vertex colours paired with the scene like the game pairs them).
-#include "tests/content3d/SaunaFixture.h"
+#include "support/SaunaFixture.h"
 
 #include "common/DataFile.h"
 #include "physics/PhysicsSystem.h"

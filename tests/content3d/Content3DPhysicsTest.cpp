@@ -1,7 +1,7 @@
 // The game loaded headless over the generated data: random shoves at random parts for 200
 // throws must keep every number finite, every part inside the room and every joint together;
 // shoves towards the stove must burn the figure on the stones in a good share of throws.
-#include "tests/content3d/SaunaPhysics.h"
+#include "support/SaunaPhysics.h"
 
 #include "tools/content/Content3DScene.h"
 

@@ -1,6 +1,6 @@
 // The sauna scene as the game loads it: named nodes, the spawn point, the stones on the stove
 // and within reach of the figure, and the play camera's view of the figure and the stove.
-#include "tests/content3d/SaunaFixture.h"
+#include "support/SaunaFixture.h"
 
 #include "scene/CuboidSceneNode.h"
 #include "tools/content/Content3DScene.h"

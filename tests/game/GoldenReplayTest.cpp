@@ -4,7 +4,7 @@
 // build and for the Windows build under Wine. After a deliberate change of the results (raise
 // kSimulationVersion then) or of the game data, record them again from the table below:
 //   TUMBLOR_UPDATE_GOLDEN=1 build/tests/game/game_tests --gtest_filter='GoldenReplays.*'
-#include "tests/game/GameFixture.h"
+#include "support/GameFixture.h"
 
 #include "game/Records.h"
 #include "game/Replay.h"

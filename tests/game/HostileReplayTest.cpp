@@ -1,6 +1,6 @@
 // Replays from strangers in the play state: whatever an accepted file holds, the game refuses it
 // at once or plays it to its end within one throw's steps; the physics never fails on it.
-#include "tests/game/GameFixture.h"
+#include "support/GameFixture.h"
 
 #include "game/Records.h"
 #include "game/Replay.h"

@@ -11,7 +11,7 @@
 #include "physics/PhysicsSystem.h"
 #include "physics/Ragdoll.h"
 #include "physics/RagdollModel.h"
-#include "tests/game/GameFixture.h"
+#include "support/GameFixture.h"
 #include "ui/BackBuffer.h"
 #include "ui/Font.h"
 #include "ui/Gui.h"

@@ -1,5 +1,5 @@
 // The play state's clock, phase machine, keys and mouse routing on the real scene.
-#include "tests/game/GameFixture.h"
+#include "support/GameFixture.h"
 
 #include "audio/SoundSystem.h"
 #include "physics/PhysicsSystem.h"

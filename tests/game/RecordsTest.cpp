@@ -1,5 +1,5 @@
 // The kept last and best throws in the user's data folder, and the damage report's layout.
-#include "tests/game/GameFixture.h"
+#include "support/GameFixture.h"
 
 #include "game/DamageReport.h"
 #include "game/HeadlessGame.h"

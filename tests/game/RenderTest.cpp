@@ -1,7 +1,7 @@
 // The play scene on OpenGL under Xvfb: the stencil shadow volumes exist only on a driver with
 // a stencil buffer, and they must show with the play camera's far plane of 25.
-#include "tests/game/GameFixture.h"
-#include "tests/game/SceneQueries.h"
+#include "support/GameFixture.h"
+#include "support/SceneQueries.h"
 
 #include "game/RagdollVisuals.h"
 #include "game/SceneLoading.h"

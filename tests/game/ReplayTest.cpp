@@ -1,6 +1,6 @@
 // Replays of throws on the real game folder: the file format, exact replays through the play
 // state and the simulator, refusals, and the damage report's layout.
-#include "tests/game/GameFixture.h"
+#include "support/GameFixture.h"
 
 #include "game/DamageReport.h"
 #include "game/HeadlessGame.h"

@@ -1,6 +1,6 @@
 // Scene loading and the figure's visuals over the real game folder.
-#include "tests/game/GameFixture.h"
-#include "tests/game/SceneQueries.h"
+#include "support/GameFixture.h"
+#include "support/SceneQueries.h"
 
 #include "game/RagdollVisuals.h"
 #include "game/SceneLoading.h"

@@ -1,5 +1,5 @@
 // The shove map: its throws against single throws of the simulator, its refusals, its picture.
-#include "tests/game/GameFixture.h"
+#include "support/GameFixture.h"
 
 #include "tools/throwsim/MapCommand.h"
 #include "tools/throwsim/MapImage.h"

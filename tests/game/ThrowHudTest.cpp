@@ -1,5 +1,5 @@
 // The throw step, the shove and what the HUD shows.
-#include "tests/game/GameFixture.h"
+#include "support/GameFixture.h"
 
 #include "audio/SoundSystem.h"
 #include "app/StartupConfig.h"

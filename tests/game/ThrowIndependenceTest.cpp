@@ -9,7 +9,7 @@
 #include "physics/RagdollModel.h"
 
 #include "common/Mt19937.h"
-#include "tests/game/GameFixture.h"
+#include "support/GameFixture.h"
 
 #include <gtest/gtest.h>
 

@@ -1,5 +1,5 @@
 // The headless throw simulator over the real game folder.
-#include "tests/game/GameFixture.h"
+#include "support/GameFixture.h"
 
 #include "support/ToolRun.h"
 #include "tools/throwsim/ThrowSim.h"

@@ -1,6 +1,6 @@
 // Bitmap fonts: glyph trimming from font images of every readable format, refused images,
 // the character map, text widths, alignment and glyph placement.
-#include "UiTestSupport.h"
+#include "support/UiTestSupport.h"
 
 #include "support/NullDeviceTest.h"
 #include "ui/Font.h"

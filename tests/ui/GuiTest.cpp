@@ -1,6 +1,6 @@
 // The immediate-mode GUI: the button's state machine across frames, keyboard focus and the
 // image skin's hit test and drawing.
-#include "UiTestSupport.h"
+#include "support/UiTestSupport.h"
 
 #include "ui/Gui.h"
 

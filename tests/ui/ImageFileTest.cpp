@@ -1,7 +1,7 @@
 // Image files on their way to the engine's loaders: damaged or foreign bytes, from disk and from
 // a zip archive, are refused without a crash and take the failure path of the image they stand
 // for; sane PNG files still load.
-#include "UiTestSupport.h"
+#include "support/UiTestSupport.h"
 
 #include "common/ImageCheck.h"
 #include "support/NullDeviceTest.h"

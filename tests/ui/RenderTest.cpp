@@ -1,6 +1,6 @@
 // Drawing on OpenGL under a virtual X server: sprites, blend modes, the button in its states and
 // text, checked on pixels of the frame read back from the back buffer.
-#include "UiTestSupport.h"
+#include "support/UiTestSupport.h"
 
 #include "ui/BackBuffer.h"
 #include "ui/Font.h"

@@ -1,5 +1,5 @@
 // Sprite quads, colours and materials, computed without drawing (a 64 x 32 sprite).
-#include "UiTestSupport.h"
+#include "support/UiTestSupport.h"
 
 #include <gtest/gtest.h>
 

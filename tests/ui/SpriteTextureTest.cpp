@@ -1,6 +1,6 @@
 // Texture making on the null driver: power-of-two sizes, border, texture coordinates, the colour
 // bleed into transparent pixels, refused regions and the 2D pass projection.
-#include "UiTestSupport.h"
+#include "support/UiTestSupport.h"
 
 #include "support/NullDeviceTest.h"
 #include "ui/SpriteTexture.h"

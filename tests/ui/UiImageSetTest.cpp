@@ -1,5 +1,5 @@
 // The interface image set: fixed indexes even when a file fails to load.
-#include "UiTestSupport.h"
+#include "support/UiTestSupport.h"
 
 #include "ui/UiImageSet.h"
 

@@ -1,4 +1,4 @@
-#include "bench/physics/BareThrow.h"
+#include "support/BareThrow.h"
 
 #include "physics/Ragdoll.h"
 

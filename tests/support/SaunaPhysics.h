@@ -3,7 +3,7 @@
 // whose data/ is the content tool's output, so the model, the room boxes, the ground plane and
 // the spawn point all come from the game's own loading; plus one throw as the game runs it (the
 // game's push towards the stove, then fixed steps of 1/60 s while the throw flies).
-#include "tests/content3d/SaunaFixture.h"
+#include "support/SaunaFixture.h"
 
 #include "game/HeadlessGame.h"
 #include "game/PlayState.h"

@@ -1,4 +1,4 @@
-#include "content2d/ContentFixture.h"
+#include "support/ContentFixture.h"
 
 #include "tools/content/Content.h"
 
