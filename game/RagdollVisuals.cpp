@@ -182,8 +182,8 @@ void buildRagdollVisuals(PlayState& state, const PartVisual* table, int count)
         RagdollBody* part = findPart(app->physics.model, row.part);
         if (!part || !part->physics.geom)
             continue;
-        const dReal* at = dGeomGetPosition(part->physics.geom);
-        const core::vector3df position{float(at[0]), float(at[1]), float(at[2])};
+        const core::vector3d<dReal> at = geomPosition(&part->physics);
+        const core::vector3df position{float(at.X), float(at.Y), float(at.Z)};
         const core::vector3d<dReal> euler = orientationOf(part->handle());
         const core::vector3df rotation(float(euler.X) * kRadToDeg, float(euler.Y) * kRadToDeg,
                                        float(euler.Z) * kRadToDeg);

@@ -8,7 +8,6 @@
 #include "game/ShadowDepthClamp.h"
 #include "physics/PhysicsObject.h"
 #include "physics/PhysicsSystem.h"
-#include "physics/PhysicsWorld.h"
 #include "scene/CuboidMesh.h"
 #include "scene/CuboidSceneNode.h"
 #include "scene/Ground.h"
@@ -124,8 +123,7 @@ scene::IAnimatedMeshSceneNode* convertCuboid(GameApp* app, CuboidSceneNode* cubo
     box->sceneNode = meshNode;
     if (cuboid->getDynamicSimulation())
         box->setDynamic(true);
-    if (app->physics.world)
-        app->physics.world->sceneObjects[box->id] = box;
+    addRoomObject(&app->physics, box);
     return meshNode;
 }
 

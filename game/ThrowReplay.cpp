@@ -5,7 +5,6 @@
 #include "game/DamageReport.h"
 #include "game/Records.h"
 #include "physics/PhysicsSystem.h"
-#include "physics/PhysicsWorld.h"
 #include "physics/Ragdoll.h"
 #include "physics/RagdollModel.h"
 #include "ui/Font.h"
@@ -41,13 +40,11 @@ void PlayState::measureRoom()
     // Every room box's extent as the scene placed it; the floor plane has none.
     roomBox = core::aabbox3df(0, 0, 0, 0, 0, 0);
     bool first = true;
-    if (app && app->physics.world)
-        for (const auto& entry : app->physics.world->sceneObjects) {
-            const dGeomID geom = entry.second->handle()->geom;
-            if (!geom || entry.second->type != OBJ_BOX)
-                continue;
+    if (app)
+        for (RoomObject* object : roomObjects(&app->physics)) {
             dReal b[6];
-            dGeomGetAABB(geom, b);
+            if (object->type != OBJ_BOX || !geomBounds(object->handle(), b))
+                continue;
             const core::aabbox3df box(static_cast<float>(b[0]), static_cast<float>(b[2]),
                                       static_cast<float>(b[4]), static_cast<float>(b[1]),
                                       static_cast<float>(b[3]), static_cast<float>(b[5]));
@@ -193,19 +190,21 @@ void PlayState::stepFlight()
 
 bool PlayState::figureInRoom() const
 {
-    if (!app || !app->physics.world)
+    if (!app)
         return true;
-    for (const RagdollBody* part : app->physics.world->partTable) {
+    for (int i = 0; i < kPartCount; ++i) {
+        const RagdollBody* part = ragdollPart(&app->physics, i);
         if (!part || !part->physics.body)
             continue;
-        const dReal* p = dBodyGetPosition(part->physics.body);
-        const dReal* q = dBodyGetQuaternion(part->physics.body);
+        const core::vector3d<dReal> p = bodyPosition(&part->physics);
+        dReal q[4];
+        bodyQuaternion(&part->physics, q);
         for (int i = 0; i < 4; ++i)
             if (!std::isfinite(q[i]))
                 return false;
         // Written so that NaN fails it too.
-        if (!(p[0] >= roomBox.MinEdge.X && p[0] <= roomBox.MaxEdge.X && p[1] >= roomBox.MinEdge.Y &&
-              p[1] <= roomBox.MaxEdge.Y && p[2] >= roomBox.MinEdge.Z && p[2] <= roomBox.MaxEdge.Z))
+        if (!(p.X >= roomBox.MinEdge.X && p.X <= roomBox.MaxEdge.X && p.Y >= roomBox.MinEdge.Y &&
+              p.Y <= roomBox.MaxEdge.Y && p.Z >= roomBox.MinEdge.Z && p.Z <= roomBox.MaxEdge.Z))
             return false;
     }
     return true;
@@ -233,9 +232,9 @@ void PlayState::checkpoint()
 std::vector<std::pair<std::string, float>> PlayState::partDamage() const
 {
     std::vector<std::pair<std::string, float>> parts;
-    if (app && app->physics.world)
-        for (const RagdollBody* part : app->physics.world->partTable)
-            if (part)
+    if (app)
+        for (int i = 0; i < kPartCount; ++i)
+            if (const RagdollBody* part = ragdollPart(&app->physics, i))
                 parts.emplace_back(part->fileName, part->damage);
     return parts;
 }

@@ -9,10 +9,12 @@
 #include <irrlicht.h>
 
 #include <string>
+#include <vector>
 
 struct PhysicsWorld;
 struct RagdollModel;
 class RagdollBody;
+class RoomObject;
 
 // What a counted burn sets off beyond the part's damage and glow, which the physics updates
 // itself: the game plays the hurt sound here. Called from inside the step.
@@ -62,6 +64,24 @@ constexpr uint32_t kHitIntervalMs = 500;  // a part's hits count at most this of
 // The scene node of the ragdoll part with this name (ignoring letter case), or null when there is
 // no physics, no model or no such part. Lights of the lighting file attach here.
 irr::scene::ISceneNode* ragdollPartNode(PhysicsSystem* physics, const std::string& partName);
+
+// What the layers above read of the world (physics/PhysicsWorld.h stays inside physics/):
+// The ragdoll part at index in part-name order (0 .. kPartCount - 1), or null before the first
+// reset, without a world or for an index out of range.
+RagdollBody* ragdollPart(const PhysicsSystem* physics, int index);
+// Registers a room object the scene loader built: every reset rebuilds it, shutdown deletes it.
+// Nothing happens without a world.
+void addRoomObject(PhysicsSystem* physics, RoomObject* object);
+// The registered room objects in id order.
+std::vector<RoomObject*> roomObjects(const PhysicsSystem* physics);
+// A handle's body position or geom position (zero without one), its body's quaternion
+// (w, x, y, z; identity without a body), whether its body is awake, and its geom's bounds
+// (min x, max x, min y, max y, min z, max z; false without a geom).
+irr::core::vector3d<dReal> bodyPosition(const PhysicsHandle* handle);
+irr::core::vector3d<dReal> geomPosition(const PhysicsHandle* handle);
+void bodyQuaternion(const PhysicsHandle* handle, dReal wxyz[4]);
+bool bodyAwake(const PhysicsHandle* handle);
+bool geomBounds(const PhysicsHandle* handle, dReal aabb[6]);
 
 // Sets up ODE's data for the calling thread. A thread other than the one that ran init() calls
 // it once before it touches a world; each world belongs to one thread at a time. False when ODE

@@ -5,7 +5,6 @@
 #include "game/HeadlessGame.h"
 #include "game/PlayState.h"
 #include "physics/PhysicsSystem.h"
-#include "physics/PhysicsWorld.h"
 #include "physics/Ragdoll.h"
 
 #include <benchmark/benchmark.h>
@@ -32,9 +31,9 @@ void BM_GameThrow(benchmark::State& state)
     for (auto _ : state) {
         state.PauseTiming();
         play.reset();
-        RagdollBody* head = physics.world->partTable[PART_HEAD];
-        const dReal* at = dGeomGetPosition(head->physics.geom);
-        play.pushPartAt(head, irr::core::vector3df(float(at[0]), float(at[1]), float(at[2])));
+        RagdollBody* head = ragdollPart(&physics, PART_HEAD);
+        const irr::core::vector3d<dReal> at = geomPosition(&head->physics);
+        play.pushPartAt(head, irr::core::vector3df(float(at.X), float(at.Y), float(at.Z)));
         const double clockBefore = physics.clockMs;
         state.ResumeTiming();
         while (play.phase == ThrowPhase::Flying)

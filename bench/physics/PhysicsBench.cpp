@@ -57,12 +57,12 @@ void BM_ThrowPhysicsSystem(benchmark::State& state)
     for (auto _ : state) {
         state.PauseTiming();
         physics.reset(0);
-        shove(physics.world->partTable[PART_THORAX]->physics.body);
+        shove(ragdollPart(&physics, PART_THORAX)->physics.body);
         state.ResumeTiming();
         for (int i = 0; i < kSteps; ++i)
             physics.step(static_cast<uint32_t>(i * 17));
     }
-    lastWrapperHeadY = dBodyGetPosition(physics.world->partTable[PART_HEAD]->physics.body)[1];
+    lastWrapperHeadY = dBodyGetPosition(ragdollPart(&physics, PART_HEAD)->physics.body)[1];
     state.counters["step_us"] =
         benchmark::Counter(static_cast<double>(state.iterations()) * kSteps,
                            benchmark::Counter::kIsRate | benchmark::Counter::kInvert);

@@ -3,6 +3,9 @@
 // shoves towards the stove must burn the figure on the stones in a good share of throws.
 #include "support/SaunaPhysics.h"
 
+// White-box: the joints of the simulated figure are measured directly.
+#include "physics/PhysicsWorld.h"
+
 #include "tools/content/Content3DScene.h"
 
 #include <gtest/gtest.h>

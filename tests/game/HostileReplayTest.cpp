@@ -36,9 +36,10 @@ int playToTheEnd(HeadlessGame& game, const Replay& r)
 
 bool poseFinite(HeadlessGame& game)
 {
-    for (RagdollBody* p : game.physics().world->partTable) {
-        const dReal* at = dBodyGetPosition(p->physics.body);
-        if (!std::isfinite(at[0]) || !std::isfinite(at[1]) || !std::isfinite(at[2]))
+    for (int i = 0; i < kPartCount; ++i) {
+        const irr::core::vector3d<dReal> at =
+            bodyPosition(&ragdollPart(&game.physics(), i)->physics);
+        if (!std::isfinite(at.X) || !std::isfinite(at.Y) || !std::isfinite(at.Z))
             return false;
     }
     return true;

@@ -44,7 +44,8 @@ bool sameBits(float a, float b)
 std::vector<uint32_t> damageBits(HeadlessGame& game)
 {
     std::vector<uint32_t> bits;
-    for (RagdollBody* p : game.physics().world->partTable) {
+    for (int i = 0; i < kPartCount; ++i) {
+        const RagdollBody* p = ragdollPart(&game.physics(), i);
         uint32_t b = 0;
         std::memcpy(&b, &p->damage, sizeof b);
         bits.push_back(b);

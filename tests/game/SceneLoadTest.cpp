@@ -77,7 +77,7 @@ TEST_F(SceneLoadTest, EveryCuboidBecomesMeshNodeAndPhysicsBoxWithItsWorldTransfo
 
     std::vector<scene::ISceneNode*> nodes = roomMeshNodes(smgr);
     ASSERT_EQ(nodes.size(), reference.cuboids.size());
-    EXPECT_EQ(app->physics.world->sceneObjects.size(), reference.cuboids.size());
+    EXPECT_EQ(roomObjects(&app->physics).size(), reference.cuboids.size());
     for (size_t i = 0; i < nodes.size(); ++i) {
         const SceneCuboid& c = reference.cuboids[i];
         scene::ISceneNode* node = nodes[i];
@@ -89,7 +89,7 @@ TEST_F(SceneLoadTest, EveryCuboidBecomesMeshNodeAndPhysicsBoxWithItsWorldTransfo
         for (int k = 0; k < 16; ++k)
             EXPECT_NEAR(shown[k], c.world[k], 1e-4f) << "element " << k;
 
-        PhysicsBox* box = boxOf(app->physics.world, node);
+        PhysicsBox* box = boxOf(&app->physics, node);
         ASSERT_NE(box, nullptr);
         const core::vector3df scale = c.world.getScale();
         EXPECT_NEAR(box->size[0], c.size.X * scale.X, 1e-4);
@@ -174,7 +174,7 @@ TEST_F(SceneLoadTest, DynamicCuboidGetsNoStoredColoursAndNestedCuboidKeepsItsWor
     const ByteBuffer bytes = encodeVertexColorFile(entries);
     io::IReadFile* vao = device->getFileSystem()->createMemoryReadFile(
         const_cast<u8*>(bytes.data()), s32(bytes.size()), "test.vao", false);
-    const size_t boxesBefore = app->physics.world->sceneObjects.size();
+    const size_t boxesBefore = roomObjects(&app->physics).size();
     convertCuboids(*state, vao);
     vao->drop();
 
@@ -188,11 +188,11 @@ TEST_F(SceneLoadTest, DynamicCuboidGetsNoStoredColoursAndNestedCuboidKeepsItsWor
     EXPECT_TRUE(nested->getMaterial(0).NormalizeNormals);
     EXPECT_FALSE(smgr->getSceneNodeFromId(7001)->getMaterial(0).NormalizeNormals);
 
-    EXPECT_EQ(app->physics.world->sceneObjects.size(), boxesBefore + 3);
-    PhysicsBox* dynamicBox = boxOf(app->physics.world, smgr->getSceneNodeFromId(7000));
+    EXPECT_EQ(roomObjects(&app->physics).size(), boxesBefore + 3);
+    PhysicsBox* dynamicBox = boxOf(&app->physics, smgr->getSceneNodeFromId(7000));
     ASSERT_NE(dynamicBox, nullptr);
     EXPECT_NE(dynamicBox->physics.body, nullptr);
-    PhysicsBox* nestedBox = boxOf(app->physics.world, nested);
+    PhysicsBox* nestedBox = boxOf(&app->physics, nested);
     ASSERT_NE(nestedBox, nullptr);
     EXPECT_NEAR(nestedBox->size[0], 2.0, 1e-5);
     EXPECT_NEAR(nestedBox->size[2], 0.5, 1e-5);

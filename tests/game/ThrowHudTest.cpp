@@ -1,6 +1,9 @@
 // The throw step, the shove and what the HUD shows.
 #include "support/GameFixture.h"
 
+// White-box: the burn test runs the physics' collision callback on one pair itself.
+#include "physics/PhysicsWorld.h"
+
 #include "audio/SoundSystem.h"
 #include "app/StartupConfig.h"
 

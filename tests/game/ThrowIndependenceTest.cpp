@@ -4,7 +4,6 @@
 #include "game/HeadlessGame.h"
 #include "game/PlayState.h"
 #include "physics/PhysicsSystem.h"
-#include "physics/PhysicsWorld.h"
 #include "physics/Ragdoll.h"
 #include "physics/RagdollModel.h"
 
@@ -50,8 +49,8 @@ std::vector<PlannedThrow> planThrows(int count, uint32_t seed)
 
 irr::core::vector3df pointOn(RagdollBody* part, const float offset[3])
 {
-    const dReal* p = dBodyGetPosition(part->physics.body);
-    return {float(p[0]) + offset[0], float(p[1]) + offset[1], float(p[2]) + offset[2]};
+    const irr::core::vector3d<dReal> p = bodyPosition(&part->physics);
+    return {float(p.X) + offset[0], float(p.Y) + offset[1], float(p.Z) + offset[2]};
 }
 
 struct ThrowEnd {
@@ -68,14 +67,14 @@ ThrowEnd runThrow(HeadlessGame& game, const PlannedThrow& t)
     for (int i = 0; i < t.aimSteps; ++i)
         game.step();
     if (t.part >= 0) {
-        RagdollBody* part = physics.world->partTable[t.part];
+        RagdollBody* part = ragdollPart(&physics, t.part);
         state.pushPartAt(part, pointOn(part, t.offset));
     } else {
         state.startThrow();
     }
     for (int i = 0; state.phase == ThrowPhase::Flying && i < 2000; ++i) {
         if (i == t.secondAt) {
-            RagdollBody* part = physics.world->partTable[t.secondPart];
+            RagdollBody* part = ragdollPart(&physics, t.secondPart);
             state.pushPartAt(part, pointOn(part, t.offset));
         }
         if (i == t.breakOffAt)
@@ -84,7 +83,8 @@ ThrowEnd runThrow(HeadlessGame& game, const PlannedThrow& t)
     }
     ThrowEnd end;
     end.poseHash = physics.poseHash();
-    for (RagdollBody* p : physics.world->partTable) {
+    for (int i = 0; i < kPartCount; ++i) {
+        const RagdollBody* p = ragdollPart(&physics, i);
         uint32_t bits = 0;
         std::memcpy(&bits, &p->damage, sizeof bits);
         end.damageBits.push_back(bits);

@@ -38,7 +38,8 @@ constexpr unsigned kTimeLimitSeconds = 120; // a throw takes well under a second
     double reach = 0;
     for (int step = 0; step < kSteps; ++step) {
         room.physics.step(static_cast<uint32_t>(step) * 17);
-        for (RagdollBody* part : room.physics.world->partTable) {
+        for (int i = 0; i < kPartCount; ++i) {
+            const RagdollBody* part = ragdollPart(&room.physics, i);
             const dBodyID b = part->physics.body;
             const dReal* values[] = {dBodyGetPosition(b), dBodyGetLinearVel(b),
                                      dBodyGetAngularVel(b), dBodyGetQuaternion(b)};

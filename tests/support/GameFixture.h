@@ -6,7 +6,6 @@
 #include "app/GameApp.h"
 #include "game/HeadlessGame.h"
 #include "game/PlayState.h"
-#include "physics/PhysicsWorld.h"
 #include "physics/Ragdoll.h"
 #include "physics/RagdollModel.h"
 
@@ -90,8 +89,8 @@ protected:
     }
     irr::core::vector3df partPosition(const char* name)
     {
-        const dReal* p = dGeomGetPosition(part(name)->physics.geom);
-        return irr::core::vector3df(float(p[0]), float(p[1]), float(p[2]));
+        const irr::core::vector3d<dReal> p = geomPosition(&part(name)->physics);
+        return irr::core::vector3df(float(p.X), float(p.Y), float(p.Z));
     }
 
     irr::video::E_DRIVER_TYPE driverType = irr::video::EDT_NULL; // set before SetUp

@@ -4,6 +4,9 @@
 #include "support/NullDeviceTest.h"
 #include "support/TestRoom.h"
 
+// The physics tests are white-box: they read the world's private registries.
+#include "physics/PhysicsWorld.h"
+
 #include <gtest/gtest.h>
 
 #include <memory>

@@ -8,7 +8,6 @@
 #include "game/HeadlessGame.h"
 #include "game/PlayState.h"
 #include "physics/PhysicsSystem.h"
-#include "physics/PhysicsWorld.h"
 #include "physics/Ragdoll.h"
 
 #include <ode/ode.h>
@@ -31,8 +30,8 @@ struct SaunaPhysics {
 
     bool atRest()
     {
-        for (RagdollBody* part : physics().world->partTable)
-            if (dBodyIsEnabled(part->handle()->body))
+        for (int i = 0; i < kPartCount; ++i)
+            if (bodyAwake(ragdollPart(&physics(), i)->handle()))
                 return false;
         return true;
     }
@@ -44,10 +43,10 @@ struct SaunaPhysics {
     {
         PlayState& state = *game.state;
         state.reset();
-        RagdollBody* part = physics().world->partTable[partIndex];
-        const dReal* p = dBodyGetPosition(part->handle()->body);
-        const irr::core::vector3df point(float(p[0] + offset[0]), float(p[1] + offset[1]),
-                                         float(p[2] + offset[2]));
+        RagdollBody* part = ragdollPart(&physics(), partIndex);
+        const irr::core::vector3d<dReal> p = bodyPosition(part->handle());
+        const irr::core::vector3df point(float(p.X + offset[0]), float(p.Y + offset[1]),
+                                         float(p.Z + offset[2]));
         state.pushPartAt(part, point);
         int steps = 0;
         while (state.phase == ThrowPhase::Flying) {

@@ -1,7 +1,6 @@
 #pragma once
 // Small look-ups into the loaded play scene shared by the game tests.
 #include "physics/PhysicsObject.h"
-#include "physics/PhysicsWorld.h"
 
 #include <irrlicht.h>
 
@@ -37,10 +36,10 @@ inline std::vector<irr::scene::ISceneNode*> roomMeshNodes(irr::scene::ISceneMana
 }
 
 // The physics box whose scene node is node, or none.
-inline PhysicsBox* boxOf(PhysicsWorld* world, irr::scene::ISceneNode* node)
+inline PhysicsBox* boxOf(PhysicsSystem* physics, irr::scene::ISceneNode* node)
 {
-    for (auto& entry : world->sceneObjects)
-        if (entry.second->sceneNode == node)
-            return dynamic_cast<PhysicsBox*>(entry.second);
+    for (RoomObject* object : roomObjects(physics))
+        if (object->sceneNode == node)
+            return dynamic_cast<PhysicsBox*>(object);
     return nullptr;
 }

@@ -3,7 +3,6 @@
 // ground plane, the stove and the hot stones registered as room boxes. With a scene manager the
 // boxes get named empty scene nodes (the stones' name makes them burn).
 #include "physics/PhysicsSystem.h"
-#include "physics/PhysicsWorld.h"
 #include "physics/Ragdoll.h"
 #include "physics/RagdollModel.h"
 #include "support/RagdollFixture.h"
@@ -48,11 +47,11 @@ struct TestRoom {
             box->sceneNode = smgr->addEmptySceneNode(nullptr, -1);
         if (box->sceneNode)
             box->sceneNode->setName(def.node);
-        physics.world->sceneObjects[box->id] = box;
+        addRoomObject(&physics, box);
         return box;
     }
 
-    RagdollBody* part(int index) const { return physics.world->partTable[index]; }
+    RagdollBody* part(int index) const { return ragdollPart(&physics, index); }
 
     bool ok = false;
 };

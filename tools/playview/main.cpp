@@ -74,8 +74,8 @@ struct Viewer {
     core::vector3df partPosition(const char* name)
     {
         RagdollBody* part = findPart(app->physics.model, name);
-        const dReal* p = dGeomGetPosition(part->physics.geom);
-        return core::vector3df(float(p[0]), float(p[1]), float(p[2]));
+        const core::vector3d<dReal> p = geomPosition(&part->physics);
+        return core::vector3df(float(p.X), float(p.Y), float(p.Z));
     }
     void pointAt(const core::vector3df& world)
     {

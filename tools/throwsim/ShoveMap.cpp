@@ -50,10 +50,9 @@ Rect figureBounds(HeadlessGame& game, int step, int width, int height)
         return Rect{};
     Rect seen{width, height, -1, -1};
     for (const auto& entry : model->bodies) {
-        if (!entry.second->physics.geom)
-            continue;
         dReal box[6];
-        dGeomGetAABB(entry.second->physics.geom, box);
+        if (!geomBounds(&entry.second->physics, box))
+            continue;
         for (int corner = 0; corner < 8; ++corner) {
             const core::vector3df at(static_cast<float>(box[corner & 1]),
                                      static_cast<float>(box[2 + (corner >> 1 & 1)]),

@@ -7,7 +7,6 @@
 #include "game/PlayState.h"
 #include "game/Replay.h"
 #include "physics/PhysicsSystem.h"
-#include "physics/PhysicsWorld.h"
 #include "physics/Ragdoll.h"
 #include "physics/RagdollModel.h"
 
@@ -32,8 +31,8 @@ double unitDraw(Mt19937& rng)
 
 core::vector3df centreOf(RagdollBody* part)
 {
-    const dReal* at = dGeomGetPosition(part->physics.geom);
-    return core::vector3df{float(at[0]), float(at[1]), float(at[2])};
+    const core::vector3d<dReal> at = geomPosition(&part->physics);
+    return core::vector3df{float(at.X), float(at.Y), float(at.Z)};
 }
 
 // A random point on the part's surface: a ray from outside towards its centre.
@@ -104,7 +103,8 @@ bool runReplayFile(HeadlessGame& game, const std::string& path, std::ostream& ou
                   first.part.empty() ? "none" : first.part.c_str(), first.x, first.y, first.z,
                   displayedScore(state.damageScore));
     out << line << "; damage";
-    for (RagdollBody* p : game.physics().world->partTable) {
+    for (int i = 0; i < kPartCount; ++i) {
+        const RagdollBody* p = ragdollPart(&game.physics(), i);
         std::snprintf(line, sizeof line, " %s=%.4f", p->fileName.c_str(), p->damage);
         out << line;
     }
@@ -163,7 +163,7 @@ bool runThrowSim(const ThrowSimOptions& options, std::ostream& out, std::ostream
         RagdollBody* part = chosen;
         core::vector3df point;
         if (options.random)
-            part = physics.world->partTable[rng.next() % kPartCount];
+            part = ragdollPart(&physics, int(rng.next() % kPartCount));
         if (part)
             point = options.random ? randomSurfacePoint(part, rng) : centreOf(part);
         if (options.clickX >= 0)
@@ -190,7 +190,8 @@ bool runThrowSim(const ThrowSimOptions& options, std::ostream& out, std::ostream
         std::snprintf(line, sizeof line, "throw %d: part %s at (%.3f, %.3f, %.3f) score %d", t,
                       record.part.c_str(), point.X, point.Y, point.Z, score);
         out << line << "; damage";
-        for (RagdollBody* p : physics.world->partTable) {
+        for (int i = 0; i < kPartCount; ++i) {
+            const RagdollBody* p = ragdollPart(&physics, i);
             std::snprintf(line, sizeof line, " %s=%.4f", p->fileName.c_str(), p->damage);
             out << line;
         }

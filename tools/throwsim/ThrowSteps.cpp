@@ -3,7 +3,6 @@
 #include "game/HeadlessGame.h"
 #include "game/PlayState.h"
 #include "physics/PhysicsSystem.h"
-#include "physics/PhysicsWorld.h"
 #include "physics/Ragdoll.h"
 #include "physics/RagdollModel.h"
 
@@ -45,8 +44,10 @@ ThrowRecord flyAndRecord(HeadlessGame& game, RagdollBody* part, const core::vect
     record.point[1] = point.Y;
     record.point[2] = point.Z;
     record.score = state.damageScore;
-    for (RagdollBody* p : game.physics().world->partTable)
+    for (int i = 0; i < kPartCount; ++i) {
+        const RagdollBody* p = ragdollPart(&game.physics(), i);
         record.damage.push_back(p ? p->damage : 0.0f);
+    }
     return record;
 }
 

@@ -1,0 +1,69 @@
+// What the layers above read of the simulation without reaching into the ODE world: the parts,
+// the room objects and where a handle's body or geom is.
+#include "physics/PhysicsSystem.h"
+
+#include "physics/PhysicsWorld.h"
+#include "physics/Ragdoll.h"
+
+RagdollBody* ragdollPart(const PhysicsSystem* physics, int index)
+{
+    if (!physics || !physics->world || index < 0 || index >= kPartCount)
+        return nullptr;
+    return physics->world->partTable[index];
+}
+
+void addRoomObject(PhysicsSystem* physics, RoomObject* object)
+{
+    if (physics && physics->world && object)
+        physics->world->sceneObjects[object->id] = object;
+}
+
+std::vector<RoomObject*> roomObjects(const PhysicsSystem* physics)
+{
+    std::vector<RoomObject*> objects;
+    if (physics && physics->world)
+        for (const auto& entry : physics->world->sceneObjects)
+            objects.push_back(entry.second);
+    return objects;
+}
+
+irr::core::vector3d<dReal> bodyPosition(const PhysicsHandle* handle)
+{
+    if (!handle || !handle->body)
+        return {0, 0, 0};
+    const dReal* p = dBodyGetPosition(handle->body);
+    return {p[0], p[1], p[2]};
+}
+
+irr::core::vector3d<dReal> geomPosition(const PhysicsHandle* handle)
+{
+    if (!handle || !handle->geom)
+        return {0, 0, 0};
+    const dReal* p = dGeomGetPosition(handle->geom);
+    return {p[0], p[1], p[2]};
+}
+
+void bodyQuaternion(const PhysicsHandle* handle, dReal wxyz[4])
+{
+    if (!handle || !handle->body) {
+        wxyz[0] = 1;
+        wxyz[1] = wxyz[2] = wxyz[3] = 0;
+        return;
+    }
+    const dReal* q = dBodyGetQuaternion(handle->body);
+    for (int i = 0; i < 4; ++i)
+        wxyz[i] = q[i];
+}
+
+bool bodyAwake(const PhysicsHandle* handle)
+{
+    return handle && handle->body && dBodyIsEnabled(handle->body);
+}
+
+bool geomBounds(const PhysicsHandle* handle, dReal aabb[6])
+{
+    if (!handle || !handle->geom)
+        return false;
+    dGeomGetAABB(handle->geom, aabb);
+    return true;
+}
