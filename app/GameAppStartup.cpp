@@ -62,6 +62,7 @@ void GameApp::waitSplash(u32 splashTime)
 
 bool GameApp::initGame()
 {
+    SoundSystem::prefetch(); // the sounds decode on a worker while the splash and scene load
     if (!physics.init())
         return false;
 
