@@ -5,7 +5,8 @@
 #
 #   measure-game.sh GAME_DIR [--runs N] [--seconds S] [--floor PROGRAM] [--split]
 #
-# Runs the game and the floor alternately, N times each (default 5), and prints for both:
+# Runs the game, the floor and the floor with --draw alternately, N times each (default 5), and
+# prints for each (medians, lowest and highest):
 # - start-up: from the process start until the main loop's caption (game, splash skipped as soon
 #   as it shows) or until the first two frames are on screen (floor); medians and difference;
 # - peak memory (VmHWM) a few seconds into the play state (game) or the same time after the
@@ -44,17 +45,22 @@ median() { sort -n | awk '{v[NR] = $1} END {if (NR % 2) print v[(NR + 1) / 2]; e
 # CPU time of one thread in ms (utime + stime of /proc/PID/task/TID/stat).
 thread_ms() { awk -v t="$(getconf CLK_TCK)" '{print int(($14 + $15) * 1000 / t)}' "/proc/$1/task/$2/stat"; }
 
-# One start: KIND is game or floor. Prints "STARTUP_MS PEAK_KB MAIN_MS_PER_FRAME FPS".
+# Starts the game in the background in the game folder (output to FILE); the only place that
+# knows how the game is started.
+start_game() { SDL_AUDIODRIVER=dummy ./tumblor > "$1" 2>&1 & }
+# Starts the floor program (ARGS...) in the background (output to FILE).
+start_floor() { local file="$1"; shift; "$floor" "$@" > "$file" 2>&1 & }
+
+# One start: KIND is game, floor (the empty device) or drawn (the floor drawing with every
+# pipeline the game uses). Prints "STARTUP_MS PEAK_KB MAIN_MS_PER_FRAME FPS".
 run_once() {
   local kind="$1" pid window="" ready_pattern start_ns ready_ns caption fps
   start_ns=$(date +%s%N)
-  if [ "$kind" = game ]; then
-    SDL_AUDIODRIVER=dummy ./tumblor > "$out/game.out" 2>&1 &
-    ready_pattern='^Brimlok'
-  else
-    "$floor" > "$out/floor.out" 2>&1 &
-    ready_pattern='^Floor ready'
-  fi
+  case "$kind" in
+    game) start_game "$out/game.out"; ready_pattern='^Brimlok' ;;
+    floor) start_floor "$out/floor.out"; ready_pattern='^Floor ready' ;;
+    drawn) start_floor "$out/drawn.out" --draw; ready_pattern='^Floor ready' ;;
+  esac
   pid=$!
   for _ in $(seq 1 1000); do
     window=$(xdotool search --name '^(Loading|Brimlok|Floor)' 2>/dev/null | head -1)
@@ -104,9 +110,9 @@ run_once() {
 }
 
 echo "load average at the start: $(load)"
-: > "$out/game"; : > "$out/floor"
+: > "$out/game"; : > "$out/floor"; : > "$out/drawn"
 for i in $(seq 1 "$runs"); do
-  for kind in game floor; do
+  for kind in game floor drawn; do
     result=$(run_once "$kind") || exit 1
     echo "$result" >> "$out/$kind"
     printf 'run %d %-5s start-up %5d ms  peak %6d KB  main thread %s ms/frame at %s frames/s\n' \
@@ -115,13 +121,28 @@ for i in $(seq 1 "$runs"); do
 done
 echo "load average at the end: $(load)"
 
-game_start=$(cut -d' ' -f1 "$out/game" | median); floor_start=$(cut -d' ' -f1 "$out/floor" | median)
-game_peak=$(cut -d' ' -f2 "$out/game" | median); floor_peak=$(cut -d' ' -f2 "$out/floor" | median)
+# Median, lowest and highest of column N of a result file.
+stats() { cut -d' ' -f"$2" "$out/$1" | median; cut -d' ' -f"$2" "$out/$1" | sort -n | sed -n '1p;$p'; }
+read -r game_start game_start_lo game_start_hi < <(stats game 1 | tr '\n' ' ')
+read -r floor_start floor_start_lo floor_start_hi < <(stats floor 1 | tr '\n' ' ')
+read -r drawn_start drawn_start_lo drawn_start_hi < <(stats drawn 1 | tr '\n' ' ')
+read -r game_peak game_peak_lo game_peak_hi < <(stats game 2 | tr '\n' ' ')
+read -r floor_peak floor_peak_lo floor_peak_hi < <(stats floor 2 | tr '\n' ' ')
+read -r drawn_peak drawn_peak_lo drawn_peak_hi < <(stats drawn 2 | tr '\n' ' ')
 echo
-echo "                 game      floor     difference   (medians of $runs runs each)"
-printf 'start-up      %6d ms  %6d ms  %+6d ms\n' "$game_start" "$floor_start" $((game_start - floor_start))
-printf 'peak memory   %6d MB  %6d MB  %+6d MB\n' $((game_peak / 1024)) $((floor_peak / 1024)) \
-  $(((game_peak - floor_peak) / 1024))
+echo "medians of $runs runs each (lowest..highest); floor = the empty device, drawn = the floor"
+echo "drawing a lit, shadowed cube and a 2D image (the driver's first use of every pipeline)"
+printf 'start-up     game %5d ms (%d..%d)  floor %5d ms (%d..%d)  drawn %5d ms (%d..%d)\n' \
+  "$game_start" "$game_start_lo" "$game_start_hi" "$floor_start" "$floor_start_lo" \
+  "$floor_start_hi" "$drawn_start" "$drawn_start_lo" "$drawn_start_hi"
+printf '             game - floor %+d ms, game - drawn %+d ms\n' $((game_start - floor_start)) \
+  $((game_start - drawn_start))
+printf 'peak memory  game %5d MB (%d..%d)  floor %5d MB (%d..%d)  drawn %5d MB (%d..%d)\n' \
+  $((game_peak / 1024)) $((game_peak_lo / 1024)) $((game_peak_hi / 1024)) \
+  $((floor_peak / 1024)) $((floor_peak_lo / 1024)) $((floor_peak_hi / 1024)) \
+  $((drawn_peak / 1024)) $((drawn_peak_lo / 1024)) $((drawn_peak_hi / 1024))
+printf '             game - floor %+d MB, game - drawn %+d MB\n' \
+  $(((game_peak - floor_peak) / 1024)) $(((game_peak - drawn_peak) / 1024))
 frame=$(cut -d' ' -f3 "$out/game" | grep -v -- - | awk '{print $1 * 100}' | median)
 fps=$(cut -d' ' -f4 "$out/game" | median)
 main_ms=$(awk -v f="${frame:-0}" 'BEGIN {printf "%.2f", f / 100}')
