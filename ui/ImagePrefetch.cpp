@@ -37,7 +37,8 @@ ImagePrefetch::ImagePrefetch(IrrlichtDevice* device, const std::vector<std::stri
         Entry& e = entries_[i];
         e.fileName = fileNames[i];
         e.result = e.decoded.get_future();
-        io::IReadFile* file = files ? files->createAndOpenFile(io::path(e.fileName.c_str())) : nullptr;
+        io::IReadFile* file =
+            files ? files->createAndOpenFile(io::path(e.fileName.c_str())) : nullptr;
         if (!file) {
             e.name = e.fileName.c_str();
             e.reason = "image file not found";
@@ -50,8 +51,8 @@ ImagePrefetch::ImagePrefetch(IrrlichtDevice* device, const std::vector<std::stri
         if (!e.reason && !loader)
             e.reason = "no PNG reader";
         if (!e.reason)
-            e.memory = files->createMemoryReadFile(e.bytes.data(), s32(e.bytes.size()), e.name,
-                                                   false);
+            e.memory =
+                files->createMemoryReadFile(e.bytes.data(), s32(e.bytes.size()), e.name, false);
         if (e.reason || !e.memory)
             e.decoded.set_value(nullptr);
     }
