@@ -11,10 +11,20 @@
 #include "game/PlayState.h"
 #include "ui/Font.h"
 #include "ui/SpriteRenderer.h"
+#include "ui/UiImageSet.h"
+
+#include <iterator>
+#include <string>
+#include <vector>
 
 using namespace irr;
 
 SplashSkipReceiver gSplashSkipReceiver;
+
+namespace {
+const char* const kTextFontFile = "data/font.png";
+const char* const kNumberFontFile = "data/fontbignum.png";
+} // namespace
 
 bool SplashSkipReceiver::OnEvent(const SEvent& event)
 {
@@ -62,6 +72,7 @@ void GameApp::waitSplash(u32 splashTime)
 
 bool GameApp::initGame()
 {
+    SoundSystem::prefetch(); // the sounds decode on a worker while the splash and scene load
     if (!physics.init())
         return false;
 
@@ -71,14 +82,18 @@ bool GameApp::initGame()
 
     if (!ownerDevice->getFileSystem()->addFileArchive("data/ui.zip", true, true, io::EFAT_ZIP))
         return false;
+    // The interface images and the fonts decode on a worker while their textures are made here.
+    std::vector<std::string> images(std::begin(kUiImageFiles), std::end(kUiImageFiles));
+    images.insert(images.end(), {kTextFontFile, kNumberFontFile});
+    spriteRenderer->prefetchImages(images);
     if (!loadUiImages(spriteRenderer, uiImages))
         return false;
 
-    textFont = new BitmapFont(spriteRenderer, "data/font.png");
+    textFont = new BitmapFont(spriteRenderer, kTextFontFile);
     if (!textFont->load())
         return false;
     textFont->setSpacing(-1);
-    numberFont = new BitmapFont(spriteRenderer, "data/fontbignum.png");
+    numberFont = new BitmapFont(spriteRenderer, kNumberFontFile);
     if (!numberFont->load())
         return false;
 

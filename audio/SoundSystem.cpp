@@ -7,7 +7,9 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <future>
 #include <memory>
+#include <system_error>
 
 namespace SoundSystem {
 namespace {
@@ -55,6 +57,40 @@ struct State {
 State g;
 audio::AudioDevice gDevice;
 
+// The files init loads, decoded ahead on a worker thread (prefetch) while the game loads its
+// scene. Only the results travel; every message is still shown by init, in init's order.
+struct Decoded {
+    std::shared_ptr<audio::SampleData> samples[kSampleCount];
+    AudioError sampleErrors[kSampleCount] = {};
+    int musicFile = -1;
+    std::unique_ptr<audio::ModuleMusic> music;
+    AudioError musicError = audio::AUDIO_OK;
+};
+std::future<std::unique_ptr<Decoded>> gPending; // prefetch running or done, not yet taken
+std::unique_ptr<Decoded> gDecoded;              // taken by init, consumed while it runs
+
+std::unique_ptr<Decoded> decodeAll()
+{
+    auto d = std::make_unique<Decoded>();
+    for (int i = 0; i < kSampleCount; ++i) {
+        d->samples[i] = std::make_shared<audio::SampleData>();
+        d->sampleErrors[i] =
+            audio::decodeOggFile(kSamples[i].file, audio::AudioDevice::kOutputRate, *d->samples[i]);
+    }
+    d->musicFile = kMusicRows[0].file;
+    d->musicError = audio::ModuleMusic::load(kMusicFiles[d->musicFile],
+                                             audio::AudioDevice::kOutputRate, d->music);
+    return d;
+}
+
+// Waits for a running prefetch and returns its results (null when none was started).
+std::unique_ptr<Decoded> takePrefetched()
+{
+    if (!gPending.valid())
+        return nullptr;
+    return gPending.get();
+}
+
 template <class F> auto withMixer(F&& f)
 {
     return gDevice.withMixer(std::forward<F>(f));
@@ -71,8 +107,14 @@ void loadMusicRow(int row)
     }
     g.loadedMusicFile = file; // kept even on failure: a bad file is not tried again
     std::unique_ptr<audio::ModuleMusic> music;
-    const AudioError error =
-        audio::ModuleMusic::load(kMusicFiles[file], audio::AudioDevice::kOutputRate, music);
+    AudioError error = audio::AUDIO_OK;
+    if (gDecoded && gDecoded->musicFile == file) {
+        music = std::move(gDecoded->music);
+        error = gDecoded->musicError;
+        gDecoded->musicFile = -1;
+    } else {
+        error = audio::ModuleMusic::load(kMusicFiles[file], audio::AudioDevice::kOutputRate, music);
+    }
     if (error != audio::AUDIO_OK) {
         showMessageBox("Music Load Error", "Error loading file %s\nError code: %d",
                        kMusicFiles[file], static_cast<int>(error));
@@ -85,6 +127,17 @@ void loadMusicRow(int row)
 
 } // namespace
 
+void prefetch()
+{
+    if (g.available || gPending.valid())
+        return;
+    try {
+        gPending = std::async(std::launch::async, &decodeAll);
+    } catch (const std::system_error&) {
+        // No thread to be had: init decodes the files itself.
+    }
+}
+
 bool init()
 {
     if (g.available)
@@ -92,6 +145,7 @@ bool init()
     g.available = true;
     const AudioError deviceError = gDevice.open();
     if (deviceError != audio::AUDIO_OK) {
+        takePrefetched(); // decoded for nothing; dropped
         showMessageBox("Sound Disabled", "Unable to initialize sound! (%d)",
                        static_cast<int>(deviceError));
         g.effectsOn = false;
@@ -99,10 +153,17 @@ bool init()
         return false;
     }
 
+    gDecoded = takePrefetched();
     for (int i = 0; i < kSampleCount; ++i) {
-        auto data = std::make_shared<audio::SampleData>();
-        const AudioError error =
-            audio::decodeOggFile(kSamples[i].file, audio::AudioDevice::kOutputRate, *data);
+        std::shared_ptr<audio::SampleData> data;
+        AudioError error = audio::AUDIO_OK;
+        if (gDecoded) {
+            data = std::move(gDecoded->samples[i]);
+            error = gDecoded->sampleErrors[i];
+        } else {
+            data = std::make_shared<audio::SampleData>();
+            error = audio::decodeOggFile(kSamples[i].file, audio::AudioDevice::kOutputRate, *data);
+        }
         if (error != audio::AUDIO_OK) {
             showMessageBox("Sample Load Error", "Error loading sample %s\nError: %d",
                            kSamples[i].file, static_cast<int>(error));
@@ -114,6 +175,7 @@ bool init()
     }
 
     loadMusicRow(0);
+    gDecoded.reset();
     return true;
 }
 
@@ -215,6 +277,8 @@ void setMusicVolume(float volume)
 
 void shutdown()
 {
+    takePrefetched();
+    gDecoded.reset();
     gDevice.close();
     withMixer([](Mixer& m) { m = Mixer(); });
     g = State{};

@@ -19,6 +19,10 @@ constexpr int kMaxSampleDraws = 9999; // random draws before playRandomSample gi
 // be loaded shows "Sample Load Error" and ends the program with exit code 1; music that cannot be
 // loaded shows "Music Load Error" and turns music off. Returns whether sound is available.
 bool init();
+// Starts decoding the samples and the music of row 0 on a worker thread, for init to take
+// instead of decoding them itself; the files are read as init would read them. Reports nothing:
+// init shows the same messages at the same point as without it. A no-op once init has run.
+void prefetch();
 void setMusicEnabled(bool on);
 void setEffectsEnabled(bool on);
 void stopMusic();

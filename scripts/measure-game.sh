@@ -1,41 +1,153 @@
 #!/usr/bin/env bash
-# Measures the real game in the current X display: time from process start until the intro's
-# first frame (scene loaded, splash skipped), then in the play state the frame rate (caption),
-# CPU time per frame and peak memory. Usage: measure-game.sh GAME_DIR [SECONDS]
+# Measures the real game against its floor in the current X display. The floor
+# (bench/floor/startup_floor) opens the empty engine device the game's config.xml asks for and
+# draws empty frames: what no start of the game can beat on this machine.
+#
+#   measure-game.sh GAME_DIR [--runs N] [--seconds S] [--floor PROGRAM] [--split]
+#
+# Runs the game, the floor and the floor with --draw alternately, N times each (default 5), and
+# prints for each (medians, lowest and highest):
+# - start-up: from the process start until the main loop's caption (game, splash skipped as soon
+#   as it shows) or until the first two frames are on screen (floor); medians and difference;
+# - peak memory (VmHWM) a few seconds into the play state (game) or the same time after the
+#   first frames (floor); medians and difference;
+# - the game's main thread per play frame (the ready sauna, over S seconds, default 5, counted by
+#   the caption's frame rate) and its frame rate.
+# With --split it then runs tumblor-playview under callgrind for a few frames of the ready sauna
+# and of a throw in flight and splits each frame's main-thread instructions into ours (the
+# engine's scene work, the shadow volumes, the HUD), the physics and the driver's (Mesa, GL, X),
+# and prints our part in ms at the main thread's measured rate (scripts/lib/frame-split.sh).
+# The machine's load average is printed at the start and the end: with other work on the cores
+# every wall-clock figure grows, so compare only figures measured in the same run.
 set -u
-game_dir="$(cd "$1" && pwd)"; seconds="${2:-10}"
+game_dir="$(cd "$1" && pwd)"; shift
+runs=5; seconds=5; split=0
+floor="$game_dir/../bench/floor/startup_floor"
+while [ $# -gt 0 ]; do
+  case "$1" in
+    --runs) runs="$2"; shift 2 ;;
+    --seconds) seconds="$2"; shift 2 ;;
+    --floor) floor="$2"; shift 2 ;;
+    --split) split=1; shift ;;
+    *) echo "usage: measure-game.sh GAME_DIR [--runs N] [--seconds S] [--floor PROGRAM] [--split]" >&2
+       exit 2 ;;
+  esac
+done
+floor="$(cd "$(dirname "$floor")" && pwd)/$(basename "$floor")"
+[ -x "$floor" ] || { echo "no floor program at $floor (build the target startup_floor)" >&2; exit 1; }
+here="$(cd "$(dirname "$0")" && pwd)"
+out="$(mktemp -d)"
+trap 'rm -rf "$out"' EXIT
 cd "$game_dir"
-start_ns=$(date +%s%N)
-SDL_AUDIODRIVER=dummy ./tumblor > /tmp/measure-game.out 2>&1 &
-pid=$!
-window=""
-for _ in $(seq 1 400); do
-  window=$(xdotool search --name '^(Loading|Brimlok)' 2>/dev/null | head -1)
-  [ -n "$window" ] && break; sleep 0.02
+
+load() { cut -d' ' -f1-3 /proc/loadavg; }
+median() { sort -n | awk '{v[NR] = $1} END {if (NR % 2) print v[(NR + 1) / 2]; else print int((v[NR / 2] + v[NR / 2 + 1]) / 2)}'; }
+# CPU time of one thread in ms (utime + stime of /proc/PID/task/TID/stat).
+thread_ms() { awk -v t="$(getconf CLK_TCK)" '{print int(($14 + $15) * 1000 / t)}' "/proc/$1/task/$2/stat"; }
+
+# Starts the game in the background in the game folder (output to FILE); the only place that
+# knows how the game is started.
+start_game() { SDL_AUDIODRIVER=dummy ./tumblor > "$1" 2>&1 & }
+# Starts the floor program (ARGS...) in the background (output to FILE).
+start_floor() { local file="$1"; shift; "$floor" "$@" > "$file" 2>&1 & }
+
+# One start: KIND is game, floor (the empty device) or drawn (the floor drawing with every
+# pipeline the game uses). Prints "STARTUP_MS PEAK_KB MAIN_MS_PER_FRAME FPS".
+run_once() {
+  local kind="$1" pid window="" ready_pattern start_ns ready_ns caption fps
+  start_ns=$(date +%s%N)
+  case "$kind" in
+    game) start_game "$out/game.out"; ready_pattern='^Brimlok' ;;
+    floor) start_floor "$out/floor.out"; ready_pattern='^Floor ready' ;;
+    drawn) start_floor "$out/drawn.out" --draw; ready_pattern='^Floor ready' ;;
+  esac
+  pid=$!
+  for _ in $(seq 1 1000); do
+    window=$(xdotool search --name '^(Loading|Brimlok|Floor)' 2>/dev/null | head -1)
+    [ -n "$window" ] && break
+    kill -0 "$pid" 2>/dev/null || break
+    sleep 0.01
+  done
+  if [ -z "$window" ]; then
+    echo "$kind: no window" >&2; cat "$out/$kind.out" >&2; kill "$pid" 2>/dev/null; return 1
+  fi
+  xdotool windowfocus --sync "$window" 2>/dev/null
+  # The caption's changes as they happen; a Space press waiting in the queue ends the splash the
+  # moment it shows (the floor ignores it).
+  coproc SPY { exec xprop -spy -id "$window" WM_NAME 2>/dev/null; }
+  local spy_pid=$SPY_PID
+  ( while kill -0 "$pid" 2>/dev/null; do xdotool key space 2>/dev/null; sleep 0.05; done ) &
+  local keys_pid=$!
+  ready_ns=""
+  while IFS= read -r -t 60 line <&"${SPY[0]}"; do
+    caption=${line#*= \"}
+    if [[ "$caption" =~ $ready_pattern ]]; then ready_ns=$(date +%s%N); break; fi
+  done
+  kill "$keys_pid" "$spy_pid" 2>/dev/null; wait "$keys_pid" "$spy_pid" 2>/dev/null
+  if [ -z "$ready_ns" ]; then
+    echo "$kind: never reached its main loop" >&2; cat "$out/$kind.out" >&2; kill "$pid" 2>/dev/null; return 1
+  fi
+  # The game: Space leaves the intro for the ready sauna; then both settle.
+  [ "$kind" = game ] && { sleep 0.5; xdotool key space 2>/dev/null; }
+  sleep 2
+  local t0 t1 m0 m1
+  m0=$(thread_ms "$pid" "$pid"); t0=$(date +%s%N)
+  sleep "$seconds"
+  m1=$(thread_ms "$pid" "$pid"); t1=$(date +%s%N)
+  caption=$(xdotool getwindowname "$window" 2>/dev/null)
+  fps=0
+  [[ "$caption" == *"FPS: "* ]] && fps=${caption##*FPS: }
+  local peak per_frame="-"
+  peak=$(awk '/VmHWM/ {print $2}' "/proc/$pid/status")
+  if [ "${fps:-0}" -gt 0 ]; then
+    per_frame=$(awk -v m=$((m1 - m0)) -v w=$(((t1 - t0) / 1000000)) -v f="$fps" \
+      'BEGIN {printf "%.2f", m / (w / 1000.0 * f)}')
+  fi
+  xdotool key q 2>/dev/null
+  for _ in $(seq 1 100); do kill -0 "$pid" 2>/dev/null || break; sleep 0.05; done
+  kill "$pid" 2>/dev/null; wait "$pid" 2>/dev/null
+  echo "$(((ready_ns - start_ns) / 1000000)) $peak $per_frame $fps"
+}
+
+echo "load average at the start: $(load)"
+: > "$out/game"; : > "$out/floor"; : > "$out/drawn"
+for i in $(seq 1 "$runs"); do
+  for kind in game floor drawn; do
+    result=$(run_once "$kind") || exit 1
+    echo "$result" >> "$out/$kind"
+    printf 'run %d %-5s start-up %5d ms  peak %6d KB  main thread %s ms/frame at %s frames/s\n' \
+      "$i" "$kind" $result
+  done
 done
-# Skip the splash as soon as it shows; the main loop's caption appears once loading is done.
-xdotool windowfocus --sync "$window" 2>/dev/null
-until xdotool getwindowname "$window" 2>/dev/null | grep -q '^Brimlok'; do
-  xdotool key space 2>/dev/null; sleep 0.02
-  kill -0 "$pid" 2>/dev/null || { echo "game ended"; cat /tmp/measure-game.out; exit 1; }
-done
-loaded_ns=$(date +%s%N)
-echo "start-up until the main loop (splash skipped): $(( (loaded_ns - start_ns) / 1000000 )) ms"
-sleep 0.5; xdotool key space   # leave the intro
-sleep 3
-ticks=$(getconf CLK_TCK)
-read -r u0 s0 < <(awk '{print $14, $15}' /proc/$pid/stat)
-t0=$(date +%s%N)
-sleep "$seconds"
-read -r u1 s1 < <(awk '{print $14, $15}' /proc/$pid/stat)
-t1=$(date +%s%N)
-caption=$(xdotool getwindowname "$window")
-fps=${caption##*FPS: }
-cpu_ms=$(( (u1 + s1 - u0 - s0) * 1000 / ticks ))
-wall_ms=$(( (t1 - t0) / 1000000 ))
-echo "caption: $caption"
-echo "play state: ${fps} frames/s; CPU ${cpu_ms} ms over ${wall_ms} ms ($(( cpu_ms * 100 / wall_ms ))% of a core)"
-[ "${fps:-0}" -gt 0 ] && echo "CPU time per frame: $(awk -v c="$cpu_ms" -v w="$wall_ms" -v f="$fps" 'BEGIN {printf "%.2f", c / (w / 1000.0 * f)}') ms"
-echo "peak memory: $(awk '/VmHWM/ {print $2, $3}' /proc/$pid/status)"
-xdotool key q
-wait "$pid"
+echo "load average at the end: $(load)"
+
+# Median, lowest and highest of column N of a result file.
+stats() { cut -d' ' -f"$2" "$out/$1" | median; cut -d' ' -f"$2" "$out/$1" | sort -n | sed -n '1p;$p'; }
+read -r game_start game_start_lo game_start_hi < <(stats game 1 | tr '\n' ' ')
+read -r floor_start floor_start_lo floor_start_hi < <(stats floor 1 | tr '\n' ' ')
+read -r drawn_start drawn_start_lo drawn_start_hi < <(stats drawn 1 | tr '\n' ' ')
+read -r game_peak game_peak_lo game_peak_hi < <(stats game 2 | tr '\n' ' ')
+read -r floor_peak floor_peak_lo floor_peak_hi < <(stats floor 2 | tr '\n' ' ')
+read -r drawn_peak drawn_peak_lo drawn_peak_hi < <(stats drawn 2 | tr '\n' ' ')
+echo
+echo "medians of $runs runs each (lowest..highest); floor = the empty device, drawn = the floor"
+echo "drawing a lit, shadowed cube and a 2D image (the driver's first use of every pipeline)"
+printf 'start-up     game %5d ms (%d..%d)  floor %5d ms (%d..%d)  drawn %5d ms (%d..%d)\n' \
+  "$game_start" "$game_start_lo" "$game_start_hi" "$floor_start" "$floor_start_lo" \
+  "$floor_start_hi" "$drawn_start" "$drawn_start_lo" "$drawn_start_hi"
+printf '             game - floor %+d ms, game - drawn %+d ms\n' $((game_start - floor_start)) \
+  $((game_start - drawn_start))
+printf 'peak memory  game %5d MB (%d..%d)  floor %5d MB (%d..%d)  drawn %5d MB (%d..%d)\n' \
+  $((game_peak / 1024)) $((game_peak_lo / 1024)) $((game_peak_hi / 1024)) \
+  $((floor_peak / 1024)) $((floor_peak_lo / 1024)) $((floor_peak_hi / 1024)) \
+  $((drawn_peak / 1024)) $((drawn_peak_lo / 1024)) $((drawn_peak_hi / 1024))
+printf '             game - floor %+d MB, game - drawn %+d MB\n' \
+  $(((game_peak - floor_peak) / 1024)) $(((game_peak - drawn_peak) / 1024))
+frame=$(cut -d' ' -f3 "$out/game" | grep -v -- - | awk '{print $1 * 100}' | median)
+fps=$(cut -d' ' -f4 "$out/game" | median)
+main_ms=$(awk -v f="${frame:-0}" 'BEGIN {printf "%.2f", f / 100}')
+echo "play frame    main thread ${main_ms} ms per frame at ${fps} frames/s (ready sauna, 1280 x 720)"
+
+if [ "$split" = 1 ]; then
+  "$here/lib/frame-split.sh" "$game_dir" "$main_ms"
+fi

@@ -1,6 +1,6 @@
 #include "ui/SpriteRenderer.h"
 
-#include "common/ImageCheck.h"
+#include "ui/ImagePrefetch.h"
 #include "ui/SpriteTexture.h"
 
 #include <new>
@@ -30,6 +30,8 @@ SpriteRenderer::SpriteRenderer(IrrlichtDevice* device) : device_(device)
         baseMaterial_.TextureLayer[i].TextureWrapV = video::ETC_CLAMP_TO_EDGE;
     }
 }
+
+SpriteRenderer::~SpriteRenderer() = default;
 
 video::IVideoDriver* SpriteRenderer::getDriver() const
 {
@@ -97,27 +99,16 @@ video::IImage* SpriteRenderer::createImageFromFile(io::IReadFile* file)
     if (!driver || !file)
         return nullptr;
     const io::path& name = file->getFileName();
-    // The whole file, checked before anything of it reaches the engine's loaders.
-    const long size = file->getSize();
-    if (size <= 0 || static_cast<unsigned long>(size) > kMaxImageFileSize)
-        return refuseImage(name, size <= 0 ? "empty image file" : "image file too large");
-    std::vector<unsigned char> bytes(static_cast<size_t>(size));
-    if (!file->seek(0) || file->read(bytes.data(), u32(size)) != s32(size))
-        return refuseImage(name, "image file cannot be read");
-    if (const char* reason = checkImageBytes(bytes.data(), bytes.size()))
+    std::vector<unsigned char> bytes;
+    if (const char* reason = readCheckedImageBytes(file, bytes))
         return refuseImage(name, reason);
 
     // The PNG loader alone decodes exactly the checked bytes: the engine's fallback of probing
     // every loader on a file the PNG loader rejects is never reached.
-    video::IImageLoader* loader = nullptr;
-    for (u32 i = 0; i < driver->getImageLoaderCount() && !loader; ++i) {
-        video::IImageLoader* candidate = driver->getImageLoader(i);
-        if (candidate && candidate->isALoadableFileExtension("image.png"))
-            loader = candidate;
-    }
-    io::IReadFile* memory = loader
-        ? device_->getFileSystem()->createMemoryReadFile(bytes.data(), s32(size), name, false)
-        : nullptr;
+    video::IImageLoader* loader = pngLoader(driver);
+    io::IReadFile* memory = loader ? device_->getFileSystem()->createMemoryReadFile(
+                                         bytes.data(), s32(bytes.size()), name, false)
+                                   : nullptr;
     if (!memory)
         return refuseImage(name, "no PNG reader");
     video::IImage* image = loader->loadImage(memory);
@@ -127,14 +118,26 @@ video::IImage* SpriteRenderer::createImageFromFile(io::IReadFile* file)
     return image;
 }
 
+void SpriteRenderer::prefetchImages(const std::vector<std::string>& fileNames)
+{
+    prefetch_.reset(); // what an earlier call decoded and no one took
+    if (device_ && !fileNames.empty())
+        prefetch_ = std::make_unique<ImagePrefetch>(device_, fileNames);
+}
+
 video::IImage* SpriteRenderer::createImageFromFile(const char* fileName)
 {
     if (!getDriver() || !fileName)
         return nullptr;
+    video::IImage* image = nullptr;
+    const char* reason = nullptr;
+    io::path name;
+    if (prefetch_ && prefetch_->take(fileName, image, reason, name))
+        return image ? image : refuseImage(name, reason);
     io::IReadFile* file = device_->getFileSystem()->createAndOpenFile(io::path(fileName));
     if (!file)
         return refuseImage(fileName, "image file not found");
-    video::IImage* image = createImageFromFile(file);
+    image = createImageFromFile(file);
     file->drop();
     return image;
 }

@@ -10,6 +10,12 @@
 
 #include <irrlicht.h>
 
+#include <memory>
+#include <string>
+#include <vector>
+
+class ImagePrefetch;
+
 class Renderer2D {
 public:
     virtual ~Renderer2D() = default;
@@ -25,6 +31,7 @@ public:
 class SpriteRenderer : public Renderer2D {
 public:
     explicit SpriteRenderer(irr::IrrlichtDevice* device);
+    ~SpriteRenderer() override;
 
     void beginPass() override;
     void endPass() override {}
@@ -41,6 +48,10 @@ public:
     // refused file. The name is looked up through the engine's file system (zip archives too).
     virtual irr::video::IImage* createImageFromFile(irr::io::IReadFile* file);
     virtual irr::video::IImage* createImageFromFile(const char* fileName);
+    // Reads the named files now and decodes them ahead on a worker thread, in this order; a
+    // later createImageFromFile(fileName) of one of them takes its image (or reports its
+    // refusal) instead of reading and decoding it then. Replaces what an earlier call left.
+    void prefetchImages(const std::vector<std::string>& fileNames);
     // The texture step of createSprite: pads, borders and bleeds a working copy, registers it
     // with the driver as name. Restores the driver's texture creation flags.
     virtual bool makeTexture(const char* name, irr::video::ITexture*& texture,
@@ -62,6 +73,7 @@ private:
     irr::IrrlichtDevice* device_;
     irr::video::SMaterial baseMaterial_;
     irr::u32 defaultFlags_ = SF_TINT | SF_ALPHA | SF_BILINEAR | SF_BORDER;
+    std::unique_ptr<ImagePrefetch> prefetch_;
 };
 
 // The MaterialTypeParam of EMT_ONETEXTURE_BLEND for a source and destination factor, colour

@@ -251,6 +251,26 @@ TEST_F(SoundSystemTest, MusicOffAtStartIsLoadedAndStartsWhenSwitchedOn)
     EXPECT_TRUE(g_messages.empty());
 }
 
+TEST_F(SoundSystemTest, DecodedAheadEverySoundPlays)
+{
+    writeGameData(dir_, buildTinyXm({true}));
+    useDummyDriver();
+    SoundSystem::prefetch();
+    SoundSystem::prefetch(); // a second call while the first runs changes nothing
+    ASSERT_TRUE(SoundSystem::init());
+    EXPECT_TRUE(g_messages.empty());
+    SoundSystem::playMusic(0);
+    EXPECT_TRUE(SoundSystem::isMusicPlaying());
+    for (int category = 0; category < 3; ++category)
+        SoundSystem::playRandomSample(category);
+    EXPECT_EQ(SoundSystem::activePlaybacks(), 3);
+    SoundSystem::shutdown();
+    // Decoded ahead but never taken: shutdown waits for the worker and drops its results.
+    SoundSystem::prefetch();
+    SoundSystem::shutdown();
+    EXPECT_FALSE(SoundSystem::isAvailable());
+}
+
 TEST_F(SoundSystemTest, MusicVolumeIsClamped)
 {
     writeGameData(dir_, buildTinyXm({true}));
@@ -304,34 +324,39 @@ TEST_F(SoundSystemTest, BadMusicGivesOneMessageAndEffectsStillPlay)
         {"truncated", Bytes(xm.begin(), xm.begin() + 70), true, 5},
     };
     useDummyDriver();
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.name);
-        g_messages.clear();
-        writeGameData(dir_, {});
-        std::remove(SoundSystem::musicFile(0));
-        if (c.present) {
-            ASSERT_TRUE(writeFile(SoundSystem::musicFile(0), c.bytes));
+    for (const bool prefetched : {false, true})
+        for (const Case& c : cases) {
+            SCOPED_TRACE(c.name);
+            SCOPED_TRACE(prefetched ? "decoded ahead" : "decoded by init");
+            g_messages.clear();
+            writeGameData(dir_, {});
+            std::remove(SoundSystem::musicFile(0));
+            if (c.present) {
+                ASSERT_TRUE(writeFile(SoundSystem::musicFile(0), c.bytes));
+            }
+            if (prefetched)
+                SoundSystem::prefetch();
+            EXPECT_TRUE(g_messages.empty()) << "decoding ahead reports nothing";
+            ASSERT_TRUE(SoundSystem::init());
+            EXPECT_FALSE(SoundSystem::isMusicEnabled());
+            ASSERT_EQ(g_messages.size(), 1u);
+            EXPECT_EQ(g_messages[0].caption, "Music Load Error");
+            EXPECT_EQ(g_messages[0].text,
+                      "Error loading file data/music.mo3\nError code: " + std::to_string(c.code));
+            // The start-up sequence: music switched on by the configuration, then row 0 asked for.
+            SoundSystem::setMusicEnabled(true);
+            SoundSystem::stopMusic();
+            SoundSystem::playMusic(0);
+            EXPECT_FALSE(SoundSystem::isMusicPlaying());
+            SoundSystem::playRandomSample(SoundSystem::SC_HIT);
+            EXPECT_EQ(SoundSystem::activePlaybacks(), 1);
+            // Switching music on again neither reloads the bad file nor reports it twice.
+            SoundSystem::setMusicEnabled(false);
+            SoundSystem::setMusicEnabled(true);
+            EXPECT_FALSE(SoundSystem::isMusicPlaying());
+            EXPECT_EQ(g_messages.size(), 1u);
+            SoundSystem::shutdown();
         }
-        ASSERT_TRUE(SoundSystem::init());
-        EXPECT_FALSE(SoundSystem::isMusicEnabled());
-        ASSERT_EQ(g_messages.size(), 1u);
-        EXPECT_EQ(g_messages[0].caption, "Music Load Error");
-        EXPECT_EQ(g_messages[0].text,
-                  "Error loading file data/music.mo3\nError code: " + std::to_string(c.code));
-        // The start-up sequence: music switched on by the configuration, then row 0 asked for.
-        SoundSystem::setMusicEnabled(true);
-        SoundSystem::stopMusic();
-        SoundSystem::playMusic(0);
-        EXPECT_FALSE(SoundSystem::isMusicPlaying());
-        SoundSystem::playRandomSample(SoundSystem::SC_HIT);
-        EXPECT_EQ(SoundSystem::activePlaybacks(), 1);
-        // Switching music on again neither reloads the bad file nor reports it twice.
-        SoundSystem::setMusicEnabled(false);
-        SoundSystem::setMusicEnabled(true);
-        EXPECT_FALSE(SoundSystem::isMusicPlaying());
-        EXPECT_EQ(g_messages.size(), 1u);
-        SoundSystem::shutdown();
-    }
 }
 
 using SoundSystemDeathTest = SoundSystemTest;
@@ -352,22 +377,25 @@ TEST_F(SoundSystemDeathTest, BadSampleEndsTheProgramWithExitCode1)
         {0, Bytes(tone.begin(), tone.begin() + 100), true, 5}, // cut inside the headers
     };
     useDummyDriver();
-    for (const Case& c : cases) {
-        writeGameData(dir_, buildTinyXm({true}));
-        const char* file = SoundSystem::sampleFile(c.index);
-        std::remove(file);
-        if (c.present) {
-            ASSERT_TRUE(writeFile(file, c.bytes));
+    for (const bool prefetched : {false, true})
+        for (const Case& c : cases) {
+            writeGameData(dir_, buildTinyXm({true}));
+            const char* file = SoundSystem::sampleFile(c.index);
+            std::remove(file);
+            if (c.present) {
+                ASSERT_TRUE(writeFile(file, c.bytes));
+            }
+            const std::string expected = std::string("Sample Load Error: Error loading sample ") +
+                file + ".Error: " + std::to_string(c.code);
+            EXPECT_EXIT(
+                {
+                    g_removeAtExit = dir_.path();
+                    std::atexit(removeScratchAtExit);
+                    if (prefetched)
+                        SoundSystem::prefetch();
+                    SoundSystem::init();
+                },
+                ::testing::ExitedWithCode(1), expected)
+                << file << (prefetched ? " decoded ahead" : "");
         }
-        const std::string expected = std::string("Sample Load Error: Error loading sample ") +
-            file + ".Error: " + std::to_string(c.code);
-        EXPECT_EXIT(
-            {
-                g_removeAtExit = dir_.path();
-                std::atexit(removeScratchAtExit);
-                SoundSystem::init();
-            },
-            ::testing::ExitedWithCode(1), expected)
-            << file;
-    }
 }

@@ -185,3 +185,33 @@ TEST_F(ImageFileTest, DamagedImagesInAZipFailTheirFontAndInterfaceSlot)
 }
 
 } // namespace
+
+TEST_F(ImageFileTest, DecodedAheadGivesTheSameImagesAndRefusals)
+{
+    std::vector<std::string> names;
+    for (const auto& damaged : damagedImages())
+        names.push_back(writeFile(damaged.first, damaged.second));
+    const std::string sane = writeFile("ahead.png", encoded(24, 10, "png"));
+    names.push_back(sane);
+    names.push_back("no_such_image.png");
+    renderer->prefetchImages(names);
+    for (const std::string& name : names) {
+        SCOPED_TRACE(name);
+        IImage* ahead = renderer->createImageFromFile(name.c_str());
+        // Taken once; the second call reads and decodes the file itself.
+        IImage* again = renderer->createImageFromFile(name.c_str());
+        ASSERT_EQ(ahead != nullptr, name == sane);
+        ASSERT_EQ(again != nullptr, name == sane);
+        if (!ahead)
+            continue;
+        ASSERT_EQ(ahead->getDimension(), again->getDimension());
+        ASSERT_EQ(ahead->getColorFormat(), again->getColorFormat());
+        EXPECT_EQ(std::memcmp(ahead->lock(), again->lock(), ahead->getImageDataSizeInBytes()), 0);
+        ahead->unlock();
+        again->unlock();
+        ahead->drop();
+        again->drop();
+    }
+    // Decoded ahead and never taken: the renderer waits for the worker and drops the images.
+    renderer->prefetchImages({sane, sane});
+}

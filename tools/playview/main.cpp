@@ -6,10 +6,13 @@
 //   tumblor-playview [--game-dir DIR] [--out DIR] [--part NAME] [--hide NAME]...
 //   tumblor-playview [--game-dir DIR] --frames N [--hide NAME]...
 //
-// With --frames it measures instead: N frames of the ready scene, the mean time per frame and
-// the CPU time per frame (all threads, the software rasteriser's included) and the primitives
-// drawn, optionally with named nodes hidden ("shadows" hides every shadow volume,
-// "shadows:NAME" the volumes of the nodes NAME or of the figure, "ground" the ground tiles).
+// With --frames it measures instead: N frames of the ready scene (with --flight, of a throw in
+// flight after a shove on the part), each one update and one drawn frame, the mean time per
+// frame, the CPU time per frame of the main thread and of all threads (the software
+// rasteriser's included) and the primitives drawn, optionally with named nodes hidden
+// ("shadows" hides every shadow volume, "shadows:NAME" the volumes of the nodes NAME or of the
+// figure, "ground" the ground tiles). Under callgrind (--instr-atstart=no) the measured frames
+// alone are instrumented and dumped as "frames" (scripts/lib/frame-split.sh reads them).
 //
 // Frames: ready (the figure at the spawn point), picked (marker and small logo), flight (a
 // shove in progress), burn (a part glowing on the stones, when one burns), finished (the final
@@ -27,6 +30,15 @@
 #include "ui/UiImageSet.h"
 
 #include <irrlicht.h>
+
+#if __has_include(<valgrind/callgrind.h>)
+#include <valgrind/callgrind.h>
+#else
+#define CALLGRIND_START_INSTRUMENTATION
+#define CALLGRIND_STOP_INSTRUMENTATION
+#define CALLGRIND_ZERO_STATS
+#define CALLGRIND_DUMP_STATS_AT(name)
+#endif
 
 #include <cstdio>
 #include <ctime>
@@ -153,57 +165,76 @@ void hideNodes(scene::ISceneNode* node, const std::vector<std::string>& names)
     }
 }
 
+double cpuMsSince(clockid_t clock, const timespec& from)
+{
+    timespec now{};
+    clock_gettime(clock, &now);
+    return double(now.tv_sec - from.tv_sec) * 1e3 + double(now.tv_nsec - from.tv_nsec) / 1e6;
+}
+
 void measureFrames(IrrlichtDevice* device, PlayState& state, Viewer& viewer, int frames,
-                   const std::vector<std::string>& hidden)
+                   const std::vector<std::string>& hidden, bool flight, const char* part)
 {
     hideNodes(device->getSceneManager()->getRootSceneNode(), hidden);
     state.enter(0);
     viewer.updates(30);
     for (int i = 0; i < 5; ++i)
         state.render(device); // shadow volumes and textures settle in the first frames
+    if (flight) {
+        viewer.pointAt(viewer.partPosition(part));
+        viewer.updates(1);
+        viewer.press();
+    }
     ITimer* timer = device->getTimer();
     const u32 start = timer->getRealTime();
-    timespec cpu0{};
+    timespec cpu0{}, main0{};
     clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &cpu0);
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &main0);
     u32 primitives = 0;
-    for (int i = 0; i < frames; ++i) {
+    int measured = 0;
+    CALLGRIND_START_INSTRUMENTATION;
+    CALLGRIND_ZERO_STATS;
+    for (; measured < frames && (!flight || state.phase == ThrowPhase::Flying); ++measured) {
         device->run(); // the engine's clock drives the animators and the steam
         viewer.updates(1);
         state.render(device);
         primitives = device->getVideoDriver()->getPrimitiveCountDrawn();
     }
+    CALLGRIND_DUMP_STATS_AT("frames");
+    CALLGRIND_STOP_INSTRUMENTATION;
     const u32 elapsed = timer->getRealTime() - start;
-    timespec cpu1{};
-    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &cpu1);
-    const double cpuMs = (cpu1.tv_sec - cpu0.tv_sec) * 1e3 + (cpu1.tv_nsec - cpu0.tv_nsec) / 1e6;
-    std::printf("%d frames, %.2f ms per frame, %.2f ms CPU per frame, %u primitives per frame\n",
-                frames, double(elapsed) / frames, cpuMs / frames, primitives);
+    const double mainMs = cpuMsSince(CLOCK_THREAD_CPUTIME_ID, main0);
+    const double cpuMs = cpuMsSince(CLOCK_PROCESS_CPUTIME_ID, cpu0);
+    const double n = measured > 0 ? double(measured) : 1.0;
+    std::printf("%d frames, %.2f ms per frame, %.2f ms main thread CPU per frame, %.2f ms CPU per "
+                "frame, %u primitives per frame\n",
+                measured, double(elapsed) / n, mainMs / n, cpuMs / n, primitives);
 }
 const char* const kUsage =
     "usage: tumblor-playview [--game-dir DIR] [--out DIR] [--part NAME] [--hide NAME]...\n"
-    "       tumblor-playview [--game-dir DIR] --frames N [--hide NAME]...\n"
+    "       tumblor-playview [--game-dir DIR] --frames N [--flight] [--hide NAME]...\n"
     "  --game-dir DIR  the game folder holding data/ (default: the working directory)\n"
     "  --out DIR       where the frames go as PNG files (default: the working directory)\n"
     "  --part NAME     the part the script points at and shoves (default Thorax)\n"
     "  --frames N      measure N frames of the ready scene instead of writing frames\n"
+    "  --flight        with --frames: measure frames of a throw in flight instead\n"
     "  --hide NAME     hide the nodes called NAME; \"shadows\" every shadow volume,\n"
     "                  \"shadows:NAME\" those of NAME (\"shadows:figure\": the figure's),\n"
     "                  \"ground\" the ground tiles (may be given again)\n"
     "  --help          this text\n";
 
-const option kOptions[] = {{"game-dir", required_argument, nullptr, 'g'},
-                           {"out", required_argument, nullptr, 'o'},
-                           {"part", required_argument, nullptr, 'p'},
-                           {"frames", required_argument, nullptr, 'f'},
-                           {"hide", required_argument, nullptr, 'H'},
-                           {"help", no_argument, nullptr, 'h'},
-                           {nullptr, 0, nullptr, 0}};
+const option kOptions[] = {
+    {"game-dir", required_argument, nullptr, 'g'}, {"out", required_argument, nullptr, 'o'},
+    {"part", required_argument, nullptr, 'p'},     {"frames", required_argument, nullptr, 'f'},
+    {"flight", no_argument, nullptr, 'F'},         {"hide", required_argument, nullptr, 'H'},
+    {"help", no_argument, nullptr, 'h'},           {nullptr, 0, nullptr, 0}};
 } // namespace
 
 int main(int argc, char** argv)
 {
     std::string gameDir = ".", outDir = ".", partName = "Thorax";
     int frames = 0;
+    bool flight = false;
     std::vector<std::string> hidden;
     ToolOptions args("tumblor-playview", kOptions);
     long long value = 0;
@@ -214,6 +245,7 @@ int main(int argc, char** argv)
         case 'o': outDir = args.value(); break;
         case 'p': partName = args.value(); break;
         case 'H': hidden.push_back(args.value()); break;
+        case 'F': flight = true; break;
         case 'f':
             if (!args.number(args.value(), "--frames", 0, 1000000, value))
                 return kUsageExit;
@@ -247,7 +279,7 @@ int main(int argc, char** argv)
         } else {
             Viewer viewer{device, &app, state, outDir, 0.0, {}};
             if (frames > 0) {
-                measureFrames(device, *state, viewer, frames, hidden);
+                measureFrames(device, *state, viewer, frames, hidden, flight, partName.c_str());
                 frames = -1;
             }
         }
