@@ -5,6 +5,7 @@
 // sleeps or yields. Input events arrive through OnEvent and go to the current state.
 // Everything else reaches the device, the scene manager and the game's resources through
 // GameApp::instance.
+#include "app/MessagePresenter.h"
 #include "physics/PhysicsSystem.h"
 #include "ui/UiImageSet.h"
 
@@ -64,6 +65,7 @@ public:
     bool statesOk = true;
 
     // --- game fields ---
+    MessagePresenter presenter = &showModalBox; // how the player is told; tests replace it
     UiImageSet uiImages;                        // the fifteen interface images
     PhysicsSystem physics;                      // a member, not a pointer
     irr::IrrlichtDevice* ownerDevice = nullptr; // the device passed at construction
@@ -79,6 +81,12 @@ public:
     void waitSplash(irr::u32 splashTime);
     // Releases the game's resources (fonts, renderer, physics, interface images).
     void releaseGame();
+    // Shows a message from below (nothing when empty); a fatal one then ends the program with
+    // exit code 1 at once.
+    void tell(const UserMessage& message);
+    // The physics failure handler the game installs: shows the message through the instance's
+    // presenter, then ends the process at once with exit code 1.
+    [[noreturn]] static void endOnPhysicsFailure(const UserMessage& message);
 };
 
 // Ends the splash wait on a left click or Space. Stays the device's receiver until the

@@ -12,6 +12,8 @@
 #include "ui/Font.h"
 #include "ui/SpriteRenderer.h"
 
+#include <cstdlib>
+
 using namespace irr;
 
 SplashSkipReceiver gSplashSkipReceiver;
@@ -60,10 +62,27 @@ void GameApp::waitSplash(u32 splashTime)
     }
 }
 
+void GameApp::tell(const UserMessage& message)
+{
+    presentMessage(message, presenter);
+    if (message.fatal)
+        std::exit(1); // at once, as the failure was met: nothing of the start-up is undone
+}
+
+void GameApp::endOnPhysicsFailure(const UserMessage& message)
+{
+    presentMessage(message, instance ? instance->presenter : &showModalBox);
+    std::_Exit(1); // ODE cannot be returned to, and nothing is being written: end where it stands
+}
+
 bool GameApp::initGame()
 {
-    if (!physics.init())
+    setPhysicsFailureHandler(&endOnPhysicsFailure);
+    UserMessage modelError;
+    if (!physics.init(modelError)) {
+        tell(modelError); // a broken model file ends the game here
         return false;
+    }
 
     spriteRenderer = new SpriteRenderer(ownerDevice);
     setWindowIcon(ownerDevice, spriteRenderer);
@@ -95,12 +114,12 @@ bool GameApp::initGame()
 
     waitSplash(splashTime);
 
-    SoundSystem::init();
-    SoundSystem::setMusicEnabled(gStartupConfig.music_enabled);
+    tell(SoundSystem::init()); // a sample that cannot be loaded ends the game here
+    tell(SoundSystem::setMusicEnabled(gStartupConfig.music_enabled));
     if (SoundSystem::isAvailable())
         SoundSystem::setEffectsEnabled(gStartupConfig.sfx_enabled);
     SoundSystem::stopMusic();
-    SoundSystem::playMusic(0);
+    tell(SoundSystem::playMusic(0));
     return true;
 }
 
@@ -113,5 +132,7 @@ void GameApp::releaseGame()
     delete spriteRenderer;
     spriteRenderer = nullptr;
     physics.shutdown();
+    if (GameApp::instance == this)
+        setPhysicsFailureHandler(nullptr);
     uiImages.clear();
 }

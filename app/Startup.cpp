@@ -2,7 +2,7 @@
 
 #include "app/GameApp.h"
 #include "app/GameWindow.h"
-#include "common/MessageBox.h"
+#include "app/MessagePresenter.h"
 
 #include <cstdio>
 #include <string>
@@ -221,7 +221,8 @@ IrrlichtDevice* createConfiguredDevice(std::string& reason)
     return device;
 }
 
-IrrlichtDevice* createDeviceWithFallbacks(bool configFileRead, DeviceCreator create)
+IrrlichtDevice* createDeviceWithFallbacks(bool configFileRead, DeviceCreator create,
+                                          MessagePresenter present)
 {
     std::string reason;
     if (IrrlichtDevice* device = create(reason))
@@ -230,9 +231,11 @@ IrrlichtDevice* createDeviceWithFallbacks(bool configFileRead, DeviceCreator cre
         std::fprintf(stderr, "config.xml: the stored configuration failed: %s\n",
                      reason.empty() ? "no reason given" : reason.c_str());
         std::fflush(stderr);
-        showMessageBox(
-            "Warning!",
-            "Couldn't initialize using stored configuration.\nTrying default detection...");
+        presentMessage(
+            formatUserMessage(
+                "Warning!",
+                "Couldn't initialize using stored configuration.\nTrying default detection..."),
+            present);
     }
     StartupConfig& c = gStartupConfig;
     for (const FallbackAttempt& attempt : kFallbackAttempts) {
@@ -298,7 +301,9 @@ int runGame()
     }
     IrrlichtDevice* device = createDeviceWithFallbacks(attributes != nullptr);
     if (!device) {
-        showMessageBox("Error!", "Couldn't initialize game using default settings.");
+        presentMessage(
+            formatUserMessage("Error!", "Couldn't initialize game using default settings."),
+            &showModalBox);
         return 1;
     }
     device->setWindowCaption(L"Loading...");
@@ -312,7 +317,7 @@ int runGame()
             app.run();
             device->setEventReceiver(nullptr);
         } else {
-            showMessageBox("Error!", "Couldn't initialize game app...");
+            app.tell(formatUserMessage("Error!", "Couldn't initialize game app..."));
             exitCode = 1; // a failed start-up is not a success
         }
     }

@@ -2,6 +2,7 @@
 // Start-up configuration and device creation: "config.xml" is read through a temporary null
 // device into the engine's attributes, copied into gStartupConfig, and the game device is created
 // from it, falling back through a fixed table of drivers and modes when that fails.
+#include "app/MessagePresenter.h"
 #include "app/StartupConfig.h"
 
 #include <irrlicht.h>
@@ -38,7 +39,8 @@ using DeviceCreator = irr::IrrlichtDevice* (*)(std::string& reason);
 // configured attempt failed, its reason goes to standard error in one line and "Warning!" is
 // shown once. None when all eight fallbacks fail.
 irr::IrrlichtDevice* createDeviceWithFallbacks(bool configFileRead,
-                                               DeviceCreator create = &createConfiguredDevice);
+                                               DeviceCreator create = &createConfiguredDevice,
+                                               MessagePresenter present = &showModalBox);
 
 // The whole program: configuration, device, application, main loop. Returns the exit code.
 int runGame();

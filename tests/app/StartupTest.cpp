@@ -1,5 +1,5 @@
 #include "app/Startup.h"
-#include "common/MessageBox.h"
+#include "app/MessagePresenter.h"
 #include "support/NullDevice.h"
 
 #include <gtest/gtest.h>
@@ -166,7 +166,6 @@ void countMessage(const char* caption, const char*)
 
 TEST(DeviceFallback, TableOrderAndValues)
 {
-    MessageBoxPresenter old = setMessageBoxPresenter(&countMessage);
     gStartupConfig = StartupConfig();
     gStartupConfig.resolution_width = 1024;
     gStartupConfig.resolution_height = 600;
@@ -174,8 +173,7 @@ TEST(DeviceFallback, TableOrderAndValues)
     g_attempts.clear();
     g_succeedAt = -1;
     g_messages = 0;
-    EXPECT_EQ(createDeviceWithFallbacks(true, &fakeCreate), nullptr);
-    setMessageBoxPresenter(old);
+    EXPECT_EQ(createDeviceWithFallbacks(true, &fakeCreate, &countMessage), nullptr);
 
     EXPECT_EQ(g_messages, 1); // one "Warning!" for the stored configuration
     EXPECT_EQ(g_lastCaption, "Warning!");
@@ -211,7 +209,6 @@ TEST(DeviceFallback, StopsAtFirstDeviceAndWarnsOnlyForAReadFile)
 {
     IrrlichtDevice* nullDevice = openNullDevice();
     ASSERT_NE(nullDevice, nullptr);
-    MessageBoxPresenter old = setMessageBoxPresenter(&countMessage);
     struct Case {
         bool fileRead;
         int succeedAt;
@@ -235,7 +232,7 @@ TEST(DeviceFallback, StopsAtFirstDeviceAndWarnsOnlyForAReadFile)
         g_device = nullDevice;
         g_messages = 0;
         testing::internal::CaptureStderr();
-        EXPECT_EQ(createDeviceWithFallbacks(c.fileRead, &fakeCreate), nullDevice);
+        EXPECT_EQ(createDeviceWithFallbacks(c.fileRead, &fakeCreate, &countMessage), nullDevice);
         // The reason first, then the message's own line.
         const std::string errors = testing::internal::GetCapturedStderr();
         EXPECT_EQ(errors.substr(0, std::string(c.errorOutput).size()), c.errorOutput);
@@ -249,7 +246,6 @@ TEST(DeviceFallback, StopsAtFirstDeviceAndWarnsOnlyForAReadFile)
     EXPECT_EQ(gStartupConfig.video_driver, video::EDT_OPENGL);
     EXPECT_EQ(gStartupConfig.resolution_width, 800);
     EXPECT_EQ(gStartupConfig.resolution_bits, 32);
-    setMessageBoxPresenter(old);
     g_device = nullptr;
     nullDevice->drop();
 }

@@ -240,8 +240,10 @@ int main(int argc, char** argv)
     {
         GameApp app(device);
         PlayState* state = new PlayState;
-        if (!app.initFramework(device) || !app.physics.init() || !loadInterface(device, app) ||
-            !state->load()) {
+        UserMessage modelError;
+        if (!app.initFramework(device) || !app.physics.init(modelError) ||
+            !loadInterface(device, app) || !state->load()) {
+            printUserMessage(modelError);
             std::fprintf(stderr, "loading failed\n");
             result = 1;
         } else {
