@@ -6,6 +6,7 @@
 // Everything else reaches the device, the scene manager and the game's resources through
 // GameApp::instance.
 #include "app/MessagePresenter.h"
+#include "game/GameSound.h"
 #include "physics/PhysicsSystem.h"
 #include "ui/UiImageSet.h"
 
@@ -16,6 +17,14 @@
 class GameState;
 class SpriteRenderer;
 class BitmapFont;
+
+// Ends the splash wait on a left click or Space. Stays the device's receiver until the
+// application object takes over.
+class SplashSkipReceiver : public irr::IEventReceiver {
+public:
+    bool OnEvent(const irr::SEvent& event) override;
+    bool skip = false;
+};
 
 class GameApp : public irr::IEventReceiver {
 public:
@@ -66,8 +75,9 @@ public:
 
     // --- game fields ---
     MessagePresenter presenter = &showModalBox; // how the player is told; tests replace it
-    UiImageSet uiImages;                        // the fifteen interface images
-    PhysicsSystem physics;                      // a member, not a pointer
+    GameSound::Hook sounds = nullptr; // where the play state's effects go; null: the sound system
+    UiImageSet uiImages;              // the fifteen interface images
+    PhysicsSystem physics;            // a member, not a pointer
     irr::IrrlichtDevice* ownerDevice = nullptr; // the device passed at construction
     SpriteRenderer* spriteRenderer = nullptr;   // owned
     BitmapFont* textFont = nullptr;             // "data/font.png", owned
@@ -77,8 +87,10 @@ public:
     bool initGame();
     // Shows the splash frame; returns the timer's virtual time at which it was shown.
     irr::u32 showSplash();
-    // Pumps the engine until three seconds after splashTime, or a skip press.
+    // Pumps the engine until three seconds after splashTime, or a skip press (splashSkip is the
+    // device's receiver meanwhile).
     void waitSplash(irr::u32 splashTime);
+    SplashSkipReceiver splashSkip;
     // Releases the game's resources (fonts, renderer, physics, interface images).
     void releaseGame();
     // Shows a message from below (nothing when empty); a fatal one then ends the program with
@@ -88,15 +100,6 @@ public:
     // presenter, then ends the process at once with exit code 1.
     [[noreturn]] static void endOnPhysicsFailure(const UserMessage& message);
 };
-
-// Ends the splash wait on a left click or Space. Stays the device's receiver until the
-// application object takes over.
-class SplashSkipReceiver : public irr::IEventReceiver {
-public:
-    bool OnEvent(const irr::SEvent& event) override;
-    bool skip = false;
-};
-extern SplashSkipReceiver gSplashSkipReceiver;
 
 // Sets the x87 unit to 53-bit precision where there is one (no-op elsewhere).
 void setFpuDoublePrecision();

@@ -16,8 +16,6 @@
 
 using namespace irr;
 
-SplashSkipReceiver gSplashSkipReceiver;
-
 bool SplashSkipReceiver::OnEvent(const SEvent& event)
 {
     if (event.EventType == EET_MOUSE_INPUT_EVENT &&
@@ -50,11 +48,11 @@ u32 GameApp::showSplash()
 
 void GameApp::waitSplash(u32 splashTime)
 {
-    ownerDevice->setEventReceiver(&gSplashSkipReceiver);
+    ownerDevice->setEventReceiver(&splashSkip);
     for (;;) {
         const s32 remaining =
             static_cast<s32>(splashTime + 3000 - ownerDevice->getTimer()->getTime());
-        const bool skipped = gSplashSkipReceiver.skip;
+        const bool skipped = splashSkip.skip;
         ownerDevice->run();
         if (skipped || remaining <= 0 || quitSignal())
             break;

@@ -58,7 +58,6 @@ public:
 private:
     void load(const HeadlessGameDef& def);
 
-    GameSound::Hook previousHook_ = nullptr;
     double simTime_ = 0; // ms of state time handed out so far
     std::string error_;
 };

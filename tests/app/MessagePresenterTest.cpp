@@ -24,9 +24,9 @@ TEST(MessagePresenter, PrintsThenPassesCaptionAndText)
 {
     g_calls = 0;
     testing::internal::CaptureStderr();
-    presentMessage(formatUserMessage("Sample Load Error", "Couldn't load %s: %d", "data/hit1.ogg",
-                                     2),
-                   &record);
+    presentMessage(
+        formatUserMessage("Sample Load Error", "Couldn't load %s: %d", "data/hit1.ogg", 2),
+        &record);
     presentMessage(UserMessage(), &record); // nothing to tell: no line, no box
     EXPECT_EQ(testing::internal::GetCapturedStderr(),
               "Sample Load Error: Couldn't load data/hit1.ogg: 2\n");
@@ -105,5 +105,6 @@ TEST(GameAppTellDeathTest, APhysicsFailureShowsTheBoxThenEndsWithCode1)
             GameApp::instance = &app;
             GameApp::endOnPhysicsFailure(fatal);
         },
-        testing::ExitedWithCode(1), "Physics Error: The simulation cannot go on\nbox: Physics Error");
+        testing::ExitedWithCode(1),
+        "Physics Error: The simulation cannot go on\nbox: Physics Error");
 }

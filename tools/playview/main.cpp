@@ -234,11 +234,11 @@ int main(int argc, char** argv)
         std::fprintf(stderr, "no OpenGL device\n");
         return 1;
     }
-    GameSound::setHook([](int) {});
     gStartupConfig.image_mouse_cursor = true;
     int result = 0;
     {
         GameApp app(device);
+        app.sounds = [](int) {};
         PlayState* state = new PlayState;
         UserMessage modelError;
         if (!app.initFramework(device) || !app.physics.init(modelError) ||
