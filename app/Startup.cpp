@@ -256,7 +256,7 @@ IrrlichtDevice* createDeviceWithFallbacks(bool configFileRead, DeviceCreator cre
 
 #if !defined(_WIN32)
 namespace {
-int g_silencedXErrors = 0;
+int g_silencedXErrors = 0; // global: Xlib's error handler carries no context
 
 int reportXError(Display* display, XErrorEvent* error)
 {

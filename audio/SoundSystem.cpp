@@ -52,6 +52,7 @@ struct State {
     int sampleIds[kSampleCount] = {};
 };
 
+// Global: one output device per process behind the free-function interface the game calls.
 State g;
 audio::AudioDevice gDevice;
 

@@ -258,7 +258,7 @@ void PlayState::render(IrrlichtDevice* device)
     const video::SColor clearColour = lighting->fogEnabled ? lighting->fogColor : video::SColor(0);
     driver->beginScene(lighting->skyTexture.empty(), true, clearColour);
     smgr->drawAll();
-    endShadowDepthClamp(driver);
+    endShadowDepthClamp(smgr);
 
     SpriteRenderer* sprites = app->spriteRenderer;
     Sprite* buttonImage = app->uiImages.at(UI_BUTTON);

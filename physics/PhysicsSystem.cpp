@@ -45,7 +45,7 @@ void onOdeFailure(int errnum, const char* format, va_list args)
 // ODE's global state and this thread's collision data, once per process.
 void ensureOdeInitialised()
 {
-    static bool done = false;
+    static bool done = false; // ODE's own state is process-wide
     if (done)
         return;
     dSetErrorHandler(&onOdeFailure);
