@@ -6,6 +6,7 @@
 // Everything else reaches the device, the scene manager and the game's resources through
 // GameApp::instance.
 #include "app/MessagePresenter.h"
+#include "app/StartupConfig.h"
 #include "game/GameSound.h"
 #include "physics/PhysicsSystem.h"
 #include "ui/UiImageSet.h"
@@ -74,6 +75,7 @@ public:
     bool statesOk = true;
 
     // --- game fields ---
+    StartupConfig config;                       // as read from config.xml and the device made
     MessagePresenter presenter = &showModalBox; // how the player is told; tests replace it
     GameSound::Hook sounds = nullptr; // where the play state's effects go; null: the sound system
     UiImageSet uiImages;              // the fifteen interface images

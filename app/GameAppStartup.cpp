@@ -7,7 +7,6 @@
 #include "app/GameWindow.h"
 #include "audio/SoundSystem.h"
 #include "common/QuitSignal.h"
-#include "app/StartupConfig.h"
 #include "game/PlayState.h"
 #include "ui/Font.h"
 #include "ui/SpriteRenderer.h"
@@ -99,7 +98,7 @@ bool GameApp::initGame()
     if (!numberFont->load())
         return false;
 
-    if (gStartupConfig.image_mouse_cursor)
+    if (config.image_mouse_cursor)
         ownerDevice->getCursorControl()->setVisible(false);
 
     states.push_back(nullptr);
@@ -113,9 +112,9 @@ bool GameApp::initGame()
     waitSplash(splashTime);
 
     tell(SoundSystem::init()); // a sample that cannot be loaded ends the game here
-    tell(SoundSystem::setMusicEnabled(gStartupConfig.music_enabled));
+    tell(SoundSystem::setMusicEnabled(config.music_enabled));
     if (SoundSystem::isAvailable())
-        SoundSystem::setEffectsEnabled(gStartupConfig.sfx_enabled);
+        SoundSystem::setEffectsEnabled(config.sfx_enabled);
     SoundSystem::stopMusic();
     tell(SoundSystem::playMusic(0));
     return true;

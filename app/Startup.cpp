@@ -72,11 +72,10 @@ io::IAttributes* loadStartupConfig(const char* path)
     return attributes;
 }
 
-void applyStartupConfig(io::IAttributes* a)
+void applyStartupConfig(io::IAttributes* a, StartupConfig& c)
 {
     if (!a)
         return;
-    StartupConfig& c = gStartupConfig;
     if (a->existsAttribute("video_driver"))
         c.video_driver = static_cast<video::E_DRIVER_TYPE>(
             a->getAttributeAsEnumeration("video_driver", kDriverNames));
@@ -170,9 +169,8 @@ std::string oneLine(std::string text)
 }
 } // namespace
 
-IrrlichtDevice* createConfiguredDevice(std::string& reason)
+IrrlichtDevice* createConfiguredDevice(const StartupConfig& c, std::string& reason)
 {
-    const StartupConfig& c = gStartupConfig;
     reason.clear();
     // Out-of-range enumeration values (an unknown name) become a driver that does not exist here.
     if (c.video_driver < video::EDT_NULL || c.video_driver >= video::EDT_COUNT) {
@@ -221,11 +219,11 @@ IrrlichtDevice* createConfiguredDevice(std::string& reason)
     return device;
 }
 
-IrrlichtDevice* createDeviceWithFallbacks(bool configFileRead, DeviceCreator create,
-                                          MessagePresenter present)
+IrrlichtDevice* createDeviceWithFallbacks(StartupConfig& c, bool configFileRead,
+                                          DeviceCreator create, MessagePresenter present)
 {
     std::string reason;
-    if (IrrlichtDevice* device = create(reason))
+    if (IrrlichtDevice* device = create(c, reason))
         return device;
     if (configFileRead) {
         std::fprintf(stderr, "config.xml: the stored configuration failed: %s\n",
@@ -237,7 +235,6 @@ IrrlichtDevice* createDeviceWithFallbacks(bool configFileRead, DeviceCreator cre
                 "Couldn't initialize using stored configuration.\nTrying default detection..."),
             present);
     }
-    StartupConfig& c = gStartupConfig;
     for (const FallbackAttempt& attempt : kFallbackAttempts) {
         c.video_driver = attempt.driver;
         if (attempt.width > 0) {
@@ -248,7 +245,7 @@ IrrlichtDevice* createDeviceWithFallbacks(bool configFileRead, DeviceCreator cre
         c.full_screen = false;
         c.stencil_buffer = attempt.stencil;
         c.vertical_sync = attempt.vsync;
-        if (IrrlichtDevice* device = create(reason))
+        if (IrrlichtDevice* device = create(c, reason))
             return device;
     }
     return nullptr;
@@ -294,12 +291,13 @@ int runGame()
 {
     installXErrorHandler();
 
+    StartupConfig config;
     io::IAttributes* attributes = loadStartupConfig();
     if (attributes) {
-        applyStartupConfig(attributes);
+        applyStartupConfig(attributes, config);
         attributes->drop();
     }
-    IrrlichtDevice* device = createDeviceWithFallbacks(attributes != nullptr);
+    IrrlichtDevice* device = createDeviceWithFallbacks(config, attributes != nullptr);
     if (!device) {
         presentMessage(
             formatUserMessage("Error!", "Couldn't initialize game using default settings."),
@@ -311,6 +309,7 @@ int runGame()
     int exitCode = 0;
     {
         GameApp app(device);
+        app.config = config;
         if (app.init(device)) {
             device->setEventReceiver(&app);
             app.changeState(1);

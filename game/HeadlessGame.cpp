@@ -86,6 +86,7 @@ void HeadlessGame::load(const HeadlessGameDef& def)
     }
     app = std::make_unique<GameApp>(device);
     app->sounds = def.sounds ? def.sounds : &silence;
+    app->config = def.config;
     state = std::make_unique<PlayState>();
     state->printThrowScores = def.printThrowScores;
     if (!app->initFramework(device)) {

@@ -23,9 +23,8 @@ protected:
     {
         driverType = video::EDT_OPENGL;
         // The steam moves from frame to frame; frames are compared here.
-        gStartupConfig.disable_steam_particles = true;
+        config.disable_steam_particles = true;
     }
-    ~RenderTest() override { gStartupConfig.disable_steam_particles = false; }
     void SetUp() override
     {
         GameFixture::SetUp();

@@ -234,11 +234,11 @@ int main(int argc, char** argv)
         std::fprintf(stderr, "no OpenGL device\n");
         return 1;
     }
-    gStartupConfig.image_mouse_cursor = true;
     int result = 0;
     {
         GameApp app(device);
         app.sounds = [](int) {};
+        app.config.image_mouse_cursor = true;
         PlayState* state = new PlayState;
         UserMessage modelError;
         if (!app.initFramework(device) || !app.physics.init(modelError) ||
