@@ -90,6 +90,3 @@ struct ModelReadResult {
 ModelReadResult readRagdollModel(PhysicsSystem* owner, const ByteBuffer& fileBytes);
 // Reads the file at path; file errors are reported like parse errors.
 ModelReadResult readRagdollModelFile(PhysicsSystem* owner, const std::string& path);
-
-// The game's ragdoll model file, relative to the game folder.
-constexpr const char* kRagdollModelFile = "data/cursor.dat";
