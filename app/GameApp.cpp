@@ -14,7 +14,7 @@
 
 using namespace irr;
 
-GameApp* GameApp::instance = nullptr;
+GameApp* GameApp::instance = nullptr; // global: how the states and hooks reach the application
 
 void setFpuDoublePrecision()
 {

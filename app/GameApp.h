@@ -5,6 +5,9 @@
 // sleeps or yields. Input events arrive through OnEvent and go to the current state.
 // Everything else reaches the device, the scene manager and the game's resources through
 // GameApp::instance.
+#include "app/MessagePresenter.h"
+#include "app/StartupConfig.h"
+#include "game/GameSound.h"
 #include "physics/PhysicsSystem.h"
 #include "ui/UiImageSet.h"
 
@@ -15,6 +18,14 @@
 class GameState;
 class SpriteRenderer;
 class BitmapFont;
+
+// Ends the splash wait on a left click or Space. Stays the device's receiver until the
+// application object takes over.
+class SplashSkipReceiver : public irr::IEventReceiver {
+public:
+    bool OnEvent(const irr::SEvent& event) override;
+    bool skip = false;
+};
 
 class GameApp : public irr::IEventReceiver {
 public:
@@ -64,8 +75,11 @@ public:
     bool statesOk = true;
 
     // --- game fields ---
-    UiImageSet uiImages;                        // the fifteen interface images
-    PhysicsSystem physics;                      // a member, not a pointer
+    StartupConfig config;                       // as read from config.xml and the device made
+    MessagePresenter presenter = &showModalBox; // how the player is told; tests replace it
+    GameSound::Hook sounds = nullptr; // where the play state's effects go; null: the sound system
+    UiImageSet uiImages;              // the fifteen interface images
+    PhysicsSystem physics;            // a member, not a pointer
     irr::IrrlichtDevice* ownerDevice = nullptr; // the device passed at construction
     SpriteRenderer* spriteRenderer = nullptr;   // owned
     BitmapFont* textFont = nullptr;             // "data/font.png", owned
@@ -75,20 +89,19 @@ public:
     bool initGame();
     // Shows the splash frame; returns the timer's virtual time at which it was shown.
     irr::u32 showSplash();
-    // Pumps the engine until three seconds after splashTime, or a skip press.
+    // Pumps the engine until three seconds after splashTime, or a skip press (splashSkip is the
+    // device's receiver meanwhile).
     void waitSplash(irr::u32 splashTime);
+    SplashSkipReceiver splashSkip;
     // Releases the game's resources (fonts, renderer, physics, interface images).
     void releaseGame();
+    // Shows a message from below (nothing when empty); a fatal one then ends the program with
+    // exit code 1 at once.
+    void tell(const UserMessage& message);
+    // The physics failure handler the game installs: shows the message through the instance's
+    // presenter, then ends the process at once with exit code 1.
+    [[noreturn]] static void endOnPhysicsFailure(const UserMessage& message);
 };
-
-// Ends the splash wait on a left click or Space. Stays the device's receiver until the
-// application object takes over.
-class SplashSkipReceiver : public irr::IEventReceiver {
-public:
-    bool OnEvent(const irr::SEvent& event) override;
-    bool skip = false;
-};
-extern SplashSkipReceiver gSplashSkipReceiver;
 
 // Sets the x87 unit to 53-bit precision where there is one (no-op elsewhere).
 void setFpuDoublePrecision();

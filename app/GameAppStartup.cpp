@@ -7,7 +7,6 @@
 #include "app/GameWindow.h"
 #include "audio/SoundSystem.h"
 #include "common/QuitSignal.h"
-#include "app/StartupConfig.h"
 #include "game/PlayState.h"
 #include "ui/Font.h"
 #include "ui/SpriteRenderer.h"
@@ -17,9 +16,9 @@
 #include <string>
 #include <vector>
 
-using namespace irr;
+#include <cstdlib>
 
-SplashSkipReceiver gSplashSkipReceiver;
+using namespace irr;
 
 namespace {
 const char* const kTextFontFile = "data/font.png";
@@ -58,11 +57,11 @@ u32 GameApp::showSplash()
 
 void GameApp::waitSplash(u32 splashTime)
 {
-    ownerDevice->setEventReceiver(&gSplashSkipReceiver);
+    ownerDevice->setEventReceiver(&splashSkip);
     for (;;) {
         const s32 remaining =
             static_cast<s32>(splashTime + 3000 - ownerDevice->getTimer()->getTime());
-        const bool skipped = gSplashSkipReceiver.skip;
+        const bool skipped = splashSkip.skip;
         ownerDevice->run();
         if (skipped || remaining <= 0 || quitSignal())
             break;
@@ -70,11 +69,28 @@ void GameApp::waitSplash(u32 splashTime)
     }
 }
 
+void GameApp::tell(const UserMessage& message)
+{
+    presentMessage(message, presenter);
+    if (message.fatal)
+        std::exit(1); // at once, as the failure was met: nothing of the start-up is undone
+}
+
+void GameApp::endOnPhysicsFailure(const UserMessage& message)
+{
+    presentMessage(message, instance ? instance->presenter : &showModalBox);
+    std::_Exit(1); // ODE cannot be returned to, and nothing is being written: end where it stands
+}
+
 bool GameApp::initGame()
 {
     SoundSystem::prefetch(); // the sounds decode on a worker while the splash and scene load
-    if (!physics.init())
+    setPhysicsFailureHandler(&endOnPhysicsFailure);
+    UserMessage modelError;
+    if (!physics.init(modelError)) {
+        tell(modelError); // a broken model file ends the game here
         return false;
+    }
 
     spriteRenderer = new SpriteRenderer(ownerDevice);
     setWindowIcon(ownerDevice, spriteRenderer);
@@ -97,7 +113,7 @@ bool GameApp::initGame()
     if (!numberFont->load())
         return false;
 
-    if (gStartupConfig.image_mouse_cursor)
+    if (config.image_mouse_cursor)
         ownerDevice->getCursorControl()->setVisible(false);
 
     states.push_back(nullptr);
@@ -110,12 +126,12 @@ bool GameApp::initGame()
 
     waitSplash(splashTime);
 
-    SoundSystem::init();
-    SoundSystem::setMusicEnabled(gStartupConfig.music_enabled);
+    tell(SoundSystem::init()); // a sample that cannot be loaded ends the game here
+    tell(SoundSystem::setMusicEnabled(config.music_enabled));
     if (SoundSystem::isAvailable())
-        SoundSystem::setEffectsEnabled(gStartupConfig.sfx_enabled);
+        SoundSystem::setEffectsEnabled(config.sfx_enabled);
     SoundSystem::stopMusic();
-    SoundSystem::playMusic(0);
+    tell(SoundSystem::playMusic(0));
     return true;
 }
 
@@ -128,5 +144,7 @@ void GameApp::releaseGame()
     delete spriteRenderer;
     spriteRenderer = nullptr;
     physics.shutdown();
+    if (GameApp::instance == this)
+        setPhysicsFailureHandler(nullptr);
     uiImages.clear();
 }

@@ -70,6 +70,7 @@ bool setWindowIcon(IrrlichtDevice* device, SpriteRenderer*)
 }
 
 namespace {
+// Global: a window procedure carries no context of ours.
 WNDPROC gEngineWindowProc = nullptr;
 bool gEngineWindowUnicode = false;
 POINT gLargestWindow = {0, 0};

@@ -2,7 +2,7 @@
 
 #include "app/GameApp.h"
 #include "app/GameWindow.h"
-#include "common/MessageBox.h"
+#include "app/MessagePresenter.h"
 
 #include <cstdio>
 #include <string>
@@ -72,11 +72,10 @@ io::IAttributes* loadStartupConfig(const char* path)
     return attributes;
 }
 
-void applyStartupConfig(io::IAttributes* a)
+void applyStartupConfig(io::IAttributes* a, StartupConfig& c)
 {
     if (!a)
         return;
-    StartupConfig& c = gStartupConfig;
     if (a->existsAttribute("video_driver"))
         c.video_driver = static_cast<video::E_DRIVER_TYPE>(
             a->getAttributeAsEnumeration("video_driver", kDriverNames));
@@ -170,9 +169,8 @@ std::string oneLine(std::string text)
 }
 } // namespace
 
-IrrlichtDevice* createConfiguredDevice(std::string& reason)
+IrrlichtDevice* createConfiguredDevice(const StartupConfig& c, std::string& reason)
 {
-    const StartupConfig& c = gStartupConfig;
     reason.clear();
     // Out-of-range enumeration values (an unknown name) become a driver that does not exist here.
     if (c.video_driver < video::EDT_NULL || c.video_driver >= video::EDT_COUNT) {
@@ -221,20 +219,22 @@ IrrlichtDevice* createConfiguredDevice(std::string& reason)
     return device;
 }
 
-IrrlichtDevice* createDeviceWithFallbacks(bool configFileRead, DeviceCreator create)
+IrrlichtDevice* createDeviceWithFallbacks(StartupConfig& c, bool configFileRead,
+                                          DeviceCreator create, MessagePresenter present)
 {
     std::string reason;
-    if (IrrlichtDevice* device = create(reason))
+    if (IrrlichtDevice* device = create(c, reason))
         return device;
     if (configFileRead) {
         std::fprintf(stderr, "config.xml: the stored configuration failed: %s\n",
                      reason.empty() ? "no reason given" : reason.c_str());
         std::fflush(stderr);
-        showMessageBox(
-            "Warning!",
-            "Couldn't initialize using stored configuration.\nTrying default detection...");
+        presentMessage(
+            formatUserMessage(
+                "Warning!",
+                "Couldn't initialize using stored configuration.\nTrying default detection..."),
+            present);
     }
-    StartupConfig& c = gStartupConfig;
     for (const FallbackAttempt& attempt : kFallbackAttempts) {
         c.video_driver = attempt.driver;
         if (attempt.width > 0) {
@@ -245,7 +245,7 @@ IrrlichtDevice* createDeviceWithFallbacks(bool configFileRead, DeviceCreator cre
         c.full_screen = false;
         c.stencil_buffer = attempt.stencil;
         c.vertical_sync = attempt.vsync;
-        if (IrrlichtDevice* device = create(reason))
+        if (IrrlichtDevice* device = create(c, reason))
             return device;
     }
     return nullptr;
@@ -253,7 +253,7 @@ IrrlichtDevice* createDeviceWithFallbacks(bool configFileRead, DeviceCreator cre
 
 #if !defined(_WIN32)
 namespace {
-int g_silencedXErrors = 0;
+int g_silencedXErrors = 0; // global: Xlib's error handler carries no context
 
 int reportXError(Display* display, XErrorEvent* error)
 {
@@ -291,14 +291,17 @@ int runGame()
 {
     installXErrorHandler();
 
+    StartupConfig config;
     io::IAttributes* attributes = loadStartupConfig();
     if (attributes) {
-        applyStartupConfig(attributes);
+        applyStartupConfig(attributes, config);
         attributes->drop();
     }
-    IrrlichtDevice* device = createDeviceWithFallbacks(attributes != nullptr);
+    IrrlichtDevice* device = createDeviceWithFallbacks(config, attributes != nullptr);
     if (!device) {
-        showMessageBox("Error!", "Couldn't initialize game using default settings.");
+        presentMessage(
+            formatUserMessage("Error!", "Couldn't initialize game using default settings."),
+            &showModalBox);
         return 1;
     }
     device->setWindowCaption(L"Loading...");
@@ -306,13 +309,14 @@ int runGame()
     int exitCode = 0;
     {
         GameApp app(device);
+        app.config = config;
         if (app.init(device)) {
             device->setEventReceiver(&app);
             app.changeState(1);
             app.run();
             device->setEventReceiver(nullptr);
         } else {
-            showMessageBox("Error!", "Couldn't initialize game app...");
+            app.tell(formatUserMessage("Error!", "Couldn't initialize game app..."));
             exitCode = 1; // a failed start-up is not a success
         }
     }

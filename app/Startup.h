@@ -1,7 +1,8 @@
 #pragma once
 // Start-up configuration and device creation: "config.xml" is read through a temporary null
-// device into the engine's attributes, copied into gStartupConfig, and the game device is created
+// device into the engine's attributes, copied into a StartupConfig, and the game device is created
 // from it, falling back through a fixed table of drivers and modes when that fails.
+#include "app/MessagePresenter.h"
 #include "app/StartupConfig.h"
 
 #include <irrlicht.h>
@@ -10,17 +11,17 @@
 
 // The file's attributes (caller drops them), or none when the file is missing or unreadable.
 irr::io::IAttributes* loadStartupConfig(const char* path = "config.xml");
-// Copies each present key into gStartupConfig.
-void applyStartupConfig(irr::io::IAttributes* attributes);
+// Copies each present key into config.
+void applyStartupConfig(irr::io::IAttributes* attributes, StartupConfig& config);
 // True when a driver can draw a window of this size at all: both sides positive and at most 16384.
 bool windowSizeDrawable(irr::s32 width, irr::s32 height);
 // True when the device's window of this size fits the screen it is on (or there is no screen).
 bool windowFitsScreen(irr::IrrlichtDevice* device, irr::s32 width, irr::s32 height);
-// The device for the current gStartupConfig, or none with the reason in one line: the engine's
+// The device for the configuration, or none with the reason in one line: the engine's
 // or the driver's errors, a size no driver can draw, or a full-screen mode larger than the
 // screen. A window larger than the screen is created as asked; the window manager or the player
 // moves it.
-irr::IrrlichtDevice* createConfiguredDevice(std::string& reason);
+irr::IrrlichtDevice* createConfiguredDevice(const StartupConfig& config, std::string& reason);
 
 // One row of the fallback table; resolution 0 x 0 keeps the configured one.
 struct FallbackAttempt {
@@ -33,12 +34,13 @@ struct FallbackAttempt {
 constexpr int kFallbackAttemptCount = 8;
 extern const FallbackAttempt kFallbackAttempts[kFallbackAttemptCount];
 
-using DeviceCreator = irr::IrrlichtDevice* (*)(std::string& reason);
+using DeviceCreator = irr::IrrlichtDevice* (*)(const StartupConfig& config, std::string& reason);
 // The first device of the configured attempt or the fallback chain. When a file was read and the
 // configured attempt failed, its reason goes to standard error in one line and "Warning!" is
-// shown once. None when all eight fallbacks fail.
-irr::IrrlichtDevice* createDeviceWithFallbacks(bool configFileRead,
-                                               DeviceCreator create = &createConfiguredDevice);
+// shown once. None when all eight fallbacks fail. config ends with the values of the last attempt.
+irr::IrrlichtDevice* createDeviceWithFallbacks(StartupConfig& config, bool configFileRead,
+                                               DeviceCreator create = &createConfiguredDevice,
+                                               MessagePresenter present = &showModalBox);
 
 // The whole program: configuration, device, application, main loop. Returns the exit code.
 int runGame();

@@ -1,6 +1,7 @@
 #pragma once
-// The process-wide start-up settings, read once from "config.xml" before the device exists and
-// only read afterwards (video mode, sound switches, cursor and steam options).
+// The start-up settings, read once from "config.xml" before the device exists, then kept by the
+// application object (GameApp::config) and only read (video mode, sound switches, cursor and
+// steam options).
 #include <irrlicht.h>
 
 struct StartupConfig {
@@ -16,6 +17,3 @@ struct StartupConfig {
     bool image_mouse_cursor = false; // hide the system cursor, draw the interface cursor image
     bool disable_steam_particles = false;
 };
-
-// The one record of this process.
-extern StartupConfig gStartupConfig;

@@ -54,6 +54,7 @@ struct State {
     int sampleIds[kSampleCount] = {};
 };
 
+// Global: one output device per process behind the free-function interface the game calls.
 State g;
 audio::AudioDevice gDevice;
 
@@ -96,11 +97,11 @@ template <class F> auto withMixer(F&& f)
     return gDevice.withMixer(std::forward<F>(f));
 }
 
-void loadMusicRow(int row)
+UserMessage loadMusicRow(int row)
 {
     const int file = kMusicRows[row].file;
     if (file == g.loadedMusicFile)
-        return;
+        return {};
     if (g.musicLoaded) {
         withMixer([](Mixer& m) { m.setMusic(nullptr); });
         g.musicLoaded = false;
@@ -116,13 +117,13 @@ void loadMusicRow(int row)
         error = audio::ModuleMusic::load(kMusicFiles[file], audio::AudioDevice::kOutputRate, music);
     }
     if (error != audio::AUDIO_OK) {
-        showMessageBox("Music Load Error", "Error loading file %s\nError code: %d",
-                       kMusicFiles[file], static_cast<int>(error));
         g.musicOn = false;
-        return;
+        return formatUserMessage("Music Load Error", "Error loading file %s\nError code: %d",
+                                 kMusicFiles[file], static_cast<int>(error));
     }
     withMixer([&music](Mixer& m) { m.setMusic(std::move(music)); });
     g.musicLoaded = true;
+    return {};
 }
 
 } // namespace
@@ -138,19 +139,18 @@ void prefetch()
     }
 }
 
-bool init()
+UserMessage init()
 {
     if (g.available)
-        return true;
+        return {};
     g.available = true;
     const AudioError deviceError = gDevice.open();
     if (deviceError != audio::AUDIO_OK) {
         takePrefetched(); // decoded for nothing; dropped
-        showMessageBox("Sound Disabled", "Unable to initialize sound! (%d)",
-                       static_cast<int>(deviceError));
         g.effectsOn = false;
         g.available = false;
-        return false;
+        return formatUserMessage("Sound Disabled", "Unable to initialize sound! (%d)",
+                                 static_cast<int>(deviceError));
     }
 
     gDecoded = takePrefetched();
@@ -165,38 +165,41 @@ bool init()
             error = audio::decodeOggFile(kSamples[i].file, audio::AudioDevice::kOutputRate, *data);
         }
         if (error != audio::AUDIO_OK) {
-            showMessageBox("Sample Load Error", "Error loading sample %s\nError: %d",
-                           kSamples[i].file, static_cast<int>(error));
-            gDevice.close(); // stop the audio thread before the process tears down
-            std::exit(1);
+            shutdown(); // the audio thread stops before the caller ends the process
+            UserMessage message =
+                formatUserMessage("Sample Load Error", "Error loading sample %s\nError: %d",
+                                  kSamples[i].file, static_cast<int>(error));
+            message.fatal = true;
+            return message;
         }
         g.sampleIds[i] =
             withMixer([&data](Mixer& m) { return m.addSample(data, kMaxPlaysPerSample); });
     }
 
-    loadMusicRow(0);
+    UserMessage music = loadMusicRow(0);
     gDecoded.reset();
-    return true;
+    return music;
 }
 
-void setMusicEnabled(bool on)
+UserMessage setMusicEnabled(bool on)
 {
     if (!g.available)
-        return;
+        return {};
     if (on) {
         if (g.musicOn)
-            return;
+            return {};
         g.musicOn = true;
         const bool stillPlaying = withMixer([](Mixer& m) { return m.musicPlaying(); });
         if (!stillPlaying) {
             g.musicPlaying = false;
             if (g.currentMusicRow >= 0)
-                playMusic(g.currentMusicRow);
+                return playMusic(g.currentMusicRow);
         }
     } else if (g.musicOn) {
         stopMusic();
         g.musicOn = false;
     }
+    return {};
 }
 
 void setEffectsEnabled(bool on)
@@ -211,12 +214,12 @@ void stopMusic()
     g.musicPlaying = false;
 }
 
-void playMusic(int row)
+UserMessage playMusic(int row)
 {
     // Without a device there is nothing to load or play (and nothing more to report).
     if (!g.available || row < 0 || row >= kMusicRowCount)
-        return;
-    loadMusicRow(row);
+        return {};
+    UserMessage message = loadMusicRow(row);
     if (g.musicOn && g.musicLoaded) {
         g.musicVolume = std::clamp(g.musicVolume, 0.0f, 1.0f);
         const float volume = g.musicVolume;
@@ -231,12 +234,13 @@ void playMusic(int row)
         });
         g.musicPlaying = started;
         if (!started) {
-            showMessageBox("Music Play Error", "Error playing music\nError code: %d",
-                           static_cast<int>(audio::AUDIO_ERR_HANDLE));
+            message = formatUserMessage("Music Play Error", "Error playing music\nError code: %d",
+                                        static_cast<int>(audio::AUDIO_ERR_HANDLE));
             g.musicOn = false;
         }
     }
     g.currentMusicRow = row;
+    return message;
 }
 
 void applyMusicVolume()

@@ -5,6 +5,11 @@
 // "data/*.ogg" in the working directory, and the music from "data/music.mo3" (any module format
 // libopenmpt reads). Every operation is a harmless no-op while the sound system is not available
 // (no output device).
+//
+// Failures are handed back as messages for the player (empty when there is none); the caller
+// shows them. Nothing here shows a box or ends the program.
+#include "common/MessageBox.h"
+
 namespace SoundSystem {
 
 enum SampleCategory { SC_SELECT = 0, SC_HIT = 1, SC_HURT = 2 };
@@ -14,20 +19,24 @@ constexpr int kMusicRowCount = 1;
 constexpr int kMaxPlaysPerSample = 2; // a third play takes over the one that has played longest
 constexpr int kMaxSampleDraws = 9999; // random draws before playRandomSample gives up
 
-// Opens the output device and loads every sample and music row 0. A device that cannot be
-// opened shows "Sound Disabled" and leaves the game silent (returns false); a sample that cannot
-// be loaded shows "Sample Load Error" and ends the program with exit code 1; music that cannot be
-// loaded shows "Music Load Error" and turns music off. Returns whether sound is available.
-bool init();
+// Opens the output device and loads every sample and music row 0; isAvailable() then says
+// whether sound is available. A device that cannot be opened gives "Sound Disabled" and leaves
+// the game silent; a sample that cannot be loaded gives "Sample Load Error", marked fatal (the
+// game ends with exit code 1), after closing the device again; music that cannot be loaded gives
+// "Music Load Error" and turns music off.
+[[nodiscard]] UserMessage init();
 // Starts decoding the samples and the music of row 0 on a worker thread, for init to take
 // instead of decoding them itself; the files are read as init would read them. Reports nothing:
-// init shows the same messages at the same point as without it. A no-op once init has run.
+// init gives the same messages at the same point as without it. A no-op once init has run.
 void prefetch();
-void setMusicEnabled(bool on);
+// Switching music on again plays the current row (see playMusic).
+[[nodiscard]] UserMessage setMusicEnabled(bool on);
 void setEffectsEnabled(bool on);
 void stopMusic();
-// Starts music row `row` from its start order (loading its file first when needed).
-void playMusic(int row);
+// Starts music row `row` from its start order (loading its file first when needed). A file that
+// cannot be loaded gives "Music Load Error", music that cannot start "Music Play Error"; either
+// turns music off.
+[[nodiscard]] UserMessage playMusic(int row);
 // Clamps the music volume to 0..1 and applies it to playing music.
 void applyMusicVolume();
 // Plays a random sample of the category (SampleCategory) at the sample's own volume.

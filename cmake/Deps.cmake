@@ -38,11 +38,6 @@ target_link_libraries(deps::tinyxml INTERFACE ${TINYXML_LIBRARY})
 pkg_check_modules(SDL2 REQUIRED IMPORTED_TARGET sdl2)
 add_library(deps::sdl2 INTERFACE IMPORTED)
 target_link_libraries(deps::sdl2 INTERFACE PkgConfig::SDL2)
-# SDL's headers without the library, for code that looks SDL up at run time.
-add_library(deps::sdl2_headers INTERFACE IMPORTED)
-target_include_directories(deps::sdl2_headers SYSTEM INTERFACE ${SDL2_INCLUDE_DIRS})
-target_compile_options(deps::sdl2_headers INTERFACE ${SDL2_CFLAGS_OTHER})
-target_link_libraries(deps::sdl2_headers INTERFACE ${CMAKE_DL_LIBS})
 
 pkg_check_modules(OPENMPT REQUIRED IMPORTED_TARGET libopenmpt)
 add_library(deps::openmpt INTERFACE IMPORTED)

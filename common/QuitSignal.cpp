@@ -3,6 +3,7 @@
 #include <csignal>
 
 namespace {
+// Global: a signal handler can reach nothing else.
 volatile std::sig_atomic_t g_signal = 0;
 volatile std::sig_atomic_t g_installed = 0;
 

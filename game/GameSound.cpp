@@ -1,22 +1,13 @@
 #include "game/GameSound.h"
 
+#include "app/GameApp.h"
 #include "audio/SoundSystem.h"
-
-namespace {
-GameSound::Hook gHook = nullptr;
-}
-
-GameSound::Hook GameSound::setHook(Hook hook)
-{
-    Hook previous = gHook;
-    gHook = hook;
-    return previous;
-}
 
 void GameSound::play(int category)
 {
-    if (gHook)
-        gHook(category);
+    const GameApp* app = GameApp::instance;
+    if (app && app->sounds)
+        app->sounds(category);
     else
         SoundSystem::playRandomSample(category);
 }

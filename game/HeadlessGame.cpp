@@ -63,7 +63,6 @@ void silence(int) {}
 } // namespace
 
 HeadlessGame::HeadlessGame(const HeadlessGameDef& def)
-    : previousHook_(GameSound::setHook(def.sounds ? def.sounds : &silence))
 {
     load(def);
 }
@@ -86,6 +85,8 @@ void HeadlessGame::load(const HeadlessGameDef& def)
         return;
     }
     app = std::make_unique<GameApp>(device);
+    app->sounds = def.sounds ? def.sounds : &silence;
+    app->config = def.config;
     state = std::make_unique<PlayState>();
     state->printThrowScores = def.printThrowScores;
     if (!app->initFramework(device)) {
@@ -118,7 +119,6 @@ HeadlessGame::~HeadlessGame()
     app.reset();
     if (device)
         device->drop();
-    GameSound::setHook(previousHook_);
 }
 
 void HeadlessGame::start()

@@ -6,6 +6,7 @@
 // time at a time, and shove with the game's own push (PlayState::pushPartAt). The working
 // directory is the game folder during the load only. A broken model or folder is reported by
 // error(), never by a message box: a tool prints it and exits by itself.
+#include "app/StartupConfig.h"
 #include "game/GameSound.h"
 
 #include <irrlicht.h>
@@ -26,6 +27,7 @@ struct HeadlessGameDef {
     // Receives the play state's sound effects while the game lives; null silences them.
     GameSound::Hook sounds = nullptr;
     bool printThrowScores = false; // the play state's own line after each throw
+    StartupConfig config;          // the application's settings (cursor and steam options)
 };
 
 class HeadlessGame {
@@ -58,7 +60,6 @@ public:
 private:
     void load(const HeadlessGameDef& def);
 
-    GameSound::Hook previousHook_ = nullptr;
     double simTime_ = 0; // ms of state time handed out so far
     std::string error_;
 };

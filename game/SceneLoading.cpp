@@ -1,7 +1,6 @@
 #include "game/SceneLoading.h"
 
 #include "app/GameApp.h"
-#include "app/StartupConfig.h"
 #include "game/OrbitCamera.h"
 #include "game/PlayState.h"
 #include "game/RagdollVisuals.h"
@@ -253,7 +252,7 @@ bool loadPlayScene(PlayState& state)
     reportBrokenScene(files);
 
     // 7. The steam, when switched off.
-    if (gStartupConfig.disable_steam_particles)
+    if (app->config.disable_steam_particles)
         if (scene::ISceneNode* steam = smgr->getSceneNodeFromName("haze_PS"))
             steam->remove();
 

@@ -24,29 +24,44 @@ constexpr float kShadowReach = 1.0e6f;
 // The user clip plane that stands in for the far plane under the infinite projection.
 constexpr u32 kFarClipPlane = 0;
 
-ShadowFarCaps gForced = ShadowFarCaps::Automatic;
+// What the hook changed this frame, kept by the hook node of its scene.
+struct ClampState {
+    ShadowFarCaps forced = ShadowFarCaps::Automatic;
+    bool clampOn = false;
+    bool clipPlaneSet = false;
+    bool projectionReplaced = false;
+    scene::ICameraSceneNode* camera = nullptr; // whose frustum or projection was changed; one ref
+    bool frustumWidened = false;
+    core::plane3df savedFarPlane;
+    core::plane3df farClipPlane;
 
-// What the hook changed this frame.
-bool gClampOn = false;
-bool gClipPlaneSet = false;
-bool gProjectionReplaced = false;
-scene::ICameraSceneNode* gCamera = nullptr; // whose frustum or projection was changed; one ref
-bool gFrustumWidened = false;
-core::plane3df gSavedFarPlane;
-core::plane3df gFarClipPlane;
+    // Sets the far clip plane in world space (OpenGL takes the plane through the current model
+    // transform; every node sets its own before it draws).
+    void setFarClipPlane(video::IVideoDriver* driver)
+    {
+        driver->setTransform(video::ETS_WORLD, core::IdentityMatrix);
+        clipPlaneSet = driver->setClipPlane(kFarClipPlane, farClipPlane, true);
+    }
+    void holdCamera(scene::ICameraSceneNode* held)
+    {
+        if (camera == held)
+            return;
+        if (camera)
+            camera->drop();
+        camera = held;
+        if (camera)
+            camera->grab();
+    }
+    void end(video::IVideoDriver* driver);
+    bool active() const { return clampOn || clipPlaneSet || projectionReplaced || frustumWidened; }
+};
 
-// Sets the far clip plane in world space (OpenGL takes the plane through the current model
-// transform; every node sets its own before it draws).
-void setFarClipPlane(video::IVideoDriver* driver)
-{
-    driver->setTransform(video::ETS_WORLD, core::IdentityMatrix);
-    gClipPlaneSet = driver->setClipPlane(kFarClipPlane, gFarClipPlane, true);
-}
+ShadowFarCaps methodFor(video::IVideoDriver* driver, ShadowFarCaps forced);
 
 // Depth clamping is core from OpenGL 3.2 and an extension before.
 bool contextHasDepthClamp()
 {
-    static int known = -1;
+    static int known = -1; // one answer per process: the game draws through one GL library
     if (known < 0) {
         const char* version = reinterpret_cast<const char*>(glGetString(GL_VERSION));
         const char* extensions = reinterpret_cast<const char*>(glGetString(GL_EXTENSIONS));
@@ -62,17 +77,6 @@ bool contextHasDepthClamp()
     return known == 1;
 }
 
-void holdCamera(scene::ICameraSceneNode* camera)
-{
-    if (gCamera == camera)
-        return;
-    if (gCamera)
-        gCamera->drop();
-    gCamera = camera;
-    if (gCamera)
-        gCamera->grab();
-}
-
 class ShadowDepthClampHook : public scene::ISceneNode {
 public:
     ShadowDepthClampHook(scene::ISceneNode* parent, scene::ISceneManager* smgr)
@@ -81,12 +85,13 @@ public:
         setAutomaticCulling(scene::EAC_OFF);
         setName("shadow_depth_clamp");
     }
+    ~ShadowDepthClampHook() override { state.holdCamera(nullptr); }
     void OnRegisterSceneNode() override
     {
         video::IVideoDriver* driver = SceneManager->getVideoDriver();
         // A frame drawn without endShadowDepthClamp must not take its changes into the next one.
-        endShadowDepthClamp(driver);
-        method_ = IsVisible ? shadowFarCapsFor(driver) : ShadowFarCaps::None;
+        state.end(driver);
+        method_ = IsVisible ? methodFor(driver, state.forced) : ShadowFarCaps::None;
         if (method_ == ShadowFarCaps::InfiniteFarPlane) {
             SceneManager->registerNodeForRendering(this, scene::ESNRP_CAMERA);
             // The transparent pass draws its nodes from the farthest to the nearest: from out
@@ -110,13 +115,14 @@ public:
         case scene::ESNRP_CAMERA: beginInfiniteFarPlane(driver, camera); break;
         case scene::ESNRP_SHADOW: beginShadowVolumes(driver, camera); break;
         case scene::ESNRP_TRANSPARENT:
-            if (gClipPlaneSet)
-                setFarClipPlane(driver);
+            if (state.clipPlaneSet)
+                state.setFarClipPlane(driver);
             break;
         default: break;
         }
     }
     const core::aabbox3df& getBoundingBox() const override { return box_; }
+    ClampState state;
     scene::ESCENE_NODE_TYPE getType() const override { return kHookType; }
 
 private:
@@ -129,30 +135,30 @@ private:
         core::matrix4 infinite;
         infinite.buildProjectionMatrixPerspectiveFovInfinityLH(
             camera->getFOV(), camera->getAspectRatio(), camera->getNearValue());
-        holdCamera(camera);
+        state.holdCamera(camera);
         driver->setTransform(video::ETS_PROJECTION, infinite);
-        gProjectionReplaced = true;
+        state.projectionReplaced = true;
         // The frustum's planes face outwards; a clip plane keeps what lies on its positive side.
         const core::plane3df& cameraFar =
             camera->getViewFrustum()->planes[scene::SViewFrustum::VF_FAR_PLANE];
-        gFarClipPlane = core::plane3df(-cameraFar.Normal, -cameraFar.D);
-        setFarClipPlane(driver);
+        state.farClipPlane = core::plane3df(-cameraFar.Normal, -cameraFar.D);
+        state.setFarClipPlane(driver);
     }
     void beginShadowVolumes(video::IVideoDriver* driver, scene::ICameraSceneNode* camera)
     {
         if (method_ == ShadowFarCaps::InfiniteFarPlane) {
-            if (!gProjectionReplaced)
+            if (!state.projectionReplaced)
                 return; // no infinite projection (an orthogonal camera): caps would be clipped
-            if (gClipPlaneSet)
+            if (state.clipPlaneSet)
                 driver->enableClipPlane(kFarClipPlane, false);
         }
         // The engine skips a z-fail volume whose far corner lies beyond the camera's far plane
         // (checked against the camera's view frustum). Move that plane out for this pass only.
         auto* frustum = const_cast<scene::SViewFrustum*>(camera->getViewFrustum());
         core::plane3df& farPlane = frustum->planes[scene::SViewFrustum::VF_FAR_PLANE];
-        holdCamera(camera);
-        gSavedFarPlane = farPlane;
-        gFrustumWidened = true;
+        state.holdCamera(camera);
+        state.savedFarPlane = farPlane;
+        state.frustumWidened = true;
         core::vector3df view = camera->getTarget() - camera->getAbsolutePosition();
         view.normalize();
         const core::vector3df farPoint = camera->getAbsolutePosition() + view * kShadowReach;
@@ -161,13 +167,60 @@ private:
             // The projection the volumes are drawn with keeps the camera's own far plane; the
             // clamp keeps their far caps on it.
             glEnable(GL_DEPTH_CLAMP);
-            gClampOn = true;
+            state.clampOn = true;
         }
     }
 
     core::aabbox3df box_{0, 0, 0, 0, 0, 0};
     ShadowFarCaps method_ = ShadowFarCaps::None;
 };
+
+void ClampState::end(video::IVideoDriver* driver)
+{
+    if (clampOn && driver && driver->getDriverType() == video::EDT_OPENGL)
+        glDisable(GL_DEPTH_CLAMP);
+    clampOn = false;
+    if (clipPlaneSet && driver)
+        driver->enableClipPlane(kFarClipPlane, false);
+    clipPlaneSet = false;
+    if (projectionReplaced && driver && camera)
+        driver->setTransform(video::ETS_PROJECTION, camera->getProjectionMatrix());
+    projectionReplaced = false;
+    if (frustumWidened && camera) {
+        auto* frustum = const_cast<scene::SViewFrustum*>(camera->getViewFrustum());
+        frustum->planes[scene::SViewFrustum::VF_FAR_PLANE] = savedFarPlane;
+    }
+    frustumWidened = false;
+    holdCamera(nullptr);
+}
+
+// The scene's hook: a child of the root.
+ShadowDepthClampHook* hookOf(scene::ISceneManager* smgr)
+{
+    if (!smgr)
+        return nullptr;
+    const core::list<scene::ISceneNode*>& children = smgr->getRootSceneNode()->getChildren();
+    for (auto it = children.begin(); it != children.end(); ++it)
+        if ((*it)->getType() == kHookType)
+            return static_cast<ShadowDepthClampHook*>(*it);
+    return nullptr;
+}
+
+ShadowFarCaps methodFor(video::IVideoDriver* driver, ShadowFarCaps forced)
+{
+    if (!driver)
+        return ShadowFarCaps::None;
+    const bool openGL = driver->getDriverType() == video::EDT_OPENGL;
+    if (forced != ShadowFarCaps::Automatic)
+        return forced == ShadowFarCaps::DepthClamp && !openGL ? ShadowFarCaps::None : forced;
+    switch (driver->getDriverType()) {
+    case video::EDT_OPENGL:
+        return contextHasDepthClamp() ? ShadowFarCaps::DepthClamp : ShadowFarCaps::InfiniteFarPlane;
+    case video::EDT_DIRECT3D9:
+    case video::EDT_DIRECT3D8: return ShadowFarCaps::InfiniteFarPlane;
+    default: return ShadowFarCaps::None;
+    }
+}
 } // namespace
 
 scene::ISceneNode* addShadowDepthClampHook(scene::ISceneManager* smgr, scene::ISceneNode* after)
@@ -200,47 +253,27 @@ scene::ISceneNode* addShadowDepthClampHook(scene::ISceneManager* smgr, scene::IS
     return hook;
 }
 
-void endShadowDepthClamp(video::IVideoDriver* driver)
+void endShadowDepthClamp(scene::ISceneManager* smgr)
 {
-    if (gClampOn && driver && driver->getDriverType() == video::EDT_OPENGL)
-        glDisable(GL_DEPTH_CLAMP);
-    gClampOn = false;
-    if (gClipPlaneSet && driver)
-        driver->enableClipPlane(kFarClipPlane, false);
-    gClipPlaneSet = false;
-    if (gProjectionReplaced && driver && gCamera)
-        driver->setTransform(video::ETS_PROJECTION, gCamera->getProjectionMatrix());
-    gProjectionReplaced = false;
-    if (gFrustumWidened && gCamera) {
-        auto* frustum = const_cast<scene::SViewFrustum*>(gCamera->getViewFrustum());
-        frustum->planes[scene::SViewFrustum::VF_FAR_PLANE] = gSavedFarPlane;
-    }
-    gFrustumWidened = false;
-    holdCamera(nullptr);
+    if (ShadowDepthClampHook* hook = hookOf(smgr))
+        hook->state.end(smgr->getVideoDriver());
 }
 
-bool shadowDepthClampActive()
+bool shadowDepthClampActive(scene::ISceneManager* smgr)
 {
-    return gClampOn || gClipPlaneSet || gProjectionReplaced || gFrustumWidened;
+    const ShadowDepthClampHook* hook = hookOf(smgr);
+    return hook && hook->state.active();
 }
 
-void forceShadowFarCaps(ShadowFarCaps method)
+void forceShadowFarCaps(scene::ISceneManager* smgr, ShadowFarCaps method)
 {
-    gForced = method;
+    if (ShadowDepthClampHook* hook = hookOf(smgr))
+        hook->state.forced = method;
 }
 
-ShadowFarCaps shadowFarCapsFor(video::IVideoDriver* driver)
+ShadowFarCaps shadowFarCapsFor(scene::ISceneManager* smgr)
 {
-    if (!driver)
-        return ShadowFarCaps::None;
-    const bool openGL = driver->getDriverType() == video::EDT_OPENGL;
-    if (gForced != ShadowFarCaps::Automatic)
-        return gForced == ShadowFarCaps::DepthClamp && !openGL ? ShadowFarCaps::None : gForced;
-    switch (driver->getDriverType()) {
-    case video::EDT_OPENGL:
-        return contextHasDepthClamp() ? ShadowFarCaps::DepthClamp : ShadowFarCaps::InfiniteFarPlane;
-    case video::EDT_DIRECT3D9:
-    case video::EDT_DIRECT3D8: return ShadowFarCaps::InfiniteFarPlane;
-    default: return ShadowFarCaps::None;
-    }
+    const ShadowDepthClampHook* hook = hookOf(smgr);
+    return methodFor(smgr ? smgr->getVideoDriver() : nullptr,
+                     hook ? hook->state.forced : ShadowFarCaps::Automatic);
 }

@@ -17,8 +17,9 @@
 //   it is off while the volumes and the shadow fill draw, and on again for the transparent pass
 //   (the hook registers there too, placed so far away that it draws first).
 // The frame undoes everything right after drawAll (endShadowDepthClamp); the hook also undoes
-// it at the start of the next drawAll if that was missed. Drivers without either (the software
-// renderers) are left alone: they draw no shadows.
+// it at the start of the next drawAll if that was missed. What it changed is kept by the hook
+// node itself, one per scene; the functions below find it among the root's children. Drivers
+// without either (the software renderers) are left alone: they draw no shadows.
 #include <irrlicht.h>
 
 // Adds the hook to the scene root's children right after `after` (a child of the root, here
@@ -28,14 +29,14 @@
 irr::scene::ISceneNode* addShadowDepthClampHook(irr::scene::ISceneManager* smgr,
                                                 irr::scene::ISceneNode* after = nullptr);
 // Switches clamping or the clip plane off, gives the driver the camera's own projection back and
-// restores the camera's frustum, for whatever the hook changed.
-void endShadowDepthClamp(irr::video::IVideoDriver* driver);
-// Whether the hook changed anything since the last endShadowDepthClamp (for tests).
-bool shadowDepthClampActive();
+// restores the camera's frustum, for whatever the scene's hook changed (nothing without a hook).
+void endShadowDepthClamp(irr::scene::ISceneManager* smgr);
+// Whether the scene's hook changed anything since the last endShadowDepthClamp (for tests).
+bool shadowDepthClampActive(irr::scene::ISceneManager* smgr);
 
 // How the far caps are kept; Automatic picks by driver (depth clamp on OpenGL that has it, the
-// infinite far plane on Direct3D). Tests force one to compare both on OpenGL.
+// infinite far plane on Direct3D). Tests force one on the scene's hook to compare both on OpenGL.
 enum class ShadowFarCaps { Automatic, DepthClamp, InfiniteFarPlane, None };
-void forceShadowFarCaps(ShadowFarCaps method);
-// The method the hook uses on this driver (after any forcing).
-ShadowFarCaps shadowFarCapsFor(irr::video::IVideoDriver* driver);
+void forceShadowFarCaps(irr::scene::ISceneManager* smgr, ShadowFarCaps method);
+// The method the scene's hook uses on the scene's driver (after any forcing).
+ShadowFarCaps shadowFarCapsFor(irr::scene::ISceneManager* smgr);

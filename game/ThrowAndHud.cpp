@@ -3,7 +3,6 @@
 
 #include "app/GameApp.h"
 #include "audio/SoundSystem.h"
-#include "app/StartupConfig.h"
 #include "game/DamageReport.h"
 #include "game/GameSound.h"
 #include "game/Records.h"
@@ -154,7 +153,7 @@ HudFrame PlayState::composeHud(u32 screenWidth, u32 screenHeight, u32 buttonWidt
         hud.swell.scale = 1.0f + 2.0f * r;
         hud.swell.alpha = static_cast<u8>((1.0f - r) * 255.0f);
     }
-    hud.showCursor = gStartupConfig.image_mouse_cursor && app && app->uiImages.at(UI_MOUSE_CURSOR);
+    hud.showCursor = app && app->config.image_mouse_cursor && app->uiImages.at(UI_MOUSE_CURSOR);
     hud.cursorX = float(mouse.X - 2);
     hud.cursorY = float(mouse.Y - 4);
 
@@ -258,7 +257,7 @@ void PlayState::render(IrrlichtDevice* device)
     const video::SColor clearColour = lighting->fogEnabled ? lighting->fogColor : video::SColor(0);
     driver->beginScene(lighting->skyTexture.empty(), true, clearColour);
     smgr->drawAll();
-    endShadowDepthClamp(driver);
+    endShadowDepthClamp(smgr);
 
     SpriteRenderer* sprites = app->spriteRenderer;
     Sprite* buttonImage = app->uiImages.at(UI_BUTTON);

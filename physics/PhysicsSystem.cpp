@@ -19,26 +19,33 @@ namespace {
 constexpr dReal kGravityY = -1.4;
 constexpr dReal kRadToDeg = 57.29578;
 
+PhysicsFailureHandler gFailureHandler = nullptr; // ODE's error callback carries no context
+
 // ODE ends the process with abort() on an internal error (a model whose values it cannot step,
-// for one, even when every value passed the reader's bounds). The player gets a message and exit
-// code 1 instead, as for any other model error. Nothing is being written that could be left half
-// done, so the process ends at once.
+// for one, even when every value passed the reader's bounds), and it cannot be returned to: the
+// error is raised deep inside a step. The player gets a message and exit code 1 instead, as for
+// any other model error, through the handler the application installed; without one the message
+// is printed and the process ends at once. Nothing is being written that could be left half
+// done.
 void onOdeFailure(int errnum, const char* format, va_list args)
 {
     char text[512];
     std::vsnprintf(text, sizeof text, format, args);
-    showMessageBox(
+    UserMessage message = formatUserMessage(
         "Physics Error",
         "The simulation cannot go on (ODE error %d: %s).\nThe ragdoll model in data/cursor.dat "
         "may hold values it cannot handle.",
         errnum, text);
-    std::_Exit(1);
+    message.fatal = true;
+    if (gFailureHandler)
+        gFailureHandler(message);
+    printAndEndProcess(message);
 }
 
 // ODE's global state and this thread's collision data, once per process.
 void ensureOdeInitialised()
 {
-    static bool done = false;
+    static bool done = false; // ODE's own state is process-wide
     if (done)
         return;
     dSetErrorHandler(&onOdeFailure);
@@ -59,13 +66,26 @@ PhysicsSystem::~PhysicsSystem()
     shutdown();
 }
 
-bool PhysicsSystem::init()
+PhysicsFailureHandler setPhysicsFailureHandler(PhysicsFailureHandler handler)
 {
+    const PhysicsFailureHandler previous = gFailureHandler;
+    gFailureHandler = handler;
+    return previous;
+}
+
+bool PhysicsSystem::init(UserMessage& error, const std::string& modelFile)
+{
+    error = UserMessage();
     if (world || model)
         return false;
     ensureOdeInitialised();
     // The world first: the model's records reach the space through this object.
-    return initWithModel(loadRagdollModel(this));
+    const ModelReadResult read = readRagdollModelFile(this, modelFile);
+    if (!read.ok) {
+        error = read.error();
+        return false;
+    }
+    return initWithModel(read.model);
 }
 
 bool PhysicsSystem::initWithModel(RagdollModel* loaded)

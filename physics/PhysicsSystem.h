@@ -4,6 +4,7 @@
 // the spawn point, fixed random seed), step once per game tick while a throw flies, shutdown
 // at exit. Each step advances the simulation by 0.034 s and the physics clock by 1000/60 ms.
 // Also the ray cast, force and orientation helpers the play state uses.
+#include "common/MessageBox.h"
 #include "physics/PhysicsObject.h"
 
 #include <irrlicht.h>
@@ -27,9 +28,10 @@ public:
     PhysicsSystem& operator=(const PhysicsSystem&) = delete;
     virtual ~PhysicsSystem();
 
-    // Creates the world and loads "data/cursor.dat" (a bad file ends the program).
-    // False when the world cannot be allocated or the file has no model.
-    bool init();
+    // Creates the world and loads the ragdoll model file. False when the file cannot be read or
+    // holds a bad model (error then says why, as the player is told it, marked fatal), and when
+    // the file has no model or the world cannot be allocated (error stays empty).
+    bool init(UserMessage& error, const std::string& modelFile = "data/cursor.dat");
     // Same with a model read elsewhere (tests, tools, benchmarks); takes ownership.
     bool initWithModel(RagdollModel* model);
     // Clock = nowMs, gravity set, room boxes and ragdoll rebuilt, the throw's steps counted from 0.
@@ -82,6 +84,13 @@ irr::core::vector3d<dReal> geomPosition(const PhysicsHandle* handle);
 void bodyQuaternion(const PhysicsHandle* handle, dReal wxyz[4]);
 bool bodyAwake(const PhysicsHandle* handle);
 bool geomBounds(const PhysicsHandle* handle, dReal aabb[6]);
+
+// Called when ODE reports an internal error from inside a step: the message is the one the player
+// sees (fatal). ODE cannot be returned to, so the handler must end the process; when it returns,
+// or none is installed (tools, tests), the message is printed and the process ends at once with
+// exit code 1. Returns the previous handler.
+using PhysicsFailureHandler = void (*)(const UserMessage& message);
+PhysicsFailureHandler setPhysicsFailureHandler(PhysicsFailureHandler handler);
 
 // Sets up ODE's data for the calling thread. A thread other than the one that ran init() calls
 // it once before it touches a world; each world belongs to one thread at a time. False when ODE

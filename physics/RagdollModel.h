@@ -5,6 +5,7 @@
 // stored values. Every file id gets bit 31 set, keeping model ids apart from the room
 // objects' counter ids.
 #include "common/DataFile.h"
+#include "common/MessageBox.h"
 #include "physics/PhysicsObject.h"
 
 #include <map>
@@ -73,21 +74,19 @@ struct RagdollModel {
     std::map<uint32_t, RagdollJoint*> sphericalJoints;
 };
 
-// Outcome of reading a model without ending the program (tests, tools).
+// Outcome of reading a model. The reader never shows a box or ends the program: the game shows
+// the error and ends with exit code 1, tools and tests print it.
 struct ModelReadResult {
     RagdollModel* model = nullptr; // owned by the caller; null on error or without Model
     bool ok = false;               // false: caption and message say why
     std::string caption;
     std::string message;
+
+    // The error as the player is told it (fatal); empty when ok.
+    UserMessage error() const;
 };
 
 // Parses a whole file image (plain or scrambled) with the game's reader and validates it.
 ModelReadResult readRagdollModel(PhysicsSystem* owner, const ByteBuffer& fileBytes);
 // Reads the file at path; file errors are reported like parse errors.
 ModelReadResult readRagdollModelFile(PhysicsSystem* owner, const std::string& path);
-
-// The game's loader for "data/cursor.dat": on any error shows the message box and exits with
-// code 1. Returns null only when the document has no Model element.
-RagdollModel* loadRagdollModel(PhysicsSystem* owner);
-// Same, for a given path.
-RagdollModel* loadRagdollModelFrom(PhysicsSystem* owner, const std::string& path);

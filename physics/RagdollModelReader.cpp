@@ -339,17 +339,13 @@ ModelReadResult readRagdollModelFile(PhysicsSystem* owner, const std::string& pa
     return readRagdollModel(owner, bytes);
 }
 
-RagdollModel* loadRagdollModelFrom(PhysicsSystem* owner, const std::string& path)
+UserMessage ModelReadResult::error() const
 {
-    ModelReadResult r = readRagdollModelFile(owner, path);
-    if (!r.ok) {
-        showMessageBox(r.caption.c_str(), "%s", r.message.c_str());
-        std::exit(1);
-    }
-    return r.model;
-}
-
-RagdollModel* loadRagdollModel(PhysicsSystem* owner)
-{
-    return loadRagdollModelFrom(owner, "data/cursor.dat");
+    if (ok)
+        return {};
+    UserMessage m;
+    m.caption = caption;
+    m.text = message;
+    m.fatal = true;
+    return m;
 }

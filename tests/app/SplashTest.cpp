@@ -56,15 +56,15 @@ TEST(SplashWait, SkipEndsWaitAtOnceOtherwiseThreeSeconds)
     ITimer* timer = device->getTimer();
 
     // A press delivered before a check ends the wait after the next engine run.
-    gSplashSkipReceiver.skip = false;
-    device->setEventReceiver(&gSplashSkipReceiver);
+    app.splashSkip.skip = false;
+    device->setEventReceiver(&app.splashSkip);
     device->postEventFromUser(key(KEY_SPACE, true));
     u32 before = timer->getRealTime();
     app.waitSplash(timer->getTime());
     EXPECT_LT(timer->getRealTime() - before, 500u);
 
     // Another key does not end it: the wait lasts until three seconds after the splash.
-    gSplashSkipReceiver.skip = false;
+    app.splashSkip.skip = false;
     device->postEventFromUser(key(KEY_KEY_X, true));
     before = timer->getRealTime();
     app.waitSplash(timer->getTime() - 2500); // the splash was shown 2.5 s ago

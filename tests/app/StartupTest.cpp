@@ -1,5 +1,5 @@
 #include "app/Startup.h"
-#include "common/MessageBox.h"
+#include "app/MessagePresenter.h"
 #include "support/NullDevice.h"
 
 #include <gtest/gtest.h>
@@ -31,16 +31,16 @@ StartupConfig configFrom(const std::string& document, bool* read = nullptr)
 {
     const std::string path = tempPath("config.xml");
     writeText(path, document);
-    gStartupConfig = StartupConfig();
+    StartupConfig config;
     io::IAttributes* a = loadStartupConfig(path.c_str());
     if (read)
         *read = a != nullptr;
     if (a) {
-        applyStartupConfig(a);
+        applyStartupConfig(a, config);
         a->drop();
     }
     std::remove(path.c_str());
-    return gStartupConfig;
+    return config;
 }
 
 std::string doc(const std::string& body)
@@ -51,9 +51,8 @@ std::string doc(const std::string& body)
 
 TEST(StartupConfig, DefaultsWhenFileMissing)
 {
-    gStartupConfig = StartupConfig();
     EXPECT_EQ(loadStartupConfig(tempPath("no-such-file.xml").c_str()), nullptr);
-    const StartupConfig& c = gStartupConfig;
+    const StartupConfig c;
     EXPECT_EQ(c.video_driver, video::EDT_DIRECT3D9);
     EXPECT_EQ(c.resolution_width, 1280);
     EXPECT_EQ(c.resolution_height, 720);
@@ -149,9 +148,9 @@ namespace {
 std::vector<StartupConfig> g_attempts;
 int g_succeedAt = -1; // index of the attempt that yields a device, -1 for none
 IrrlichtDevice* g_device = nullptr;
-IrrlichtDevice* fakeCreate(std::string& reason)
+IrrlichtDevice* fakeCreate(const StartupConfig& config, std::string& reason)
 {
-    g_attempts.push_back(gStartupConfig);
+    g_attempts.push_back(config);
     reason = "attempt " + std::to_string(g_attempts.size()) + " refused";
     return static_cast<int>(g_attempts.size()) - 1 == g_succeedAt ? g_device : nullptr;
 }
@@ -166,16 +165,14 @@ void countMessage(const char* caption, const char*)
 
 TEST(DeviceFallback, TableOrderAndValues)
 {
-    MessageBoxPresenter old = setMessageBoxPresenter(&countMessage);
-    gStartupConfig = StartupConfig();
-    gStartupConfig.resolution_width = 1024;
-    gStartupConfig.resolution_height = 600;
-    gStartupConfig.full_screen = true;
+    StartupConfig config;
+    config.resolution_width = 1024;
+    config.resolution_height = 600;
+    config.full_screen = true;
     g_attempts.clear();
     g_succeedAt = -1;
     g_messages = 0;
-    EXPECT_EQ(createDeviceWithFallbacks(true, &fakeCreate), nullptr);
-    setMessageBoxPresenter(old);
+    EXPECT_EQ(createDeviceWithFallbacks(config, true, &fakeCreate, &countMessage), nullptr);
 
     EXPECT_EQ(g_messages, 1); // one "Warning!" for the stored configuration
     EXPECT_EQ(g_lastCaption, "Warning!");
@@ -211,7 +208,6 @@ TEST(DeviceFallback, StopsAtFirstDeviceAndWarnsOnlyForAReadFile)
 {
     IrrlichtDevice* nullDevice = openNullDevice();
     ASSERT_NE(nullDevice, nullptr);
-    MessageBoxPresenter old = setMessageBoxPresenter(&countMessage);
     struct Case {
         bool fileRead;
         int succeedAt;
@@ -228,14 +224,16 @@ TEST(DeviceFallback, StopsAtFirstDeviceAndWarnsOnlyForAReadFile)
         {true, 7, 8, 1,
          "config.xml: the stored configuration failed: attempt 1 refused\nWarning!: "},
     };
+    StartupConfig config;
     for (const Case& c : cases) {
-        gStartupConfig = StartupConfig();
+        config = StartupConfig();
         g_attempts.clear();
         g_succeedAt = c.succeedAt;
         g_device = nullDevice;
         g_messages = 0;
         testing::internal::CaptureStderr();
-        EXPECT_EQ(createDeviceWithFallbacks(c.fileRead, &fakeCreate), nullDevice);
+        EXPECT_EQ(createDeviceWithFallbacks(config, c.fileRead, &fakeCreate, &countMessage),
+                  nullDevice);
         // The reason first, then the message's own line.
         const std::string errors = testing::internal::GetCapturedStderr();
         EXPECT_EQ(errors.substr(0, std::string(c.errorOutput).size()), c.errorOutput);
@@ -246,10 +244,9 @@ TEST(DeviceFallback, StopsAtFirstDeviceAndWarnsOnlyForAReadFile)
         EXPECT_EQ(g_messages, c.messages);
     }
     // The record keeps the values of the attempt that succeeded (attempt 7: OpenGL 800x600x32).
-    EXPECT_EQ(gStartupConfig.video_driver, video::EDT_OPENGL);
-    EXPECT_EQ(gStartupConfig.resolution_width, 800);
-    EXPECT_EQ(gStartupConfig.resolution_bits, 32);
-    setMessageBoxPresenter(old);
+    EXPECT_EQ(config.video_driver, video::EDT_OPENGL);
+    EXPECT_EQ(config.resolution_width, 800);
+    EXPECT_EQ(config.resolution_bits, 32);
     g_device = nullptr;
     nullDevice->drop();
 }
@@ -269,31 +266,29 @@ TEST(ConfiguredDevice, RefusalsSayWhy)
         {"zero high", video::EDT_NULL, 800, 0, "(each side 1 to 16384)"},
     };
     for (const Case& c : cases) {
-        gStartupConfig = StartupConfig();
-        gStartupConfig.video_driver = c.driver;
-        gStartupConfig.resolution_width = c.width;
-        gStartupConfig.resolution_height = c.height;
+        StartupConfig config;
+        config.video_driver = c.driver;
+        config.resolution_width = c.width;
+        config.resolution_height = c.height;
         std::string reason;
-        EXPECT_EQ(createConfiguredDevice(reason), nullptr) << c.name;
+        EXPECT_EQ(createConfiguredDevice(config, reason), nullptr) << c.name;
         EXPECT_NE(reason.find(c.reasonPart), std::string::npos) << c.name << ": " << reason;
         EXPECT_EQ(reason.find('\n'), std::string::npos) << c.name;
     }
-    gStartupConfig = StartupConfig();
 }
 
 // A driver the engine cannot open here: the reason is the engine's own error.
 TEST(ConfiguredDevice, EngineErrorIsTheReason)
 {
-    gStartupConfig = StartupConfig();
-    gStartupConfig.video_driver = video::EDT_DIRECT3D8; // built into no Linux engine
+    StartupConfig config;
+    config.video_driver = video::EDT_DIRECT3D8; // built into no Linux engine
     std::string reason;
     testing::internal::CaptureStdout(); // the engine prints its log there
-    IrrlichtDevice* device = createConfiguredDevice(reason);
+    IrrlichtDevice* device = createConfiguredDevice(config, reason);
     const std::string log = testing::internal::GetCapturedStdout();
     ASSERT_EQ(device, nullptr);
     EXPECT_FALSE(reason.empty());
     EXPECT_EQ(reason.find("no reason"), std::string::npos) << reason;
     EXPECT_NE(log.find(reason.substr(0, reason.find(';'))), std::string::npos)
         << "reason: " << reason << "\nlog: " << log;
-    gStartupConfig = StartupConfig();
 }

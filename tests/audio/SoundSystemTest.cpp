@@ -26,9 +26,16 @@ struct Message {
     std::string caption, text;
 };
 std::vector<Message> g_messages;
-void recordMessage(const char* caption, const char* text)
+// What the sound system hands up is what the game would show.
+void record(const UserMessage& m)
 {
-    g_messages.push_back({caption, text});
+    if (!m.empty())
+        g_messages.push_back({m.caption, m.text});
+}
+bool initSound()
+{
+    record(SoundSystem::init());
+    return SoundSystem::isAvailable();
 }
 
 class SoundSystemTest : public ::testing::Test {
@@ -36,7 +43,6 @@ protected:
     void SetUp() override
     {
         g_messages.clear();
-        oldPresenter_ = setMessageBoxPresenter(&recordMessage);
         char cwd[4096];
         ASSERT_NE(getcwd(cwd, sizeof cwd), nullptr);
         oldDir_ = cwd;
@@ -46,7 +52,6 @@ protected:
     void TearDown() override
     {
         SoundSystem::shutdown();
-        setMessageBoxPresenter(oldPresenter_);
         EXPECT_EQ(chdir(oldDir_.c_str()), 0);
         unsetenv("SDL_AUDIODRIVER");
         unsetenv("SDL_DISKAUDIOFILE");
@@ -89,24 +94,15 @@ protected:
 
     ScratchDir dir_;
     std::string oldDir_;
-    MessageBoxPresenter oldPresenter_ = nullptr;
 };
-
-// Death-test children end in exit(1) without unwinding: remove their scratch folder at exit.
-std::string g_removeAtExit;
-void removeScratchAtExit()
-{
-    std::error_code ignored;
-    std::filesystem::remove_all(g_removeAtExit, ignored);
-}
 
 // Plays everything the game could ask for; none of it may sound or say anything.
 void callEverything()
 {
-    SoundSystem::setMusicEnabled(false);
-    SoundSystem::setMusicEnabled(true);
+    record(SoundSystem::setMusicEnabled(false));
+    record(SoundSystem::setMusicEnabled(true));
     SoundSystem::stopMusic();
-    SoundSystem::playMusic(0);
+    record(SoundSystem::playMusic(0));
     SoundSystem::applyMusicVolume();
     SoundSystem::setMusicVolume(0.5f);
     for (int category = 0; category < 3; ++category)
@@ -125,7 +121,7 @@ TEST_F(SoundSystemTest, WithoutADeviceOneMessageThenSilence)
             setenv("SDL_AUDIODRIVER", driver, 1);
         else
             unsetenv("SDL_AUDIODRIVER"); // the machine's default: no sound card here
-        if (!SoundSystem::init()) {
+        if (!initSound()) {
             ASSERT_EQ(g_messages.size(), 1u);
             EXPECT_EQ(g_messages[0].caption, "Sound Disabled");
             EXPECT_TRUE(g_messages[0].text == "Unable to initialize sound! (1)" ||
@@ -149,7 +145,7 @@ TEST_F(SoundSystemTest, PlayedSampleIsAudibleAtItsTimeAndVolume)
 {
     writeGameData(dir_, {});
     useDiskDriver();
-    ASSERT_TRUE(SoundSystem::init());
+    ASSERT_TRUE(initSound());
     ASSERT_EQ(g_messages.size(), 1u) << "only the missing music is reported";
     ASSERT_TRUE(waitForFrames(4096));
 
@@ -192,10 +188,10 @@ TEST_F(SoundSystemTest, MusicLoopsPastTheModuleLength)
 {
     writeGameData(dir_, buildTinyXm({true}));
     useDiskDriver();
-    ASSERT_TRUE(SoundSystem::init());
+    ASSERT_TRUE(initSound());
     EXPECT_TRUE(g_messages.empty());
     const unsigned long long from = SoundSystem::mixedFrames();
-    SoundSystem::playMusic(0);
+    record(SoundSystem::playMusic(0));
     const unsigned long long to = SoundSystem::mixedFrames();
     EXPECT_TRUE(SoundSystem::isMusicPlaying());
     const std::size_t passFrames = static_cast<std::size_t>(8 * 3 * 2.5 / 250 * kRate);
@@ -218,11 +214,11 @@ TEST_F(SoundSystemTest, EffectsOffPlaysNoEffectButMusic)
 {
     writeGameData(dir_, buildTinyXm({true}));
     useDummyDriver();
-    ASSERT_TRUE(SoundSystem::init());
-    SoundSystem::setMusicEnabled(true);
+    ASSERT_TRUE(initSound());
+    record(SoundSystem::setMusicEnabled(true));
     SoundSystem::setEffectsEnabled(false);
     SoundSystem::stopMusic();
-    SoundSystem::playMusic(0);
+    record(SoundSystem::playMusic(0));
     for (int category = 0; category < 3; ++category)
         SoundSystem::playRandomSample(category);
     EXPECT_EQ(SoundSystem::activePlaybacks(), 0);
@@ -236,16 +232,16 @@ TEST_F(SoundSystemTest, MusicOffAtStartIsLoadedAndStartsWhenSwitchedOn)
 {
     writeGameData(dir_, buildTinyXm({true}));
     useDummyDriver();
-    ASSERT_TRUE(SoundSystem::init());
-    SoundSystem::setMusicEnabled(false);
+    ASSERT_TRUE(initSound());
+    record(SoundSystem::setMusicEnabled(false));
     SoundSystem::setEffectsEnabled(true);
     SoundSystem::stopMusic();
-    SoundSystem::playMusic(0);
+    record(SoundSystem::playMusic(0));
     EXPECT_FALSE(SoundSystem::isMusicPlaying());
     EXPECT_EQ(SoundSystem::currentMusicRow(), 0);
-    SoundSystem::setMusicEnabled(true);
+    record(SoundSystem::setMusicEnabled(true));
     EXPECT_TRUE(SoundSystem::isMusicPlaying());
-    SoundSystem::setMusicEnabled(false);
+    record(SoundSystem::setMusicEnabled(false));
     EXPECT_FALSE(SoundSystem::isMusicPlaying());
     EXPECT_FALSE(SoundSystem::isMusicEnabled());
     EXPECT_TRUE(g_messages.empty());
@@ -257,9 +253,9 @@ TEST_F(SoundSystemTest, DecodedAheadEverySoundPlays)
     useDummyDriver();
     SoundSystem::prefetch();
     SoundSystem::prefetch(); // a second call while the first runs changes nothing
-    ASSERT_TRUE(SoundSystem::init());
+    ASSERT_TRUE(initSound());
     EXPECT_TRUE(g_messages.empty());
-    SoundSystem::playMusic(0);
+    record(SoundSystem::playMusic(0));
     EXPECT_TRUE(SoundSystem::isMusicPlaying());
     for (int category = 0; category < 3; ++category)
         SoundSystem::playRandomSample(category);
@@ -275,7 +271,7 @@ TEST_F(SoundSystemTest, MusicVolumeIsClamped)
 {
     writeGameData(dir_, buildTinyXm({true}));
     useDummyDriver();
-    ASSERT_TRUE(SoundSystem::init());
+    ASSERT_TRUE(initSound());
     EXPECT_FLOAT_EQ(SoundSystem::musicVolume(), 0.9f);
     SoundSystem::setMusicVolume(1.5f);
     EXPECT_FLOAT_EQ(SoundSystem::musicVolume(), 1.0f);
@@ -287,7 +283,7 @@ TEST_F(SoundSystemTest, RandomSampleDrawsUntilTheCategoryMatchesAtMost9999Times)
 {
     writeGameData(dir_, buildTinyXm({true}));
     useDummyDriver();
-    ASSERT_TRUE(SoundSystem::init());
+    ASSERT_TRUE(initSound());
     struct Case {
         int category;
         int expectedPlays;
@@ -337,33 +333,32 @@ TEST_F(SoundSystemTest, BadMusicGivesOneMessageAndEffectsStillPlay)
             if (prefetched)
                 SoundSystem::prefetch();
             EXPECT_TRUE(g_messages.empty()) << "decoding ahead reports nothing";
-            ASSERT_TRUE(SoundSystem::init());
+            ASSERT_TRUE(initSound());
             EXPECT_FALSE(SoundSystem::isMusicEnabled());
             ASSERT_EQ(g_messages.size(), 1u);
             EXPECT_EQ(g_messages[0].caption, "Music Load Error");
             EXPECT_EQ(g_messages[0].text,
                       "Error loading file data/music.mo3\nError code: " + std::to_string(c.code));
             // The start-up sequence: music switched on by the configuration, then row 0 asked for.
-            SoundSystem::setMusicEnabled(true);
+            record(SoundSystem::setMusicEnabled(true));
             SoundSystem::stopMusic();
-            SoundSystem::playMusic(0);
+            record(SoundSystem::playMusic(0));
             EXPECT_FALSE(SoundSystem::isMusicPlaying());
             SoundSystem::playRandomSample(SoundSystem::SC_HIT);
             EXPECT_EQ(SoundSystem::activePlaybacks(), 1);
             // Switching music on again neither reloads the bad file nor reports it twice.
-            SoundSystem::setMusicEnabled(false);
-            SoundSystem::setMusicEnabled(true);
+            record(SoundSystem::setMusicEnabled(false));
+            record(SoundSystem::setMusicEnabled(true));
             EXPECT_FALSE(SoundSystem::isMusicPlaying());
             EXPECT_EQ(g_messages.size(), 1u);
             SoundSystem::shutdown();
         }
 }
 
-using SoundSystemDeathTest = SoundSystemTest;
-
-TEST_F(SoundSystemDeathTest, BadSampleEndsTheProgramWithExitCode1)
+// A sample that cannot be loaded is fatal: the game ends with exit code 1 once the message is
+// shown (the application's part). The sound system hands the message up with the device closed.
+TEST_F(SoundSystemTest, BadSampleIsAFatalMessageWithTheDeviceClosed)
 {
-    GTEST_FLAG_SET(death_test_style, "threadsafe");
     struct Case {
         int index;
         Bytes bytes;
@@ -381,21 +376,21 @@ TEST_F(SoundSystemDeathTest, BadSampleEndsTheProgramWithExitCode1)
         for (const Case& c : cases) {
             writeGameData(dir_, buildTinyXm({true}));
             const char* file = SoundSystem::sampleFile(c.index);
+            SCOPED_TRACE(file);
+            SCOPED_TRACE(prefetched ? "decoded ahead" : "decoded by init");
             std::remove(file);
             if (c.present) {
                 ASSERT_TRUE(writeFile(file, c.bytes));
             }
-            const std::string expected = std::string("Sample Load Error: Error loading sample ") +
-                file + ".Error: " + std::to_string(c.code);
-            EXPECT_EXIT(
-                {
-                    g_removeAtExit = dir_.path();
-                    std::atexit(removeScratchAtExit);
-                    if (prefetched)
-                        SoundSystem::prefetch();
-                    SoundSystem::init();
-                },
-                ::testing::ExitedWithCode(1), expected)
-                << file << (prefetched ? " decoded ahead" : "");
+            if (prefetched)
+                SoundSystem::prefetch();
+            const UserMessage m = SoundSystem::init();
+            EXPECT_EQ(m.caption, "Sample Load Error");
+            EXPECT_EQ(m.text,
+                      std::string("Error loading sample ") + file +
+                          "\nError: " + std::to_string(c.code));
+            EXPECT_TRUE(m.fatal);
+            EXPECT_FALSE(SoundSystem::isAvailable());
+            EXPECT_EQ(SoundSystem::mixedFrames(), 0u);
         }
 }

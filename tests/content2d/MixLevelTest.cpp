@@ -55,7 +55,6 @@ std::vector<float> readFloats(const std::string& path)
     return values;
 }
 
-void ignoreMessage(const char*, const char*) {}
 } // namespace
 
 TEST(GameMix, MusicSitsLowBurnsStandAboveAndNothingReachesFullScale)
@@ -75,14 +74,13 @@ TEST(GameMix, MusicSitsLowBurnsStandAboveAndNothingReachesFullScale)
     setenv("SDL_AUDIODRIVER", "disk", 1);
     setenv("SDL_DISKAUDIOFILE", output.c_str(), 1);
     setenv("SDL_DISKAUDIODELAY", "0", 1);
-    const MessageBoxPresenter oldPresenter = setMessageBoxPresenter(&ignoreMessage);
 
     // The game's start-up order, with music and effects on and the default music volume.
-    ASSERT_TRUE(SoundSystem::init());
-    SoundSystem::setMusicEnabled(true);
+    ASSERT_TRUE(SoundSystem::init().empty());
+    ASSERT_TRUE(SoundSystem::setMusicEnabled(true).empty());
     SoundSystem::setEffectsEnabled(true);
     SoundSystem::stopMusic();
-    SoundSystem::playMusic(0);
+    ASSERT_TRUE(SoundSystem::playMusic(0).empty());
     EXPECT_FLOAT_EQ(SoundSystem::musicVolume(), 0.9f);
     ASSERT_TRUE(SoundSystem::isMusicPlaying());
 
@@ -102,7 +100,6 @@ TEST(GameMix, MusicSitsLowBurnsStandAboveAndNothingReachesFullScale)
     SoundSystem::playRandomSample(SoundSystem::SC_HURT);
     ASSERT_TRUE(waitForFrames(SoundSystem::mixedFrames() + 2 * kRate));
     SoundSystem::shutdown();
-    setMessageBoxPresenter(oldPresenter);
     unsetenv("SDL_AUDIODRIVER");
     unsetenv("SDL_DISKAUDIOFILE");
     unsetenv("SDL_DISKAUDIODELAY");

@@ -66,13 +66,12 @@ TEST(HudFrame, EverythingStaysClearAt800x600)
 {
     if (!gameDataPresent())
         GTEST_SKIP() << "no game data";
-    gStartupConfig.disable_steam_particles = true; // identical 3D scene in every frame
     HeadlessGameDef def;
+    def.config.disable_steam_particles = true; // identical 3D scene in every frame
     def.gameDir = TUMBLOR_GAME_DIR;
     def.driver = video::EDT_OPENGL;
     def.windowSize = core::dimension2du(kWidth, kHeight);
     HeadlessGame game(def);
-    gStartupConfig.disable_steam_particles = false;
     ASSERT_TRUE(game.ok()) << game.error();
     ASSERT_EQ(game.device->getVideoDriver()->getScreenSize(), core::dimension2du(kWidth, kHeight));
 

@@ -23,9 +23,8 @@ protected:
     {
         driverType = video::EDT_OPENGL;
         // The steam moves from frame to frame; frames are compared here.
-        gStartupConfig.disable_steam_particles = true;
+        config.disable_steam_particles = true;
     }
-    ~RenderTest() override { gStartupConfig.disable_steam_particles = false; }
     void SetUp() override
     {
         GameFixture::SetUp();
@@ -41,7 +40,7 @@ protected:
         device->run();
         driver->beginScene(true, true, video::SColor(255, 0, 0, 0));
         smgr->drawAll();
-        endShadowDepthClamp(driver);
+        endShadowDepthClamp(smgr);
         video::IImage* image = captureBackBuffer(driver);
         driver->endScene();
         return image;
@@ -251,7 +250,7 @@ TEST_F(RenderTest, GroundDrawnAfterTheRoomGivesTheFrameOfTheSolidPass)
 TEST_F(RenderTest, InfiniteFarPlaneDrawsTheFrameOfTheDepthClamp)
 {
     ASSERT_TRUE(loaded);
-    ASSERT_EQ(shadowFarCapsFor(device->getVideoDriver()), ShadowFarCaps::DepthClamp);
+    ASSERT_EQ(shadowFarCapsFor(smgr), ShadowFarCaps::DepthClamp);
     state->enter(0);
     runUpdates(30);
     scene::ICameraSceneNode* camera = smgr->getActiveCamera();
@@ -279,12 +278,12 @@ TEST_F(RenderTest, InfiniteFarPlaneDrawsTheFrameOfTheDepthClamp)
         camera->setTarget(view.target);
         captureScene()->drop(); // shadow volumes rebuilt for the view
         video::IImage* clamped = captureScene();
-        forceShadowFarCaps(ShadowFarCaps::InfiniteFarPlane);
+        forceShadowFarCaps(smgr, ShadowFarCaps::InfiniteFarPlane);
         video::IImage* infinite = captureScene();
-        forceShadowFarCaps(ShadowFarCaps::None);
+        forceShadowFarCaps(smgr, ShadowFarCaps::None);
         video::IImage* none = captureScene();
-        forceShadowFarCaps(ShadowFarCaps::Automatic);
-        EXPECT_FALSE(shadowDepthClampActive());
+        forceShadowFarCaps(smgr, ShadowFarCaps::Automatic);
+        EXPECT_FALSE(shadowDepthClampActive(smgr));
         saveFrame(clamped, std::string("farcaps_") + view.name + "_clamp.png");
         saveFrame(infinite, std::string("farcaps_") + view.name + "_infinite.png");
         const u32 shadowPixels = differingPixels(clamped, none);

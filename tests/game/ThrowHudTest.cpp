@@ -138,9 +138,9 @@ TEST_F(ThrowHudTest, LogoShowsWhileAPartIsUnderThePointerAndCursorFollowsTheSett
     EXPECT_FLOAT_EQ(hud.cursorX, float(state->mouse.X - 2));
     EXPECT_FLOAT_EQ(hud.cursorY, float(state->mouse.Y - 4));
     // No interface images were loaded here, so there is no image cursor either way.
-    gStartupConfig.image_mouse_cursor = true;
+    app->config.image_mouse_cursor = true;
     EXPECT_FALSE(state->composeHud(kScreenW, kScreenH, kButtonW, kButtonH).showCursor);
-    gStartupConfig.image_mouse_cursor = false;
+    app->config.image_mouse_cursor = false;
 }
 
 TEST_F(ThrowHudTest, BurnPlaysAHurtSoundAtMostOncePer500MsPerPart)

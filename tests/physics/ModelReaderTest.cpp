@@ -1,4 +1,5 @@
 #include "common/MessageBox.h"
+#include "physics/PhysicsSystem.h"
 #include "physics/Ragdoll.h"
 #include "physics/RagdollModel.h"
 #include "support/RagdollFixture.h"
@@ -314,21 +315,49 @@ TEST(ModelReader, FileErrorsAndTheFileForm)
     std::remove(path.c_str());
 }
 
-void quietPresenter(const char*, const char*) {}
-
-TEST(ModelReaderDeathTest, LoaderErrorsEndTheProgramWithCodeOne)
+// The game's own start-up path: a file that cannot be read or holds a bad model comes back to the
+// caller as the player's message, marked fatal, and no world is made. Nothing is shown, nothing
+// ends the program (the application does that).
+TEST(ModelReader, PhysicsInitHandsTheReadersErrorUp)
 {
-    GTEST_FLAG_SET(death_test_style, "threadsafe");
-    setMessageBoxPresenter(&quietPresenter);
-    EXPECT_EXIT(loadRagdollModelFrom(nullptr, tempPath("no-such-model.dat")),
-                testing::ExitedWithCode(1), "Disk Loading Error: Unable to load model data.");
     const std::string path = tempPath("physics-bad-model.dat");
     const std::string bad = "<JuiceFile><Model><Bodies><Body><Shape>9</Shape><Name>x</Name>"
                             "</Body></Bodies></Model></JuiceFile>";
     ASSERT_TRUE(writeWholeFile(path, ByteBuffer(bad.begin(), bad.end())));
-    EXPECT_EXIT(loadRagdollModelFrom(nullptr, path), testing::ExitedWithCode(1),
-                "XML Parser Error: Missing ragdoll part Head");
+    struct Case {
+        std::string file;
+        const char* caption;
+        const char* text;
+    };
+    const Case cases[] = {
+        {tempPath("no-such-model.dat"), "Disk Loading Error", "Unable to load model data."},
+        {path, "XML Parser Error", "Missing ragdoll part Head"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.file);
+        PhysicsSystem physics;
+        UserMessage error;
+        testing::internal::CaptureStderr();
+        EXPECT_FALSE(physics.init(error, c.file));
+        EXPECT_EQ(testing::internal::GetCapturedStderr(), "");
+        EXPECT_EQ(error.caption, c.caption);
+        EXPECT_EQ(error.text.rfind(c.text, 0), 0u) << error.text;
+        EXPECT_TRUE(error.fatal);
+        EXPECT_EQ(physics.world, nullptr);
+        EXPECT_EQ(physics.model, nullptr);
+    }
     std::remove(path.c_str());
+
+    // A good file: no message, a world.
+    const std::string good = tempPath("physics-good-model.dat");
+    const std::string xml = fixture::modelXml();
+    ASSERT_TRUE(writeWholeFile(good, ByteBuffer(xml.begin(), xml.end())));
+    PhysicsSystem physics;
+    UserMessage error = formatUserMessage("stale", "from before");
+    EXPECT_TRUE(physics.init(error, good));
+    EXPECT_TRUE(error.empty());
+    EXPECT_NE(physics.world, nullptr);
+    std::remove(good.c_str());
 }
 
 } // namespace

@@ -45,6 +45,7 @@ protected:
         HeadlessGameDef def;
         def.gameDir = TUMBLOR_GAME_DIR;
         def.driver = driverType;
+        def.config = config;
         def.sounds = [](int category) { recordedSounds().push_back(category); };
         game = std::make_unique<HeadlessGame>(def);
         device = game->device;
@@ -94,6 +95,7 @@ protected:
     }
 
     irr::video::E_DRIVER_TYPE driverType = irr::video::EDT_NULL; // set before SetUp
+    StartupConfig config;                                        // the application's, ditto
     std::unique_ptr<HeadlessGame> game;
     // The game's parts, for short names in the tests.
     irr::IrrlichtDevice* device = nullptr;

@@ -266,14 +266,16 @@ int main(int argc, char** argv)
         std::fprintf(stderr, "no OpenGL device\n");
         return 1;
     }
-    GameSound::setHook([](int) {});
-    gStartupConfig.image_mouse_cursor = true;
     int result = 0;
     {
         GameApp app(device);
+        app.sounds = [](int) {};
+        app.config.image_mouse_cursor = true;
         PlayState* state = new PlayState;
-        if (!app.initFramework(device) || !app.physics.init() || !loadInterface(device, app) ||
-            !state->load()) {
+        UserMessage modelError;
+        if (!app.initFramework(device) || !app.physics.init(modelError) ||
+            !loadInterface(device, app) || !state->load()) {
+            printUserMessage(modelError);
             std::fprintf(stderr, "loading failed\n");
             result = 1;
         } else {

@@ -1,3 +1,0 @@
-#include "app/StartupConfig.h"
-
-StartupConfig gStartupConfig;
