@@ -10,7 +10,6 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
-#include <mutex>
 
 namespace {
 constexpr dReal kMinHitSpeed = 0.02;
@@ -22,16 +21,18 @@ bool isHotStone(const PhysicsObject* obstacle)
         std::strcmp(obstacle->sceneNode->getName(), "kivi") == 0;
 }
 
-std::mutex gRandomLock; // guards ODE's process-wide seed
+// ODE's dRand step (a 32-bit linear congruential generator) and dRandReal's scaling.
+dReal nextRandom(uint32_t& seed)
+{
+    seed = 1664525u * seed + 1013904223u;
+    return static_cast<dReal>(static_cast<double>(seed) / static_cast<double>(0xffffffffu));
+}
 } // namespace
 
 void drawRandomPair(PhysicsWorld* world, dReal& first, dReal& second)
 {
-    std::lock_guard<std::mutex> lock(gRandomLock);
-    dRandSetSeed(world->randomSeed);
-    first = dRandReal();
-    second = dRandReal();
-    world->randomSeed = dRandGetSeed();
+    first = nextRandom(world->randomSeed);
+    second = nextRandom(world->randomSeed);
 }
 
 void setContactSurface(dContact& c)

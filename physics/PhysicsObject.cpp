@@ -5,11 +5,13 @@
 
 #include "common/DetMath.h"
 
+#include <atomic>
 #include <cmath>
 
 namespace {
-// Process-wide id counter of the room objects; the default name is the id in decimal.
-uint32_t gNextObjectId = 1;
+// Process-wide id counter of the room objects; the default name is the id in decimal. Atomic,
+// as games may load on several threads.
+std::atomic<uint32_t> gNextObjectId{1};
 
 void assignNewId(PhysicsObject* object)
 {

@@ -42,19 +42,33 @@ void onOdeFailure(int errnum, const char* format, va_list args)
     printAndEndProcess(message);
 }
 
-// ODE's global state and this thread's collision data, once per process.
+// ODE's global state and this thread's collision data, once per process, whichever thread
+// gets here first.
 void ensureOdeInitialised()
 {
-    static bool done = false; // ODE's own state is process-wide
-    if (done)
-        return;
-    dSetErrorHandler(&onOdeFailure);
-    dSetDebugHandler(&onOdeFailure);
-    dInitODE2(0);
-    dAllocateODEDataForThread(dAllocateMaskAll);
-    done = true;
+    static const bool done = [] { // ODE's own state is process-wide
+        dSetErrorHandler(&onOdeFailure);
+        dSetDebugHandler(&onOdeFailure);
+        dInitODE2(0);
+        dAllocateODEDataForThread(dAllocateMaskAll);
+        return true;
+    }();
+    (void)done;
+}
+
+// The world a geom belongs to, through the PhysicsObject every geom of a world carries as data.
+PhysicsWorld* worldOf(dGeomID geom)
+{
+    const auto* object = static_cast<const PhysicsObject*>(dGeomGetData(geom));
+    return object && object->owner ? object->owner->world : nullptr;
 }
 } // namespace
+
+std::mutex& geomCreationLock()
+{
+    static std::mutex lock;
+    return lock;
+}
 
 bool preparePhysicsThread()
 {
@@ -108,6 +122,10 @@ bool PhysicsSystem::initWithModel(RagdollModel* loaded)
                                              world->threading);
     world->space = dHashSpaceCreate(nullptr);
     world->contactGroup = dJointGroupCreate(0);
+    {
+        std::lock_guard<std::mutex> lock(geomCreationLock());
+        world->pickRay = dCreateRay(nullptr, 1);
+    }
     dWorldSetGravity(world->odeWorld, world->gravity[0], world->gravity[1], world->gravity[2]);
     dWorldSetERP(world->odeWorld, world->erp);
     dWorldSetCFM(world->odeWorld, world->cfm);
@@ -128,6 +146,7 @@ void PhysicsSystem::reset(uint32_t nowMs)
     world->gravity[1] = kGravityY;
     world->gravity[2] = 0;
     dWorldSetGravity(world->odeWorld, world->gravity[0], world->gravity[1], world->gravity[2]);
+    std::lock_guard<std::mutex> lock(geomCreationLock());
     rebuildPhysics(world);
 }
 
@@ -135,16 +154,18 @@ bool PhysicsSystem::step(uint32_t elapsedMs)
 {
     if (!world || clockMs > static_cast<double>(elapsedMs))
         return false;
-    fadeGlow(model);
+    fadeGlow(model, updateSceneNodes);
     dSpaceCollide(world->space, world, &physicsNearCallback);
     dWorldStep(world->odeWorld, kStepSize);
     dJointGroupEmpty(world->contactGroup);
-    for (auto& entry : world->sceneObjects)
-        if (entry.second->sceneNode)
-            copyPoseToNode(entry.second);
-    for (RagdollBody* part : world->partTable)
-        if (part && part->sceneNode)
-            copyPoseToNode(part);
+    if (updateSceneNodes) {
+        for (auto& entry : world->sceneObjects)
+            if (entry.second->sceneNode)
+                copyPoseToNode(entry.second);
+        for (RagdollBody* part : world->partTable)
+            if (part && part->sceneNode)
+                copyPoseToNode(part);
+    }
     clockMs += kTickMs;
     ++throwSteps;
     return true;
@@ -174,6 +195,7 @@ uint64_t PhysicsSystem::poseHash() const
 
 void PhysicsSystem::shutdown()
 {
+    std::lock_guard<std::mutex> lock(geomCreationLock());
     if (world) {
         for (auto& entry : world->sceneObjects) {
             entry.second->destroyPhysics();
@@ -187,6 +209,8 @@ void PhysicsSystem::shutdown()
     model = nullptr;
     if (world) {
         dJointGroupDestroy(world->contactGroup);
+        if (world->pickRay)
+            dGeomDestroy(world->pickRay);
         dSpaceDestroy(world->space);
         dWorldDestroy(world->odeWorld);
         if (world->threading)
@@ -219,11 +243,25 @@ bool castRay(const core::line3df& line, dGeomID target, core::vector3df& positio
     const dReal length = dir.getLength();
     if (dir.getLengthSQ() > 0)
         dir /= length;
-    dGeomID ray = dCreateRay(nullptr, length);
+    // The world's ray, set anew, gives the same contact as a new ray: the set writes its
+    // length, its start and its direction (the rotation's third column; the rest stays identity).
+    PhysicsWorld* world = worldOf(target);
+    const bool ownRay = !world || !world->pickRay;
+    dGeomID ray = nullptr;
+    if (ownRay) {
+        std::lock_guard<std::mutex> lock(geomCreationLock());
+        ray = dCreateRay(nullptr, length);
+    } else {
+        ray = world->pickRay;
+        dGeomRaySetLength(ray, length);
+    }
     dGeomRaySet(ray, start.X, start.Y, start.Z, dir.X, dir.Y, dir.Z);
     dContactGeom contact;
     const int n = dCollide(ray, target, 1, &contact, sizeof(dContactGeom));
-    dGeomDestroy(ray);
+    if (ownRay) {
+        std::lock_guard<std::mutex> lock(geomCreationLock());
+        dGeomDestroy(ray);
+    }
     if (n <= 0)
         return false;
     position.set(static_cast<f32>(contact.pos[0]), static_cast<f32>(contact.pos[1]),

@@ -57,6 +57,10 @@ public:
     RagdollModel* model = nullptr;    // owned
     PhysicsWorld* world = nullptr;    // owned
     BurnHook onBurn = nullptr;        // set by the game; null: burns are silent
+    // Each step (and reset) copies the poses to the scene nodes and tints the part meshes by
+    // their glow. A world nobody looks at (the shove map's) turns it off; the simulation is the
+    // same either way, since nothing reads the nodes back.
+    bool updateSceneNodes = true;
 };
 
 constexpr dReal kStepSize = 0.034;        // seconds per dWorldStep
@@ -101,6 +105,7 @@ bool preparePhysicsThread();
 void copyPoseToNode(PlacedObject* object);
 
 // Segment ray against one geom. On a hit fills position, normal and the distance from start.
+// A geom of a world is tested with that world's own ray, so no geom is made or destroyed.
 bool castRay(const irr::core::line3df& line, dGeomID target, irr::core::vector3df& position,
              irr::core::vector3df& normal, float& distance);
 // Wakes the handle's body and adds force (world frame) at point (world); nothing without body.

@@ -208,7 +208,7 @@ float totalDamage(const RagdollModel* model)
     return sum;
 }
 
-void fadeGlow(RagdollModel* model)
+void fadeGlow(RagdollModel* model, bool tint)
 {
     if (!model)
         return;
@@ -216,7 +216,8 @@ void fadeGlow(RagdollModel* model)
         RagdollBody* part = entry.second;
         // Each part node's own scene manager lends its mesh manipulator (worlds on other
         // threads have their own devices).
-        scene::ISceneManager* smgr = part->sceneNode ? part->sceneNode->getSceneManager() : nullptr;
+        scene::ISceneManager* smgr =
+            tint && part->sceneNode ? part->sceneNode->getSceneManager() : nullptr;
         scene::IMeshManipulator* mm = smgr ? smgr->getMeshManipulator() : nullptr;
         if (mm) {
             if (scene::IMesh* mesh = meshOf(part->sceneNode)) {
@@ -266,7 +267,7 @@ void destroyRagdoll(PhysicsWorld* world)
             entry.second->glow = 0;
             entry.second->lastHitTime = 0;
         }
-        fadeGlow(model);
+        fadeGlow(model, world->owner->updateSceneNodes);
     }
     for (dJointID j : world->joints)
         dJointDestroy(j);
@@ -312,9 +313,10 @@ void rebuildPhysics(PhysicsWorld* world)
         if (world->partTable[i])
             world->partTable[i]->partIndex = i;
     }
-    for (RagdollBody* part : world->partTable)
-        if (part && part->sceneNode)
-            copyPoseToNode(part);
+    if (world->owner->updateSceneNodes)
+        for (RagdollBody* part : world->partTable)
+            if (part && part->sceneNode)
+                copyPoseToNode(part);
 }
 
 Vec3 rotateByAngles(const Vec3& v, const Vec3& anglesDeg)

@@ -49,8 +49,9 @@ float totalDamage(const RagdollModel* model);
 // (with a small margin for rounding). A replay's score is checked against it.
 float maxFlightDamage(const RagdollBody* part, uint32_t steps);
 float maxTotalDamage(const RagdollModel* model, uint32_t steps);
-// Tints every part mesh by its glow (white .. red) and fades the glow by 0.02.
-void fadeGlow(RagdollModel* model);
+// Tints every part mesh by its glow (white .. red), unless tint is false, and fades the glow
+// by 0.02.
+void fadeGlow(RagdollModel* model, bool tint = true);
 
 // Nearest part hit by the segment line (ties keep the lower file id). On a miss returns null
 // and leaves the outputs untouched. distance is measured from line.start.

@@ -1,6 +1,9 @@
 #include "support/PhysicsTestSupport.h"
 
+#include "common/DataFile.h"
+
 #include <cmath>
+#include <cstring>
 
 namespace {
 
@@ -228,6 +231,26 @@ TEST_F(ContactTest, ForceAndOrientationHelpers)
     PhysicsHandle bodyOnly;
     bodyOnly.body = part(PART_NECK)->physics.body;
     EXPECT_NEAR(orientationOf(&bodyOnly).X, e.X, 1e-12);
+}
+
+TEST_F(ContactTest, WorldRandomDrawsAreOdesOwnNumbers)
+{
+    // The world's generator continues from its own seed exactly as ODE's dRand / dRandReal do
+    // from the process-wide one: the same numbers and the same next seed, bit for bit.
+    const uint32_t seeds[] = {0u, 1u, kDataFileSeed, 0x80000000u, 0xffffffffu, 123456789u};
+    for (uint32_t seed : seeds) {
+        world()->randomSeed = seed;
+        dRandSetSeed(seed);
+        for (int draw = 0; draw < 3; ++draw) {
+            dReal first = 0, second = 0;
+            drawRandomPair(world(), first, second);
+            const dReal odeFirst = dRandReal();
+            const dReal odeSecond = dRandReal();
+            EXPECT_EQ(std::memcmp(&first, &odeFirst, sizeof first), 0) << seed;
+            EXPECT_EQ(std::memcmp(&second, &odeSecond, sizeof second), 0) << seed;
+            EXPECT_EQ(world()->randomSeed, dRandGetSeed()) << seed;
+        }
+    }
 }
 
 } // namespace

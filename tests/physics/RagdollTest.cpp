@@ -240,6 +240,48 @@ TEST_F(RagdollTest, PickPartFindsTheNearestAndKeepsTheFirstOnATie)
     EXPECT_EQ(pickPart(model(), {{0, 5, 0}, {0, 2, 0}}, pos, normal, distance), nullptr);
 }
 
+TEST_F(RagdollTest, CastRayWithTheWorldsRayMatchesANewRayBitForBit)
+{
+    // castRay aims the world's one ray again and again; each answer must be the one a ray made
+    // for that segment alone gives, whatever the ray was aimed at before (length, direction).
+    const irr::core::vector3df aims[] = {{3, 4, -2}, {0, 5, 0}, {-6, 0.5f, 1}, {0.2f, -3, 4}};
+    for (int i = 0; i < kPartCount; ++i) {
+        const dGeomID geom = part(i)->physics.geom;
+        const dReal* c = dGeomGetPosition(geom);
+        const irr::core::vector3df centre(static_cast<float>(c[0]), static_cast<float>(c[1]),
+                                          static_cast<float>(c[2]));
+        for (const irr::core::vector3df& aim : aims)
+            for (float reach : {2.0f, 0.5f}) { // through the part, then stopping short of it
+                const irr::core::line3df line(centre + aim, centre + aim * (1 - reach));
+                irr::core::vector3df pos, normal;
+                float distance = -1;
+                const bool hit = castRay(line, geom, pos, normal, distance);
+
+                const irr::core::vector3d<dReal> start(line.start.X, line.start.Y, line.start.Z);
+                irr::core::vector3d<dReal> dir =
+                    irr::core::vector3d<dReal>(line.end.X, line.end.Y, line.end.Z) - start;
+                const dReal length = dir.getLength();
+                dir /= length;
+                const dGeomID ray = dCreateRay(nullptr, length);
+                dGeomRaySet(ray, start.X, start.Y, start.Z, dir.X, dir.Y, dir.Z);
+                dContactGeom expected;
+                const int n = dCollide(ray, geom, 1, &expected, sizeof expected);
+                dGeomDestroy(ray);
+
+                ASSERT_EQ(hit, n > 0) << kPartNames[i] << " reach " << reach;
+                if (!hit)
+                    continue;
+                EXPECT_EQ(pos.X, static_cast<float>(expected.pos[0])) << kPartNames[i];
+                EXPECT_EQ(pos.Y, static_cast<float>(expected.pos[1])) << kPartNames[i];
+                EXPECT_EQ(pos.Z, static_cast<float>(expected.pos[2])) << kPartNames[i];
+                EXPECT_EQ(normal.X, static_cast<float>(expected.normal[0])) << kPartNames[i];
+                EXPECT_EQ(normal.Y, static_cast<float>(expected.normal[1])) << kPartNames[i];
+                EXPECT_EQ(normal.Z, static_cast<float>(expected.normal[2])) << kPartNames[i];
+                EXPECT_EQ(distance, static_cast<float>(expected.depth)) << kPartNames[i];
+            }
+    }
+}
+
 TEST_F(RagdollTest, GlowTintsThePartMeshAndFades)
 {
     irr::scene::IMesh* mesh = giveMeshNode(part(PART_HEAD));

@@ -121,6 +121,7 @@ bool computeShoveMap(const ShoveMapOptions& options, ShoveMap& map, std::string&
             error = set.games.back()->error();
             return false;
         }
+        set.games.back()->physics().updateSceneNodes = false; // nobody sees these scenes
     }
     HeadlessGame& first = *set.games.front();
     const core::dimension2du size = first.device->getVideoDriver()->getScreenSize();
