@@ -45,25 +45,25 @@ median() { sort -n | awk '{v[NR] = $1} END {if (NR % 2) print v[(NR + 1) / 2]; e
 # CPU time of one thread in ms (utime + stime of /proc/PID/task/TID/stat).
 thread_ms() { awk -v t="$(getconf CLK_TCK)" '{print int(($14 + $15) * 1000 / t)}' "/proc/$1/task/$2/stat"; }
 
-# Starts the game in the background in the game folder (output to FILE); the only place that
-# knows how the game is started.
-start_game() { SDL_AUDIODRIVER=dummy ./tumblor > "$1" 2>&1 & }
+# The game is started and its window found through the shared driver (its captions live there).
+source "$here/lib/game-driver.sh"
+start_game() { SDL_AUDIODRIVER=dummy game_start "$PWD" "$1" ./tumblor; }
 # Starts the floor program (ARGS...) in the background (output to FILE).
-start_floor() { local file="$1"; shift; "$floor" "$@" > "$file" 2>&1 & }
+start_floor() { local file="$1"; shift; game_start "$PWD" "$file" "$floor" "$@"; }
 
 # One start: KIND is game, floor (the empty device) or drawn (the floor drawing with every
 # pipeline the game uses). Prints "STARTUP_MS PEAK_KB MAIN_MS_PER_FRAME FPS".
 run_once() {
-  local kind="$1" pid window="" ready_pattern start_ns ready_ns caption fps
+  local kind="$1" pid window="" window_pattern ready_pattern start_ns ready_ns caption fps
   start_ns=$(date +%s%N)
   case "$kind" in
-    game) start_game "$out/game.out"; ready_pattern='^Brimlok' ;;
-    floor) start_floor "$out/floor.out"; ready_pattern='^Floor ready' ;;
-    drawn) start_floor "$out/drawn.out" --draw; ready_pattern='^Floor ready' ;;
+    game) start_game "$out/game.out"; window_pattern="$GAME_CAPTIONS_ANY" ready_pattern="^$GAME_CAPTION" ;;
+    floor) start_floor "$out/floor.out"; window_pattern='^Floor' ready_pattern='^Floor ready' ;;
+    drawn) start_floor "$out/drawn.out" --draw; window_pattern='^Floor' ready_pattern='^Floor ready' ;;
   esac
-  pid=$!
+  pid=$GAME_PID
   for _ in $(seq 1 1000); do
-    window=$(xdotool search --name '^(Loading|Brimlok|Floor)' 2>/dev/null | head -1)
+    window=$(xdotool search --name "$window_pattern" 2>/dev/null | head -1)
     [ -n "$window" ] && break
     kill -0 "$pid" 2>/dev/null || break
     sleep 0.01
