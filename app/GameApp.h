@@ -27,6 +27,10 @@ public:
     bool skip = false;
 };
 
+// The state table's slots: 0 stays empty, then the intro and the play state.
+constexpr irr::s32 kIntroState = 1;
+constexpr irr::s32 kPlayState = 2;
+
 class GameApp : public irr::IEventReceiver {
 public:
     explicit GameApp(irr::IrrlichtDevice* device);

@@ -117,10 +117,10 @@ bool GameApp::initGame()
         ownerDevice->getCursorControl()->setVisible(false);
 
     states.push_back(nullptr);
-    registerState(new IntroState, 1);
+    registerState(new IntroState, kIntroState);
     PlayState* play = new PlayState;
     play->keepRecords = true; // the player's last and best throws in the user's data folder
-    registerState(play, 2);
+    registerState(play, kPlayState);
     if (!statesOk)
         return false;
 

@@ -41,7 +41,7 @@ bool IntroState::update(u32 t)
         logo = 1;
     }
     if (elapsed > kIntroEndMs && app)
-        app->changeState(2);
+        app->changeState(kPlayState);
     return true;
 }
 
@@ -77,13 +77,13 @@ void IntroState::render(IrrlichtDevice* device)
 bool IntroState::onKeyDown(const SEvent::SKeyInput&)
 {
     if (app)
-        app->changeState(2);
+        app->changeState(kPlayState);
     return false;
 }
 
 bool IntroState::onMouseDown(const SEvent::SMouseInput&)
 {
     if (app)
-        app->changeState(2);
+        app->changeState(kPlayState);
     return false;
 }

@@ -312,7 +312,7 @@ int runGame()
         app.config = config;
         if (app.init(device)) {
             device->setEventReceiver(&app);
-            app.changeState(1);
+            app.changeState(kIntroState);
             app.run();
             device->setEventReceiver(nullptr);
         } else {

@@ -109,7 +109,7 @@ public:
     irr::u32 now = 0;   // ms since the first update after enter
     irr::u32 start = 0; // update time of that first update (0: not yet seen)
     GuiContext gui;
-    ThrowPhase phase = static_cast<ThrowPhase>(0);
+    ThrowPhase phase = ThrowPhase::Ready; // and again at every enter
     LightingSettings* lighting = nullptr; // owned; from "data/scene.dat", made at load
     irr::scene::IMeshSceneNode* ground = nullptr;
     GroundPlane* groundPlane = nullptr; // owned; the physics floor made at load

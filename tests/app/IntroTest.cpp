@@ -27,9 +27,9 @@ protected:
         app->states.push_back(nullptr);
         intro = new IntroState;
         play = new StubState;
-        app->registerState(intro, 1);
-        app->registerState(play, 2);
-        app->changeState(1);
+        app->registerState(intro, kIntroState);
+        app->registerState(play, kPlayState);
+        app->changeState(kIntroState);
     }
     void TearDown() override
     {
@@ -146,7 +146,7 @@ TEST_F(IntroTest, KeyOrButtonPressSkipsButNotReleaseMoveOrWheel)
     EXPECT_EQ(app->currentState, intro);
 
     for (int which = 0; which < 3; ++which) {
-        app->changeState(1);
+        app->changeState(kIntroState);
         SEvent press{};
         if (which == 0) {
             press.EventType = EET_KEY_INPUT_EVENT;
