@@ -53,7 +53,8 @@ bool PlayState::update(u32 timeMs)
     now = timeMs - start;
     if (phase == ThrowPhase::Flying && app)
         stepFlight();
-    throwStep();
+    if (throwStep())
+        throwFinished(); // the record of the throw, or the end of its replay
     return true;
 }
 
@@ -69,36 +70,6 @@ void PlayState::leave()
 {
     delete lighting;
     lighting = nullptr;
-}
-
-void PlayState::reset()
-{
-    if (app)
-        app->physics.reset(now);
-    if (pickMarker)
-        pickMarker->setVisible(false);
-    phase = ThrowPhase::Ready;
-    replaying = false;
-    report.clear();
-}
-
-void PlayState::startThrow()
-{
-    phase = ThrowPhase::Flying;
-    GameSound::play(SoundSystem::SC_SELECT);
-    damageScore = shownScore = 0.0;
-    launchTime = now;
-    flightSteps = 0;
-    nextShove = 0;
-    nextCheck = 0;
-    replayStalled = false;
-    divergence = Divergence{};
-    report.clear();
-    if (!replaying) {
-        recording = Replay{};
-        recording.dataHash = dataHash;
-        recording.launchedByShove = false;
-    }
 }
 
 s32 guiKeyCode(EKEY_CODE key, bool shift)

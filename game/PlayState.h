@@ -89,7 +89,8 @@ public:
     void startThrow();
 
     // The throw step of one update (after the clock): scoring, the end of a throw, picking.
-    void throwStep();
+    // True when the throw ended in this step (the caller then records it).
+    bool throwStep();
     // A mouse press: shoves the part under the pointer (picked afresh), at most once a step.
     // Any phase but Finished, any button.
     void push();

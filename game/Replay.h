@@ -92,6 +92,11 @@ constexpr int kReplayMaxShownScore = 2000000000;
 // The score a player sees for an exact score: rounded half up, clamped to 0 .. kReplayMaxShownScore
 // (NaN gives 0), so any value formats as a number in that range.
 int roundedScore(double score);
+// The rounded score as the HUD and the score line print it.
+inline std::string formatScore(double score)
+{
+    return std::to_string(roundedScore(score));
+}
 
 // The steps at which a flight of this many steps takes its checkpoints, in order.
 std::vector<uint32_t> replayCheckSteps(uint32_t steps);

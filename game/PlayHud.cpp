@@ -1,5 +1,7 @@
-// The throw step of every update, the shove of a mouse press and the frame with its HUD.
+// The frame of the play state: the scene, then the HUD (score, BEST, the damage report, the
+// launch button, notices) laid out by composeHud.
 #include "game/PlayState.h"
+
 
 #include "app/GameApp.h"
 #include "audio/SoundSystem.h"
@@ -18,106 +20,8 @@
 #include <cmath>
 #include <cstdio>
 
+
 using namespace irr;
-
-namespace {
-// Rounded and clamped (roundedScore): whatever a record holds shows as a number in range.
-std::string formatScore(double shownScore)
-{
-    return std::to_string(roundedScore(shownScore));
-}
-} // namespace
-
-void PlayState::throwStep()
-{
-    shovedThisStep_ = false;
-    const RagdollModel* model = app ? app->physics.model : nullptr;
-    damageScore = static_cast<double>(model ? totalDamage(model) : 0.0f) * kScoreScale;
-    shownScore = (shownScore * 3.0 + damageScore) * 0.25;
-
-    // A throw ends after its ten seconds of physics steps (a second more of the state's clock
-    // ends one whose physics stalled), a replay after the original's number of steps: both are
-    // exact whatever the frame times.
-    const bool over = replaying
-        ? flightSteps >= playback.steps || replayStalled
-        : flightSteps >= kThrowSteps || now >= launchTime + kThrowDurationMs + 1000;
-    if (phase == ThrowPhase::Flying && over) {
-        phase = ThrowPhase::Finished;
-        if (pickMarker)
-            pickMarker->setVisible(false);
-        finishTime = now;
-        // One line per throw, so a session run from a terminal (or a script) can read the result.
-        if (printThrowScores) {
-            std::printf("Throw over: score %s\n", formatScore(damageScore).c_str());
-            std::fflush(stdout);
-        }
-        throwFinished();
-    }
-    if (phase == ThrowPhase::Finished || !app || !model)
-        return;
-    pickAtPointer();
-}
-
-void PlayState::pickAtPointer()
-{
-    const RagdollModel* model = app ? app->physics.model : nullptr;
-    scene::ISceneManager* smgr = app ? app->sceneManager : nullptr;
-    scene::ICameraSceneNode* camera = smgr ? smgr->getActiveCamera() : nullptr;
-    if (!camera || !model)
-        return;
-    const core::line3df ray =
-        smgr->getSceneCollisionManager()->getRayFromScreenCoordinates(mouse, camera);
-    core::vector3df hit, normal;
-    float distance = 0;
-    if (RagdollBody* part = pickPart(model, ray, hit, normal, distance)) {
-        pickedBody = part;
-        if (pickMarker) {
-            pickMarker->setPosition(hit);
-            pickMarker->setVisible(true);
-        }
-    } else if (pickMarker) {
-        pickMarker->setVisible(false);
-    }
-}
-
-void PlayState::push()
-{
-    // Picked afresh where the press is, against the view on screen: a press that follows a
-    // move before any step has picked there still shoves what is under it. One shove a step,
-    // as the marker hides until the next step shows it again.
-    if (phase == ThrowPhase::Finished || shovedThisStep_ ||
-        (replaying && phase == ThrowPhase::Flying))
-        return;
-    pickAtPointer();
-    if (!pickMarker || !pickMarker->isVisible() || !pickedBody)
-        return;
-    pushPartAt(pickedBody, pickMarker->getPosition());
-    shovedThisStep_ = true;
-}
-
-void PlayState::pushPartAt(RagdollBody* part, const core::vector3df& point)
-{
-    scene::ISceneManager* smgr = app ? app->sceneManager : nullptr;
-    scene::ISceneNode* stove = smgr ? smgr->getSceneNodeFromName("kiuas") : nullptr;
-    if (!stove || !part)
-        return;
-    const core::vector3df k = stove->getPosition();
-    core::vector3d<dReal> d(dReal(k.X) - dReal(point.X), 0, dReal(k.Z) - dReal(point.Z));
-    if (d.getLengthSQ() > 0)
-        d.normalize();
-    const core::vector3d<dReal> force = d * dReal(kPushForce);
-    applyForceAt(part->handle(), force.X, force.Y, force.Z, point.X, point.Y, point.Z);
-    GameSound::play(SoundSystem::SC_HIT);
-    if (pickMarker)
-        pickMarker->setVisible(false);
-    const bool launches = phase == ThrowPhase::Ready;
-    if (launches)
-        startThrow();
-    if (phase == ThrowPhase::Flying && !replaying) {
-        recording.launchedByShove = recording.launchedByShove || launches;
-        recording.shoves.push_back({flightSteps, part->fileName, point.X, point.Y, point.Z});
-    }
-}
 
 HudFrame PlayState::composeHud(u32 screenWidth, u32 screenHeight, u32 buttonWidth,
                                u32 buttonHeight) const

@@ -1,0 +1,146 @@
+// The throw's rules: a reset and a launch, the step of every update (score, the end of a throw,
+// picking) and the shove of a mouse press. Below the replay, the HUD and the loading, which call
+// into it; it calls none of them.
+#include "game/PlayState.h"
+
+
+#include "app/GameApp.h"
+#include "audio/SoundSystem.h"
+#include "game/DamageReport.h"
+#include "game/GameSound.h"
+#include "game/Records.h"
+#include "game/ShadowDepthClamp.h"
+#include "physics/PhysicsSystem.h"
+#include "physics/Ragdoll.h"
+#include "physics/RagdollModel.h"
+#include "scene/LightingFile.h"
+#include "ui/Font.h"
+#include "ui/SpriteRenderer.h"
+#include "ui/UiImageSet.h"
+
+#include <cmath>
+#include <cstdio>
+
+
+using namespace irr;
+
+void PlayState::reset()
+{
+    if (app)
+        app->physics.reset(now);
+    if (pickMarker)
+        pickMarker->setVisible(false);
+    phase = ThrowPhase::Ready;
+    replaying = false;
+    report.clear();
+}
+
+void PlayState::startThrow()
+{
+    phase = ThrowPhase::Flying;
+    GameSound::play(SoundSystem::SC_SELECT);
+    damageScore = shownScore = 0.0;
+    launchTime = now;
+    flightSteps = 0;
+    nextShove = 0;
+    nextCheck = 0;
+    replayStalled = false;
+    divergence = Divergence{};
+    report.clear();
+    if (!replaying) {
+        recording = Replay{};
+        recording.dataHash = dataHash;
+        recording.launchedByShove = false;
+    }
+}
+
+bool PlayState::throwStep()
+{
+    shovedThisStep_ = false;
+    const RagdollModel* model = app ? app->physics.model : nullptr;
+    damageScore = static_cast<double>(model ? totalDamage(model) : 0.0f) * kScoreScale;
+    shownScore = (shownScore * 3.0 + damageScore) * 0.25;
+
+    // A throw ends after its ten seconds of physics steps (a second more of the state's clock
+    // ends one whose physics stalled), a replay after the original's number of steps: both are
+    // exact whatever the frame times.
+    const bool over = replaying
+        ? flightSteps >= playback.steps || replayStalled
+        : flightSteps >= kThrowSteps || now >= launchTime + kThrowDurationMs + 1000;
+    if (phase == ThrowPhase::Flying && over) {
+        phase = ThrowPhase::Finished;
+        if (pickMarker)
+            pickMarker->setVisible(false);
+        finishTime = now;
+        // One line per throw, so a session run from a terminal (or a script) can read the result.
+        if (printThrowScores) {
+            std::printf("Throw over: score %s\n", formatScore(damageScore).c_str());
+            std::fflush(stdout);
+        }
+        return true;
+    }
+    if (phase != ThrowPhase::Finished && app && model)
+        pickAtPointer();
+    return false;
+}
+
+void PlayState::pickAtPointer()
+{
+    const RagdollModel* model = app ? app->physics.model : nullptr;
+    scene::ISceneManager* smgr = app ? app->sceneManager : nullptr;
+    scene::ICameraSceneNode* camera = smgr ? smgr->getActiveCamera() : nullptr;
+    if (!camera || !model)
+        return;
+    const core::line3df ray =
+        smgr->getSceneCollisionManager()->getRayFromScreenCoordinates(mouse, camera);
+    core::vector3df hit, normal;
+    float distance = 0;
+    if (RagdollBody* part = pickPart(model, ray, hit, normal, distance)) {
+        pickedBody = part;
+        if (pickMarker) {
+            pickMarker->setPosition(hit);
+            pickMarker->setVisible(true);
+        }
+    } else if (pickMarker) {
+        pickMarker->setVisible(false);
+    }
+}
+
+void PlayState::push()
+{
+    // Picked afresh where the press is, against the view on screen: a press that follows a
+    // move before any step has picked there still shoves what is under it. One shove a step,
+    // as the marker hides until the next step shows it again.
+    if (phase == ThrowPhase::Finished || shovedThisStep_ ||
+        (replaying && phase == ThrowPhase::Flying))
+        return;
+    pickAtPointer();
+    if (!pickMarker || !pickMarker->isVisible() || !pickedBody)
+        return;
+    pushPartAt(pickedBody, pickMarker->getPosition());
+    shovedThisStep_ = true;
+}
+
+void PlayState::pushPartAt(RagdollBody* part, const core::vector3df& point)
+{
+    scene::ISceneManager* smgr = app ? app->sceneManager : nullptr;
+    scene::ISceneNode* stove = smgr ? smgr->getSceneNodeFromName("kiuas") : nullptr;
+    if (!stove || !part)
+        return;
+    const core::vector3df k = stove->getPosition();
+    core::vector3d<dReal> d(dReal(k.X) - dReal(point.X), 0, dReal(k.Z) - dReal(point.Z));
+    if (d.getLengthSQ() > 0)
+        d.normalize();
+    const core::vector3d<dReal> force = d * dReal(kPushForce);
+    applyForceAt(part->handle(), force.X, force.Y, force.Z, point.X, point.Y, point.Z);
+    GameSound::play(SoundSystem::SC_HIT);
+    if (pickMarker)
+        pickMarker->setVisible(false);
+    const bool launches = phase == ThrowPhase::Ready;
+    if (launches)
+        startThrow();
+    if (phase == ThrowPhase::Flying && !replaying) {
+        recording.launchedByShove = recording.launchedByShove || launches;
+        recording.shoves.push_back({flightSteps, part->fileName, point.X, point.Y, point.Z});
+    }
+}
