@@ -9,6 +9,11 @@
 // score and the image cursor.
 //
 // Times are ms on the state's own clock (now), which starts at 0 on the first update after enter.
+//
+// The code is split by concept, each file calling only those below it: game/ThrowRules.cpp (the
+// reset, the launch, the throw step and the shove), game/SceneLoading.cpp (the scene), then
+// game/ThrowReplay.cpp (replays and records), game/PlayHud.cpp (the frame and its HUD) and at the
+// top game/PlayState.cpp (load, update, enter, leave and the input events).
 #include "app/GameState.h"
 #include "game/Replay.h"
 #include "ui/Gui.h"
