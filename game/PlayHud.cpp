@@ -2,7 +2,6 @@
 // launch button, notices) laid out by composeHud.
 #include "game/PlayState.h"
 
-
 #include "app/GameApp.h"
 #include "audio/SoundSystem.h"
 #include "game/DamageReport.h"
@@ -19,7 +18,6 @@
 
 #include <cmath>
 #include <cstdio>
-
 
 using namespace irr;
 

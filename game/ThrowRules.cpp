@@ -3,7 +3,6 @@
 // into it; it calls none of them.
 #include "game/PlayState.h"
 
-
 #include "app/GameApp.h"
 #include "audio/SoundSystem.h"
 #include "game/DamageReport.h"
@@ -20,7 +19,6 @@
 
 #include <cmath>
 #include <cstdio>
-
 
 using namespace irr;
 
