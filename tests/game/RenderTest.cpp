@@ -98,6 +98,24 @@ protected:
             }
         return count;
     }
+    // Puts the camera at a view and lets the shadow volumes rebuild for it; with roomHidden, every
+    // room mesh but the shadow casters is hidden first (returned, for the caller to show again).
+    std::vector<scene::ISceneNode*> showView(scene::ICameraSceneNode* camera, bool roomHidden,
+                                             const core::vector3df& position,
+                                             const core::vector3df& target)
+    {
+        std::vector<scene::ISceneNode*> hidden;
+        if (roomHidden)
+            for (scene::ISceneNode* node : roomMeshNodes(smgr))
+                if (!castsRoomShadow(node->getName())) {
+                    node->setVisible(false);
+                    hidden.push_back(node);
+                }
+        camera->setPosition(position);
+        camera->setTarget(target);
+        captureScene()->drop();
+        return hidden;
+    }
 };
 } // namespace
 
@@ -202,16 +220,8 @@ TEST_F(RenderTest, GroundDrawnAfterTheRoomGivesTheFrameOfTheSolidPass)
     const u32 screen = 1280 * 720;
     for (const View& view : views) {
         SCOPED_TRACE(view.name);
-        std::vector<scene::ISceneNode*> hidden;
-        if (view.roomHidden)
-            for (scene::ISceneNode* node : roomMeshNodes(smgr))
-                if (!castsRoomShadow(node->getName())) {
-                    node->setVisible(false);
-                    hidden.push_back(node);
-                }
-        camera->setPosition(view.position);
-        camera->setTarget(view.target);
-        captureScene()->drop(); // shadow volumes rebuilt for the view
+        const std::vector<scene::ISceneNode*> hidden =
+            showView(camera, view.roomHidden, view.position, view.target);
 
         video::IImage* after = captureScene();
         drawGroundInTheSolidPass();
@@ -267,16 +277,8 @@ TEST_F(RenderTest, InfiniteFarPlaneDrawsTheFrameOfTheDepthClamp)
     const u32 screen = 1280 * 720;
     for (const View& view : views) {
         SCOPED_TRACE(view.name);
-        std::vector<scene::ISceneNode*> hidden;
-        if (view.roomHidden)
-            for (scene::ISceneNode* node : roomMeshNodes(smgr))
-                if (!castsRoomShadow(node->getName())) {
-                    node->setVisible(false);
-                    hidden.push_back(node);
-                }
-        camera->setPosition(view.position);
-        camera->setTarget(view.target);
-        captureScene()->drop(); // shadow volumes rebuilt for the view
+        const std::vector<scene::ISceneNode*> hidden =
+            showView(camera, view.roomHidden, view.position, view.target);
         video::IImage* clamped = captureScene();
         forceShadowFarCaps(smgr, ShadowFarCaps::InfiniteFarPlane);
         video::IImage* infinite = captureScene();
