@@ -2,6 +2,7 @@
 
 #include "app/GameState.h"
 #include "common/QuitSignal.h"
+#include "common/Version.h"
 
 #include <cstdlib>
 #include <ctime>
@@ -143,7 +144,7 @@ core::stringw GameApp::composeCaption() const
 {
     core::stringw caption(title());
     caption += L" v";
-    caption += L"0.5.1";
+    caption += TUMBLOR_VERSION;
     caption += L" [";
     if (driver && driver->getName())
         caption += driver->getName();
