@@ -1,5 +1,7 @@
 #include "app/ConfigReader.h"
 
+#include <expat.h>
+
 #include <cstdint>
 #include <cwchar>
 
@@ -89,8 +91,8 @@ public:
             long long value = 0;
             if (!parseConfigNumber(text, rule->low, rule->high, value)) {
                 refusals_.push_back("bad value " + quoted(text) + " for " + rule->key +
-                                    " (a whole number from " + std::to_string(rule->low) +
-                                    " to " + std::to_string(rule->high) + ")");
+                                    " (a whole number from " + std::to_string(rule->low) + " to " +
+                                    std::to_string(rule->high) + ")");
                 continue;
             }
             number_ = std::to_wstring(value);
@@ -162,12 +164,36 @@ private:
 };
 } // namespace
 
-io::IAttributes* readConfigAttributes(io::IFileSystem* fileSystem, const std::string& bytes,
-                                      const char* fileName, std::vector<std::string>& refusals)
+bool wellFormedXml(const std::string& bytes, std::string& why)
 {
+    if (bytes.size() > static_cast<std::size_t>(INT32_MAX)) { // more than a memory file holds
+        why = "larger than the engine reads";
+        return false;
+    }
+    XML_Parser parser = XML_ParserCreate(nullptr);
+    if (!parser) {
+        why = "no memory for the XML check";
+        return false;
+    }
+    const bool ok =
+        XML_Parse(parser, bytes.data(), static_cast<int>(bytes.size()), 1) == XML_STATUS_OK;
+    if (!ok)
+        why = "not well-formed XML (line " +
+            std::to_string(static_cast<unsigned long long>(XML_GetCurrentLineNumber(parser))) +
+            ": " + XML_ErrorString(XML_GetErrorCode(parser)) + ")";
+    XML_ParserFree(parser);
+    return ok;
+}
+
+io::IAttributes* readConfigAttributes(io::IFileSystem* fileSystem, const std::string& bytes,
+                                      const char* fileName, std::vector<std::string>& refusals,
+                                      std::string& why)
+{
+    // The engine's XML reader runs past the end of some broken text (an attribute name cut off
+    // by the end of the file, a zero byte in a tag): only well-formed XML reaches it.
+    if (!wellFormedXml(bytes, why))
+        return nullptr;
     io::IAttributes* attributes = fileSystem->createEmptyAttributes(nullptr);
-    if (bytes.size() > static_cast<std::size_t>(INT32_MAX)) // more than a memory file holds
-        return attributes;
     // The memory file only reads: the engine's interface wants a mutable pointer.
     io::IReadFile* file = fileSystem->createMemoryReadFile(
         const_cast<char*>(bytes.data()), static_cast<s32>(bytes.size()), fileName, false);

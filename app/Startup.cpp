@@ -86,8 +86,10 @@ io::IAttributes* loadStartupConfig(const char* path)
         return nullptr;
     std::vector<std::string> refusals;
     io::IAttributes* attributes =
-        readConfigAttributes(nullDevice->getFileSystem(), bytes, path, refusals);
+        readConfigAttributes(nullDevice->getFileSystem(), bytes, path, refusals, why);
     nullDevice->drop();
+    if (!attributes)
+        std::fprintf(stderr, "%s is %s; the defaults stay\n", path, why.c_str());
     for (const std::string& refusal : refusals)
         std::fprintf(stderr, "%s: %s; the default stays\n", path, refusal.c_str());
     std::fflush(stderr);

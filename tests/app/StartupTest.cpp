@@ -125,16 +125,30 @@ TEST(StartupConfig, BadFilesNeverCrashAndKeepDefaultsOrGetterValues)
     struct Case {
         const char* name;
         std::string document;
+        bool wellFormed; // else refused as a whole with one line, before the engine reads it
     };
     const Case cases[] = {
-        {"empty", ""},
-        {"not xml", "this is not xml at all \x01\x02\xff"},
-        {"truncated", "<?xml version=\"1.0\"?>\n<attributes>\n<int name=\"resolution_bits\" val"},
-        {"unknown keys", doc("<int name=\"favourite_number\" value=\"7\" />\n<foo bar=\"1\"/>\n")},
-        {"no attributes element", "<?xml version=\"1.0\"?><settings><x/></settings>"},
+        {"empty", "", false},
+        {"not xml", "this is not xml at all \x01\x02\xff", false},
+        // The engine's reader ran past the end of the text on both of these.
+        {"truncated", "<?xml version=\"1.0\"?>\n<attributes>\n<int name=\"resolution_bits\" val",
+         false},
+        {"zero byte in a tag",
+         std::string("<attributes><stringarray name=\"x\" count=\"3\" value0") +
+             std::string(20, '\0') + "=\"a\"/></attributes>",
+         false},
+        {"unknown keys", doc("<int name=\"favourite_number\" value=\"7\" />\n<foo bar=\"1\"/>\n"),
+         true},
+        {"no attributes element", "<?xml version=\"1.0\"?><settings><x/></settings>", true},
     };
     for (const Case& c : cases) {
-        const StartupConfig got = configFrom(c.document);
+        testing::internal::CaptureStderr();
+        bool read = false;
+        const StartupConfig got = configFrom(c.document, &read);
+        const std::string errors = testing::internal::GetCapturedStderr();
+        EXPECT_EQ(read, c.wellFormed) << c.name;
+        EXPECT_EQ(errors.find("is not well-formed XML (line ") != std::string::npos, !c.wellFormed)
+            << c.name << ": " << errors;
         EXPECT_EQ(got.resolution_width, 1280) << c.name;
         EXPECT_EQ(got.resolution_bits, 32) << c.name;
         EXPECT_EQ(got.video_driver, video::EDT_DIRECT3D9) << c.name;
