@@ -1,5 +1,6 @@
 // The configuration reader on arbitrary bytes: the XML check, then the engine's XML and attribute
-// readers from memory behind the number checks, then every getter the start-up reads the settings with.
+// readers from memory behind the number checks, then every getter the start-up reads the settings
+// with.
 #include "app/ConfigReader.h"
 
 #include <irrlicht.h>
@@ -23,10 +24,13 @@ io::IFileSystem* fileSystem()
     return device->getFileSystem();
 }
 
-const c8* const kDriverNames[] = {"Null",      "UnSupported_Software_LowQuality",
+const c8* const kDriverNames[] = {"Null",
+                                  "UnSupported_Software_LowQuality",
                                   "UnSupported_Software_BurningsVideo",
-                                  "Direct3D8", "Direct3D9",
-                                  "OpenGL",    nullptr};
+                                  "Direct3D8",
+                                  "Direct3D9",
+                                  "OpenGL",
+                                  nullptr};
 } // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
