@@ -1,11 +1,14 @@
 #include "app/Startup.h"
 
+#include "app/ConfigReader.h"
 #include "app/GameApp.h"
 #include "app/GameWindow.h"
 #include "app/MessagePresenter.h"
+#include "common/SettingsFile.h"
 
 #include <cstdio>
 #include <string>
+#include <vector>
 
 #if defined(_WIN32)
 #include <windows.h>
@@ -32,6 +35,17 @@ const c8* const kDriverNames[] = {"Null",
                                   "Direct3D9",
                                   "OpenGL",
                                   nullptr};
+
+// config.xml holds a few hundred bytes; anything far larger is not a configuration.
+constexpr std::size_t kMaxConfigBytes = 64 * 1024;
+
+std::string oneLine(std::string text)
+{
+    for (char& c : text)
+        if (c == '\n' || c == '\r')
+            c = ' ';
+    return text;
+}
 } // namespace
 
 const FallbackAttempt kFallbackAttempts[kFallbackAttemptCount] = {
@@ -47,6 +61,17 @@ const FallbackAttempt kFallbackAttempts[kFallbackAttemptCount] = {
 
 io::IAttributes* loadStartupConfig(const char* path)
 {
+    // Read by us, not by the engine: a FIFO, a device or a folder at the name is refused at once
+    // instead of hanging or aborting the start.
+    std::string bytes, why;
+    switch (readSettingsFile(path, kMaxConfigBytes, bytes, why)) {
+    case SettingsRead::Missing: return nullptr;
+    case SettingsRead::Refused:
+        std::fprintf(stderr, "%s; the defaults stay\n", oneLine(why).c_str());
+        std::fflush(stderr);
+        return nullptr;
+    case SettingsRead::Read: break;
+    }
     SIrrlichtCreationParameters params;
     params.DriverType = video::EDT_NULL;
     params.WindowSize = core::dimension2du(0, 0);
@@ -59,16 +84,15 @@ io::IAttributes* loadStartupConfig(const char* path)
     IrrlichtDevice* nullDevice = createDeviceEx(params);
     if (!nullDevice)
         return nullptr;
-    io::IFileSystem* fs = nullDevice->getFileSystem();
-    io::IXMLReader* reader = fs->existFile(path) ? fs->createXMLReader(path) : nullptr;
-    if (!reader) {
-        nullDevice->drop();
-        return nullptr;
-    }
-    io::IAttributes* attributes = fs->createEmptyAttributes(nullptr);
-    attributes->read(reader, false, nullptr);
-    reader->drop();
+    std::vector<std::string> refusals;
+    io::IAttributes* attributes =
+        readConfigAttributes(nullDevice->getFileSystem(), bytes, path, refusals, why);
     nullDevice->drop();
+    if (!attributes)
+        std::fprintf(stderr, "%s is %s; the defaults stay\n", path, why.c_str());
+    for (const std::string& refusal : refusals)
+        std::fprintf(stderr, "%s: %s; the default stays\n", path, refusal.c_str());
+    std::fflush(stderr);
     return attributes;
 }
 
@@ -139,18 +163,21 @@ bool windowFitsScreen(IrrlichtDevice* device, s32 width, s32 height)
 }
 
 namespace {
-// Collects the engine's errors while a device is created (it reports them only to its log).
+// Collects the engine's errors while a device is created (it reports them only to its log). They
+// become the attempt's reason, printed once with the driver's name, so the engine's own lines
+// are held back.
 class CreationErrors : public IEventReceiver {
 public:
     bool OnEvent(const SEvent& event) override
     {
-        if (event.EventType == EET_LOG_TEXT_EVENT && event.LogEvent.Level >= ELL_ERROR &&
-            event.LogEvent.Text) {
+        if (event.EventType != EET_LOG_TEXT_EVENT || event.LogEvent.Level < ELL_ERROR)
+            return false;
+        if (event.LogEvent.Text) {
             if (!text.empty())
                 text += "; ";
             text += event.LogEvent.Text;
         }
-        return false; // the engine still prints it
+        return true;
     }
     std::string text;
 };
@@ -160,13 +187,6 @@ std::string sizeText(s32 width, s32 height)
     return std::to_string(width) + " x " + std::to_string(height);
 }
 
-std::string oneLine(std::string text)
-{
-    for (char& c : text)
-        if (c == '\n' || c == '\r')
-            c = ' ';
-    return text;
-}
 } // namespace
 
 IrrlichtDevice* createConfiguredDevice(const StartupConfig& c, std::string& reason)
@@ -219,13 +239,54 @@ IrrlichtDevice* createConfiguredDevice(const StartupConfig& c, std::string& reas
     return device;
 }
 
+namespace {
+// An X server whose last client leaves resets itself (Xvfb does, and so does a bare server with
+// no desktop), and a connection made during the reset is dropped: the attempt after a failed
+// one, whose window just closed, then reads "Could not open display" although the display works,
+// and a write on the dropped connection can end the process. One connection of our own, held
+// while devices are tried, keeps the server from resetting in between.
+class DisplayHold {
+public:
+#if !defined(_WIN32)
+    DisplayHold() : display_(XOpenDisplay(nullptr)) {}
+    ~DisplayHold()
+    {
+        if (display_)
+            XCloseDisplay(display_);
+    }
+
+    DisplayHold(const DisplayHold&) = delete;
+    DisplayHold& operator=(const DisplayHold&) = delete;
+
+private:
+    Display* display_;
+#else
+    DisplayHold() {} // Windows has no display to reset
+#endif
+};
+
+// The driver and mode of an attempt, e.g. "OpenGL, 800 x 600, 32 bits".
+std::string attemptText(const StartupConfig& c)
+{
+    const bool known = c.video_driver >= video::EDT_NULL && c.video_driver < video::EDT_COUNT;
+    return std::string(known ? kDriverNames[c.video_driver] : "an unknown driver") + ", " +
+        sizeText(c.resolution_width, c.resolution_height) + ", " +
+        std::to_string(c.resolution_bits) + " bits";
+}
+} // namespace
+
 IrrlichtDevice* createDeviceWithFallbacks(StartupConfig& c, bool configFileRead,
                                           DeviceCreator create, MessagePresenter present)
 {
+    DisplayHold hold;
     std::string reason;
     if (IrrlichtDevice* device = create(c, reason))
         return device;
-    if (configFileRead) {
+    if (!configFileRead) {
+        std::fprintf(stderr, "the default device (%s) failed: %s\n", attemptText(c).c_str(),
+                     reason.empty() ? "no reason given" : reason.c_str());
+        std::fflush(stderr);
+    } else {
         std::fprintf(stderr, "config.xml: the stored configuration failed: %s\n",
                      reason.empty() ? "no reason given" : reason.c_str());
         std::fflush(stderr);
@@ -247,6 +308,11 @@ IrrlichtDevice* createDeviceWithFallbacks(StartupConfig& c, bool configFileRead,
         c.vertical_sync = attempt.vsync;
         if (IrrlichtDevice* device = create(c, reason))
             return device;
+        const int number = static_cast<int>(&attempt - kFallbackAttempts) + 1;
+        std::fprintf(stderr, "device fallback %d of %d (%s) failed: %s\n", number,
+                     kFallbackAttemptCount, attemptText(c).c_str(),
+                     reason.empty() ? "no reason given" : reason.c_str());
+        std::fflush(stderr);
     }
     return nullptr;
 }

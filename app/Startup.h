@@ -9,7 +9,9 @@
 
 #include <string>
 
-// The file's attributes (caller drops them), or none when the file is missing or unreadable.
+// The file's attributes (caller drops them), or none when the file is missing or unreadable: not
+// a plain file, too large or not well-formed XML, each said in one line on standard error (a
+// missing file stays silent). A number that does not fit its key is left out with one line.
 irr::io::IAttributes* loadStartupConfig(const char* path = "config.xml");
 // Copies each present key into config.
 void applyStartupConfig(irr::io::IAttributes* attributes, StartupConfig& config);

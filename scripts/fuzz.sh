@@ -97,6 +97,13 @@ first=tests/data/replays/neck-then-calf.replay
 sed -e '1s/ 2$/ 1/' -e '/^simulation:/d' -e '/^check:/d' \
   -e 's/^kind: .*/&\nclock: 0x1.fc55555555555p+9/' "$first" >"$seeds/fuzz_replay_reader/version-1"
 
+# The shipped configuration, and one with numbers and element types the reader refuses.
+mkdir -p "$seeds/fuzz_config_reader"
+cp app/config.xml "$seeds/fuzz_config_reader/shipped"
+sed -e 's/"1280"/"4294967297"/' -e 's/"720"/"tall"/' \
+  -e 's|<attributes>|&<stringarray name="x" count="3" value0="a"/>|' app/config.xml \
+  >"$seeds/fuzz_config_reader/refused"
+
 # Inputs that once broke a reader (tests/fuzz/regressions/<target>/) are replayed every run.
 for dir in tests/fuzz/regressions/*/; do
   t=$(basename "$dir")

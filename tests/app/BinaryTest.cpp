@@ -8,6 +8,7 @@
 #include <cstdio>
 #include <regex>
 #include <string>
+#include <sys/stat.h>
 #include <thread>
 
 namespace {
@@ -55,7 +56,16 @@ TEST(GameBinary, NoConfigFallsBackToOpenGL800x600Silently)
     GameProcess game;
     ASSERT_TRUE(game.start(GameProcess::makeGameFolder("no-config", ""), "./tumblor", kQuietSound));
     expectRunsAndClosesCleanly(game, 800, 600);
-    EXPECT_EQ(countOf(game.output(), "Warning!"), 0) << game.output();
+    const std::string out = game.output();
+    EXPECT_EQ(countOf(out, "Warning!"), 0) << out;
+    // Each Direct3D attempt names itself and its reason; the display answers throughout, so the
+    // first OpenGL attempt (32 bits, stencil) gets its device, however fast the attempts came.
+    EXPECT_EQ(countOf(out, "the default device (Direct3D9, 1280 x 720, 32 bits) failed: "), 1)
+        << out;
+    EXPECT_EQ(countOf(out, "device fallback 6 of 8 (Direct3D8, 800 x 600, 16 bits) failed: "), 1)
+        << out;
+    EXPECT_EQ(countOf(out, "device fallback 7 of 8"), 0) << out;
+    EXPECT_EQ(countOf(out, "Could not open display"), 0) << out;
 }
 
 TEST(GameBinary, StoredOpenGLConfigurationOpensAtItsSize)
@@ -114,6 +124,32 @@ TEST(GameBinary, StoredDirect3DConfigurationWarnsOnceThenFallsBack)
               1)
         << out;
     EXPECT_EQ(countOf(out, "config.xml: the stored configuration failed: "), 1) << out;
+}
+
+// A config.xml that is no plain file neither hangs (a FIFO) nor aborts (a folder) the start: the
+// game says what it is and starts as without a file.
+TEST(GameBinary, ConfigThatIsNoPlainFileGivesTheFallbackAtOnce)
+{
+    const std::pair<const char*, const char*> cases[] = {{"fifo", "is a FIFO"},
+                                                         {"folder", "is a folder"}};
+    for (const auto& [kind, says] : cases) {
+        const std::string folder = GameProcess::makeGameFolder(std::string("config-") + kind, "");
+        const std::string config = folder + "/config.xml";
+        if (std::string(kind) == "fifo")
+            ASSERT_EQ(mkfifo(config.c_str(), 0600), 0);
+        else
+            ASSERT_EQ(mkdir(config.c_str(), 0700), 0);
+        GameProcess game;
+        ASSERT_TRUE(game.start(folder, "./tumblor", kQuietSound));
+        expectRunsAndClosesCleanly(game, 800, 600);
+        const std::string out = game.output();
+        EXPECT_EQ(
+            countOf(out,
+                    std::string("config.xml ") + says + ", not a plain file; the defaults stay\n"),
+            1)
+            << out;
+        EXPECT_EQ(countOf(out, "Warning!"), 0) << out;
+    }
 }
 
 // Sizes no driver here can draw (X11 sizes are 16-bit; Mesa crashed at the first frame) count as

@@ -185,3 +185,62 @@ TEST(ThrowSimTool, HelpNamesEveryOptionAndBadCommandLinesAreRefused)
                             {"--click 5 720", "bad value '720' for --click Y"},
                             {"--random stray", "unexpected argument 'stray'"}});
 }
+
+// Options that would be ignored beside another one, and empty values, are refused before the
+// game folder is read; so is a map picture that cannot be written, before the first throw.
+TEST(ThrowSimTool, OptionsThatCannotGoTogetherAndEmptyValuesAreRefused)
+{
+    const std::string tool = std::string(TUMBLOR_GAME_DIR) + "/tumblor-throwsim";
+    toolrun::expectRefused(tool,
+                           {{"--replay r --throws 3", "--replay excludes --throws"},
+                            {"--part Head --replay r", "--replay excludes --part"},
+                            {"--replay r --random", "--replay excludes --random"},
+                            {"--replay r --seed 2", "--replay excludes --seed"},
+                            {"--replay r --click 5 5", "--replay excludes --click"},
+                            {"--replay r --screen", "--replay excludes --screen"},
+                            {"--replay r --map m.png", "--replay excludes --map"},
+                            {"--map m.png --throws 2", "--map excludes --throws"},
+                            {"--map m.png --part Head", "--map excludes --part"},
+                            {"--map m.png --random", "--map excludes --random"},
+                            {"--map m.png --seed 3", "--map excludes --seed"},
+                            {"--map m.png --click 5 5", "--map excludes --click"},
+                            {"--map m.png --screen", "--map excludes --screen"},
+                            {"--click 5 5 --part Head", "--click excludes --part"},
+                            {"--random --click 5 5", "--click excludes --random"},
+                            {"--part Head --random", "--part excludes --random"},
+                            {"--map-step 4", "--map-step works only with --map"},
+                            {"--threads 2 --throws 3", "--threads works only with --map"},
+                            {"--replay ''", "empty value for --replay"},
+                            {"--replay=", "empty value for --replay"},
+                            {"--map ''", "empty value for --map"},
+                            {"--part ''", "empty value for --part"},
+                            {"--game-dir ''", "empty value for --game-dir"}});
+
+    namespace fs = std::filesystem;
+    const fs::path dir =
+        fs::path(TUMBLOR_BINARY_DIR) / ("throwsim-map-path-" + std::to_string(getpid()));
+    fs::remove_all(dir);
+    fs::create_directories(dir / "empty-game");
+    struct Case {
+        std::string path, message;
+    };
+    const Case unwritable[] = {
+        {"/nonexistent/dir/x.png", "cannot write /nonexistent/dir/x.png: No such file"},
+        {dir.string(), "cannot write " + dir.string() + ": not a plain file"},
+    };
+    for (const Case& c : unwritable) {
+        // The real game folder: a map there would run for minutes if the path were not tried.
+        const toolrun::Result r =
+            toolrun::run(tool, "--game-dir " + std::string(TUMBLOR_GAME_DIR) + " --map " + c.path);
+        EXPECT_EQ(r.exitCode, 1) << c.path;
+        EXPECT_EQ(r.out, "") << "no throw: " << r.out;
+        EXPECT_NE(r.err.find(c.message), std::string::npos) << r.err;
+    }
+    // A picture the tool created is taken away again when the map fails afterwards.
+    const fs::path png = dir / "map.png";
+    const toolrun::Result r = toolrun::run(
+        tool, "--game-dir " + (dir / "empty-game").string() + " --map " + png.string());
+    EXPECT_EQ(r.exitCode, 1) << r.err;
+    EXPECT_FALSE(fs::exists(png)) << r.err;
+    fs::remove_all(dir);
+}

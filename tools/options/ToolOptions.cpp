@@ -16,7 +16,13 @@ ToolOptions::ToolOptions(std::string tool, const option* longOptions, const char
 
 int ToolOptions::next(int argc, char** argv)
 {
-    const int c = getopt_long(argc, argv, shortOptions_.c_str(), longOptions_, nullptr);
+    int index = -1;
+    const int c = getopt_long(argc, argv, shortOptions_.c_str(), longOptions_, &index);
+    // No option takes an empty value: an empty name or number is a mistake, never a default.
+    if (index >= 0 && longOptions_[index].has_arg == required_argument && optarg && !*optarg) {
+        fail(std::string("empty value for --") + longOptions_[index].name);
+        return '?';
+    }
     if (c == ':') {
         fail(std::string("option '") + argv[optind - 1] + "' needs a value");
         return '?';

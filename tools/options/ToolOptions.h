@@ -4,6 +4,7 @@
 //   TOOL: unknown option '--x' (see TOOL --help)
 //   TOOL: option '--x' needs a value (see TOOL --help)
 //   TOOL: bad value 'abc' for --throws (see TOOL --help)
+//   TOOL: empty value for --replay (see TOOL --help)
 #include <getopt.h>
 
 #include <string>

@@ -2,10 +2,39 @@
 
 #include "tools/throwsim/MapImage.h"
 
+#include <cerrno>
 #include <cstdio>
+#include <cstring>
+#include <filesystem>
+#include <system_error>
+
+namespace fs = std::filesystem;
 
 namespace {
 constexpr int kBarLength = 40;
+
+// Tries the picture's name before the first throw (a map takes minutes): an existing plain file
+// must open for writing (it is not cut yet); a missing one is created, and created says so, so a
+// later failure can take it away again.
+bool outputWritable(const std::string& path, bool& created, std::string& error)
+{
+    created = false;
+    std::error_code ec;
+    const fs::file_status status = fs::status(path, ec);
+    const bool existed = fs::exists(status);
+    if (existed && !fs::is_regular_file(status)) {
+        error = "cannot write " + path + ": not a plain file";
+        return false;
+    }
+    std::FILE* file = std::fopen(path.c_str(), "ab");
+    if (!file) {
+        error = "cannot write " + path + ": " + std::strerror(errno);
+        return false;
+    }
+    std::fclose(file);
+    created = !existed;
+    return true;
+}
 
 void showProgress(std::ostream& err, int done, int total)
 {
@@ -23,6 +52,12 @@ bool runMapCommand(const ShoveMapOptions& options, const std::string& pngPath, s
 {
     ShoveMap map;
     std::string error;
+    bool created = false;
+    std::error_code ec;
+    if (!outputWritable(pngPath, created, error)) {
+        err << "throwsim: " << error << "\n";
+        return false;
+    }
     bool started = false;
     const bool ok = computeShoveMap(options, map, error, [&](int done, int total) {
         if (!started) {
@@ -37,12 +72,10 @@ bool runMapCommand(const ShoveMapOptions& options, const std::string& pngPath, s
     });
     if (started)
         err << "\n";
-    if (!ok) {
+    if (!ok || !writeShoveMapPng(map, pngPath, error)) {
         err << "throwsim: " << error << "\n";
-        return false;
-    }
-    if (!writeShoveMapPng(map, pngPath, error)) {
-        err << "throwsim: " << error << "\n";
+        if (created)
+            fs::remove(pngPath, ec);
         return false;
     }
     const ShoveMapPoint& best = map.points[map.best];

@@ -4,7 +4,9 @@
 #include "tools/throwsim/ThrowSim.h"
 
 #include <iostream>
+#include <set>
 #include <string>
+#include <vector>
 
 namespace {
 const char* const kUsage =
@@ -32,7 +34,9 @@ const char* const kUsage =
     "                  as long)\n"
     "  --threads N     threads of the map (default: one per core)\n"
     "  --help          this text\n"
-    "Without --part or --random the throw starts without a shove (like Space).\n";
+    "Without --part or --random the throw starts without a shove (like Space).\n"
+    "A replay or a map is thrown as it is: --replay and --map refuse --throws, --part, --random,\n"
+    "--seed, --click and --screen (and each other); --map-step and --threads need --map.\n";
 
 const option kOptions[] = {{"game-dir", required_argument, nullptr, 'g'},
                            {"throws", required_argument, nullptr, 'n'},
@@ -47,6 +51,34 @@ const option kOptions[] = {{"game-dir", required_argument, nullptr, 'g'},
                            {"threads", required_argument, nullptr, 't'},
                            {"help", no_argument, nullptr, 'h'},
                            {nullptr, 0, nullptr, 0}};
+
+// Options that would be ignored beside another one are refused instead: a replay plays its own
+// recorded throw, and a map shoves every point of its grid once.
+struct Exclusion {
+    const char* option;
+    std::vector<const char*> excluded;
+};
+const Exclusion kExclusions[] = {
+    {"--replay", {"--throws", "--part", "--random", "--seed", "--click", "--screen", "--map"}},
+    {"--map", {"--throws", "--part", "--random", "--seed", "--click", "--screen"}},
+    {"--click", {"--part", "--random"}},
+    {"--part", {"--random"}},
+};
+// Options that only the map reads.
+const char* const kMapOnly[] = {"--map-step", "--threads"};
+
+// The first pair of given options that cannot go together, as a message; empty when none.
+std::string conflictOf(const std::set<std::string>& given)
+{
+    for (const Exclusion& e : kExclusions)
+        for (const char* other : e.excluded)
+            if (given.count(e.option) && given.count(other))
+                return std::string(e.option) + " excludes " + other;
+    for (const char* option : kMapOnly)
+        if (given.count(option) && !given.count("--map"))
+            return std::string(option) + " works only with --map";
+    return std::string();
+}
 } // namespace
 
 int main(int argc, char** argv)
@@ -56,8 +88,12 @@ int main(int argc, char** argv)
     std::string mapPath;
     ToolOptions args("tumblor-throwsim", kOptions);
     long long value = 0;
+    std::set<std::string> given; // the options on the command line
     for (int c; (c = args.next(argc, argv)) != -1;) {
         const char* text = args.value();
+        for (const option* o = kOptions; o->name; ++o)
+            if (o->val == c)
+                given.insert(std::string("--") + o->name);
         switch (c) {
         case 'h': std::cout << kUsage; return 0;
         case 'g': options.gameDir = text; break;
@@ -104,19 +140,9 @@ int main(int argc, char** argv)
     if (ToolOptions::operandIndex() < argc)
         return args.fail(std::string("unexpected argument '") + argv[ToolOptions::operandIndex()] +
                          "'");
-    if ((options.random || !options.part.empty()) && options.clickX >= 0) {
-        std::cerr << "tumblor-throwsim: --click excludes --part and --random\n";
-        return kUsageExit;
-    }
-    if (options.random && !options.part.empty()) {
-        std::cerr << "tumblor-throwsim: --part and --random exclude each other\n";
-        return kUsageExit;
-    }
+    if (const std::string conflict = conflictOf(given); !conflict.empty())
+        return args.fail(conflict);
     if (!mapPath.empty()) {
-        if (options.random || !options.part.empty() || options.clickX >= 0) {
-            std::cerr << "tumblor-throwsim: --map excludes --part, --random and --click\n";
-            return kUsageExit;
-        }
         mapOptions.gameDir = options.gameDir;
         return runMapCommand(mapOptions, mapPath, std::cout, std::cerr) ? 0 : 1;
     }
