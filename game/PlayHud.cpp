@@ -78,7 +78,16 @@ HudFrame PlayState::composeHud(u32 screenWidth, u32 screenHeight, u32 buttonWidt
         // when the right side would run under the launch button (a narrow window, 800 x 600).
         const float scoreWidth =
             app && app->numberFont ? app->numberFont->getTextWidth(score.c_str(), 1.0f) : 0.0f;
-        const std::string best = "BEST " + formatScore(records->best.score);
+        // A best read from disk shows its number only once its replay has reproduced it (a
+        // second or two after the start): an edited score is never on screen, not even briefly.
+        // One of another simulation cannot be checked and says so.
+        std::string best = "BEST ";
+        if (records->bestTrust == BestTrust::Pending)
+            best += "?";
+        else
+            best += formatScore(records->best.score);
+        if (records->bestTrust == BestTrust::OtherSimulation)
+            best += " (SIMULATION " + std::to_string(records->best.simulation) + ")";
         constexpr float kGap = 24.0f;
         const float right = hud.score.x + scoreWidth * 0.5f + kGap;
         if (right + widthOf(best) <= hud.buttonX - float(kHudMargin))
