@@ -185,8 +185,14 @@ TEST(HostileRecords, AFarShoveAndAFifoAreRefusedAndTheGameGoesOn)
 // becomes the best instead of the edited number.
 TEST(HostileRecords, AnEditedBestIsFoundOutAndSetAside)
 {
-    const std::string folder =
-        GameProcess::makeGameFolder("edited-best", GameProcess::shippedConfig());
+    // A small window: the throw at the end takes its ten seconds sooner on a busy machine.
+    const std::string config =
+        std::regex_replace(std::regex_replace(GameProcess::shippedConfig(),
+                                              std::regex("\"resolution_width\" value=\"[0-9]+\""),
+                                              "\"resolution_width\" value=\"640\""),
+                           std::regex("\"resolution_height\" value=\"[0-9]+\""),
+                           "\"resolution_height\" value=\"480\"");
+    const std::string folder = GameProcess::makeGameFolder("edited-best", config);
     const fs::path records = fs::path(folder) / "xdg-data" / "doded-tumblor";
     fs::create_directories(records);
     std::ifstream golden(std::string(TUMBLOR_SOURCE_DIR) + "/tests/data/replays/neck.replay");
@@ -202,10 +208,13 @@ TEST(HostileRecords, AnEditedBestIsFoundOutAndSetAside)
     ASSERT_TRUE(game.start(folder, "./tumblor", {"SDL_AUDIODRIVER=dummy"}));
     const unsigned long window = game.waitForWindow("Brimlok - Doded Tumblor", 30000);
     ASSERT_NE(window, 0u) << game.output();
+    // A key the sauna does not use ends the intro; the check's outcome is taken in the sauna.
+    const std::string id = std::to_string(window);
     const std::string aside = (records / "best.replay.bad.1").string();
-    for (int i = 0;
-         i < 120 && game.output().find("Record set aside as " + aside) == std::string::npos; ++i)
+    for (int i = 0; i < 120 && game.output().find("Record set aside") == std::string::npos; ++i) {
+        GameProcess::run("xdotool windowfocus --sync " + id + " key n >/dev/null 2>&1");
         std::this_thread::sleep_for(std::chrono::milliseconds(500));
+    }
     EXPECT_NE(game.output().find("Record set aside as " + aside +
                                  ": best.replay does not replay as recorded: scored 4157 here, "
                                  "9157 recorded"),
@@ -216,20 +225,16 @@ TEST(HostileRecords, AnEditedBestIsFoundOutAndSetAside)
     std::string first;
     std::getline(earlier, first);
     EXPECT_EQ(first, "set aside before");
-
-    // The first presses end the splash and the intro; one in the sauna is refused with the reason.
-    const std::string id = std::to_string(window);
-    for (int i = 0; i < 60 && game.output().find("REPLAY REFUSED") == std::string::npos; ++i) {
-        GameProcess::run("xdotool windowfocus --sync " + id + " key b >/dev/null 2>&1");
+    GameProcess::run("xdotool windowfocus --sync " + id + " key b >/dev/null 2>&1");
+    for (int i = 0; i < 60 && game.output().find("REPLAY REFUSED") == std::string::npos; ++i)
         std::this_thread::sleep_for(std::chrono::milliseconds(500));
-    }
     EXPECT_NE(game.output().find("REPLAY REFUSED: best.replay does not replay as recorded"),
               std::string::npos)
         << game.output();
     GameProcess::run("xdotool windowfocus --sync " + id + " key space >/dev/null 2>&1");
     std::smatch over;
     std::string output;
-    for (int i = 0; i < 120; ++i) {
+    for (int i = 0; i < 480; ++i) {
         output = game.output();
         if (std::regex_search(output, over, std::regex("Throw over: score ([0-9]+)")))
             break;
