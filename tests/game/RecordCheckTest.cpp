@@ -164,3 +164,35 @@ TEST(RecordCheck, ALastThatDoesNotReplayAsRecordedIsSetAsideAtR)
         << state.message;
     fs::remove_all(dir.parent_path());
 }
+
+// A best of another simulation is not played (it would not come out the same here): it stays,
+// shown as OLD BEST, and the first throw of this simulation takes its place.
+TEST(RecordCheck, ABestOfAnotherSimulationIsNotCheckedButShownAsOld)
+{
+    if (!gameDataPresent())
+        GTEST_SKIP() << "no game data";
+    HeadlessGame game(TUMBLOR_GAME_DIR);
+    ASSERT_TRUE(game.ok()) << game.error();
+    game.start();
+    PlayState& state = *game.state;
+    Replay old;
+    std::string error;
+    ASSERT_TRUE(parseReplay(goldenNeck(), old, error)) << error;
+    old.version = 1;
+    old.simulation = 1;
+    old.checks.clear();
+    const fs::path dir = recordsFolder("old");
+    std::ofstream(dir / "best.replay") << formatReplay(old);
+    loadRecords(state, dir);
+    ASSERT_TRUE(state.records->hasBest);
+    state.checkBest();
+    EXPECT_FALSE(state.bestCheck);
+    EXPECT_EQ(bestShown(state), "OLD BEST 4157");
+    state.startThrow();
+    for (int i = 0; i < 700 && state.phase == ThrowPhase::Flying; ++i)
+        game.step();
+    EXPECT_EQ(state.records->bestTrust, BestTrust::Checked);
+    EXPECT_EQ(bestShown(state), "BEST " + formatScore(state.damageScore));
+    EXPECT_TRUE(fs::exists(dir / "best.replay.old"));
+    fs::remove_all(dir.parent_path());
+}
