@@ -52,9 +52,10 @@ GameApp::~GameApp()
         instance = nullptr;
 }
 
-bool GameApp::initFramework(IrrlichtDevice* dev)
+bool GameApp::initFramework(IrrlichtDevice* dev, bool claimProcess)
 {
-    instance = this;
+    if (claimProcess)
+        instance = this;
     device = dev;
     driver = dev ? dev->getVideoDriver() : nullptr;
     sceneManager = dev ? dev->getSceneManager() : nullptr;
@@ -63,7 +64,8 @@ bool GameApp::initFramework(IrrlichtDevice* dev)
     simTime = 0.0;
     stateStart = device->getTimer()->getRealTime();
     stateTime = 0;
-    std::srand(static_cast<unsigned>(std::time(nullptr)));
+    if (claimProcess)
+        std::srand(static_cast<unsigned>(std::time(nullptr)));
     setFpuDoublePrecision();
     return true;
 }

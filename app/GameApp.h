@@ -53,8 +53,9 @@ public:
     // Loads the state and stores it at index (appended when index equals the table's length);
     // a failed load destroys it and clears statesOk. Nothing happens once statesOk is false.
     void registerState(GameState* state, irr::s32 index);
-    // Framework half of init: instance, device handles, clocks, rand seed, FPU precision.
-    bool initFramework(irr::IrrlichtDevice* device);
+    // Framework half of init: instance, device handles, clocks, rand seed, FPU precision. An
+    // application beside the process's own (claimProcess false) leaves instance and the seed.
+    bool initFramework(irr::IrrlichtDevice* device, bool claimProcess = true);
     // The caption text composed by the main loop every 60 iterations.
     irr::core::stringw composeCaption() const;
     // One smoothing step of the state clock towards the real time nowMs.

@@ -35,8 +35,13 @@ std::string oneLine(std::string text)
     return text;
 }
 
-IrrlichtDevice* openDevice(video::E_DRIVER_TYPE driver, const core::dimension2du& windowSize)
+IrrlichtDevice* openDevice(video::E_DRIVER_TYPE driver, const core::dimension2du& windowSize,
+                           IrrlichtDevice* beside)
 {
+    // A new device restarts the engine's one virtual clock and takes over its one log: the
+    // running game's clock and log level are put back, and its receiver again gets the log.
+    const u32 besideTime = beside ? beside->getTimer()->getTime() : 0;
+    const ELOG_LEVEL besideLevel = beside ? beside->getLogger()->getLogLevel() : ELL_NONE;
     SIrrlichtCreationParameters params;
     params.DriverType = driver;
     params.WindowSize = windowSize;
@@ -49,6 +54,11 @@ IrrlichtDevice* openDevice(video::E_DRIVER_TYPE driver, const core::dimension2du
         std::this_thread::sleep_for(std::chrono::milliseconds(200));
         device = createDeviceEx(params);
     }
+    if (beside) {
+        beside->getTimer()->setTime(besideTime);
+        beside->getLogger()->setLogLevel(besideLevel);
+        beside->setEventReceiver(beside->getEventReceiver());
+    }
     return device;
 }
 
@@ -60,6 +70,9 @@ HeadlessGameDef defaultsFor(const std::string& gameDir)
 }
 
 void silence(int) {}
+
+// Updates in Ready before a replay starts, as a player's second of aiming (the simulator's too).
+constexpr int kReplayAimSteps = 60;
 } // namespace
 
 HeadlessGame::HeadlessGame(const HeadlessGameDef& def)
@@ -73,12 +86,13 @@ void HeadlessGame::load(const HeadlessGameDef& def)
 {
     WorkingDirectoryScope scope;
     std::error_code failed;
-    std::filesystem::current_path(def.gameDir, failed);
+    if (!def.beside)
+        std::filesystem::current_path(def.gameDir, failed);
     if (failed) {
         error_ = "no game folder at " + def.gameDir;
         return;
     }
-    device = openDevice(def.driver, def.windowSize);
+    device = openDevice(def.driver, def.windowSize, def.beside);
     if (!device) {
         error_ = def.driver == video::EDT_NULL ? "no null device"
                                                : "no device for the driver (no display?)";
@@ -89,7 +103,11 @@ void HeadlessGame::load(const HeadlessGameDef& def)
     app->config = def.config;
     state = std::make_unique<PlayState>();
     state->printThrowScores = def.printThrowScores;
-    if (!app->initFramework(device)) {
+    if (def.beside) {
+        state->app = app.get();
+        state->printNotices = false; // the game that asked tells what came of it
+    }
+    if (!app->initFramework(device, !def.beside)) {
         error_ = "the framework could not be set up";
         return;
     }
@@ -132,6 +150,23 @@ void HeadlessGame::step()
 {
     simTime_ += 1000.0 / 60.0;
     state->update(static_cast<u32>(simTime_));
+}
+
+bool HeadlessGame::playReplay(const Replay& replay, std::string& error,
+                              const std::function<bool()>& keepGoing)
+{
+    start();
+    for (int i = 0; i < kReplayAimSteps; ++i)
+        step();
+    if (!state->startReplay(replay, error))
+        return false;
+    // Bounded by the file's step count: a replay takes one physics step per update.
+    for (uint32_t i = 0; i <= replay.steps && state->phase == ThrowPhase::Flying; ++i) {
+        if (keepGoing && !keepGoing())
+            break;
+        step();
+    }
+    return true;
 }
 
 PhysicsSystem& HeadlessGame::physics()

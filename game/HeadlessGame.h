@@ -11,10 +11,12 @@
 
 #include <irrlicht.h>
 
+#include <functional>
 #include <memory>
 #include <string>
 
 class GameApp;
+struct Replay;
 class PlayState;
 class PhysicsSystem;
 
@@ -28,6 +30,10 @@ struct HeadlessGameDef {
     GameSound::Hook sounds = nullptr;
     bool printThrowScores = false; // the play state's own line after each throw
     StartupConfig config;          // the application's settings (cursor and steam options)
+    // The running game's device when this game is loaded beside it (to check a record): the
+    // working directory (already the game folder) and GameApp::instance are left alone, and the
+    // engine state a new device resets for the whole process (the timer, the log) is put back.
+    irr::IrrlichtDevice* beside = nullptr;
 };
 
 class HeadlessGame {
@@ -52,6 +58,12 @@ public:
     void step();
 
     PhysicsSystem& physics();
+
+    // Starts the state, lets a second pass and plays the replay to its end as the R key does.
+    // False with the reason when the state refuses it. keepGoing (when given) is asked before
+    // every step; false stops the replay where it is.
+    bool playReplay(const Replay& replay, std::string& error,
+                    const std::function<bool()>& keepGoing = {});
 
     irr::IrrlichtDevice* device = nullptr; // owned; null when it could not be created
     std::unique_ptr<GameApp> app;          // framework half only; GameApp::instance

@@ -16,6 +16,7 @@
 #include "ui/SpriteRenderer.h"
 #include "ui/UiImageSet.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 
@@ -78,14 +79,25 @@ HudFrame PlayState::composeHud(u32 screenWidth, u32 screenHeight, u32 buttonWidt
         // when the right side would run under the launch button (a narrow window, 800 x 600).
         const float scoreWidth =
             app && app->numberFont ? app->numberFont->getTextWidth(score.c_str(), 1.0f) : 0.0f;
-        const std::string best = "BEST " + formatScore(records->best.score);
+        // A best read from disk shows its number only once its replay has reproduced it (a
+        // second or two after the start): an edited score is never on screen, not even briefly.
+        // One of another simulation (an older game's) cannot be checked and says so where there
+        // is room (not beside the widest scores in a narrow window).
+        const std::string number = records->bestTrust == BestTrust::Pending
+            ? std::string("?")
+            : formatScore(records->best.score);
+        std::string best = "BEST " + number;
         constexpr float kGap = 24.0f;
         const float right = hud.score.x + scoreWidth * 0.5f + kGap;
-        if (right + widthOf(best) <= hud.buttonX - float(kHudMargin))
+        const float left = hud.score.x - scoreWidth * 0.5f - kGap;
+        const float rightRoom = hud.buttonX - float(kHudMargin) - right;
+        if (records->bestTrust == BestTrust::OtherSimulation &&
+            widthOf("OLD " + best) <= std::max(rightRoom, left))
+            best = "OLD " + best;
+        if (widthOf(best) <= rightRoom)
             textAt(hud.best, best, right, hud.score.y, SF_BOTTOM);
         else
-            textAt(hud.best, best, hud.score.x - scoreWidth * 0.5f - kGap, hud.score.y,
-                   SF_RIGHT | SF_BOTTOM);
+            textAt(hud.best, best, left, hud.score.y, SF_RIGHT | SF_BOTTOM);
     }
     if (!message.empty() && now < messageUntil) {
         // A third down the screen, centred; beside the damage panel when it would cover it, and

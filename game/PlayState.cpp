@@ -5,6 +5,7 @@
 #include "game/DamageReport.h"
 #include "game/GameSound.h"
 #include "game/Records.h"
+#include "game/ReplayVerifier.h"
 #include "game/SceneLoading.h"
 #include "physics/PhysicsObject.h"
 #include "scene/LightingFile.h"
@@ -22,7 +23,10 @@ PlayState::~PlayState()
     delete buttonSkin;
     if (groundPlane) {
         // Once the physics has shut down, the space has already destroyed the plane's geom.
+        // A game beside the application's own asks its own (alive while its states are).
         GameApp* owner = GameApp::instance;
+        if (owner && app && app != owner)
+            owner = app;
         if (!owner || !owner->physics.world)
             groundPlane->physics.geom = nullptr;
         delete groundPlane;
@@ -31,7 +35,8 @@ PlayState::~PlayState()
 
 bool PlayState::load()
 {
-    app = GameApp::instance;
+    if (!app) // a game beside the application's own is given its own
+        app = GameApp::instance;
     // The working directory is the game folder while states load.
     dataHash = dataIdentity(".");
     records = std::make_unique<ThrowRecords>(
@@ -43,6 +48,9 @@ bool PlayState::load()
     measureRoom();
     records->load(
         [this](const Replay& replay, std::string& error) { return checkReplay(replay, error); });
+    // The best is played again without a window while the player starts: an edited score or
+    // path is found out then, and until it is BEST does not show its number.
+    checkBest();
     return true;
 }
 
@@ -51,6 +59,7 @@ bool PlayState::update(u32 timeMs)
     if (start == 0)
         start = timeMs;
     now = timeMs - start;
+    pollBestCheck();
     if (phase == ThrowPhase::Flying && app)
         stepFlight();
     if (throwStep())

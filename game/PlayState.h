@@ -28,6 +28,7 @@
 class GameApp;
 class GroundPlane;
 class RagdollBody;
+class ReplayVerifier;
 class ThrowRecords;
 struct DamageReportLayout;
 struct DamageReportRow;
@@ -128,6 +129,7 @@ public:
     irr::u32 launchTime = 0;            // now at the launch
     irr::u32 finishTime = 0;            // now at the finish
     bool printThrowScores = true;       // "Throw over: score N" on stdout at each finish
+    bool printNotices = true;           // showMessage's notices on stderr too
 
     bool shovedThisStep_ = false; // a shove since the last step's picking
 
@@ -145,7 +147,15 @@ public:
     // figure leaves it is stopped (reset, with a notice) before the next physics step.
     bool figureInRoom() const;
     // R (false) replays the last throw, B (true) the best; a refusal shows on screen and stderr.
+    // A record of this simulation that does not replay as recorded is set aside.
     void replayKey(bool best);
+    // After a replay ended: empty when it came out as recorded (score and every checkpoint),
+    // otherwise how it differs ("the path differs from the record from step 30 ...").
+    std::string replayDifference() const;
+    // Starts playing the best without a window when it is not yet trusted (read from disk) and
+    // no check of it runs; pollBestCheck (each update) hands the outcome to the records.
+    void checkBest();
+    void pollBestCheck();
     // The shown notice for a few seconds, and on stderr.
     void showMessage(const std::string& text);
     // The shown notice only (what it tells is already on stderr).
@@ -171,9 +181,12 @@ public:
     Replay recording;                      // the throw in flight (or just finished)
     Replay playback;                       // the replay being played
     bool replaying = false;                // the throw in flight (or just finished) is a replay
-    std::size_t nextShove = 0;             // playback's next shove
-    std::size_t nextCheck = 0;             // playback's next checkpoint
-    bool replayStalled = false;            // the physics would not step: the replay ends
+    enum class PlayedRecord { None, Best, Last };
+    PlayedRecord playedRecord = PlayedRecord::None; // which record the replay is, if one
+    std::unique_ptr<ReplayVerifier> bestCheck;      // the best's replay without a window
+    std::size_t nextShove = 0;                      // playback's next shove
+    std::size_t nextCheck = 0;                      // playback's next checkpoint
+    bool replayStalled = false;                     // the physics would not step: the replay ends
     struct Divergence {
         bool found = false;
         uint32_t step = 0; // the first checkpoint that differed

@@ -4,6 +4,7 @@
 #include "app/GameApp.h"
 #include "game/DamageReport.h"
 #include "game/Records.h"
+#include "game/ReplayVerifier.h"
 #include "physics/PhysicsSystem.h"
 #include "physics/Ragdoll.h"
 #include "physics/RagdollModel.h"
@@ -25,7 +26,8 @@ constexpr u32 kMessageMs = 4000;
 
 void PlayState::showMessage(const std::string& text)
 {
-    std::fprintf(stderr, "%s\n", text.c_str());
+    if (printNotices)
+        std::fprintf(stderr, "%s\n", text.c_str());
     showNotice(text);
 }
 
@@ -101,9 +103,11 @@ bool PlayState::checkReplay(const Replay& replay, std::string& error) const
         }
     }
     // The most any flight of this length can score (every part burnt at the top speed as often
-    // as the burn counts), so a forged best can always be beaten.
+    // as the burn counts): a cheap first bound. A score under it is trusted only once the replay
+    // has reproduced it (checkBest). The cap itself is reachable, as the score is shown: a score
+    // that rounds to it is allowed.
     const double most = double(maxTotalDamage(model, replay.steps)) * kScoreScale;
-    if (replay.score > most) {
+    if (roundedScore(replay.score) > roundedScore(most)) {
         error = "the replay's score " + std::to_string(replay.shownScore) +
             " is more than a throw can reach (" + std::to_string(roundedScore(most)) + ")";
         return false;
@@ -118,6 +122,7 @@ bool PlayState::startReplay(const Replay& replay, std::string& error)
     const RagdollModel* model = app->physics.model;
     reset();
     replaying = true;
+    playedRecord = PlayedRecord::None;
     playback = replay;
     if (replay.simulation != kSimulationVersion)
         showMessage("replay recorded with simulation " + std::to_string(replay.simulation) +
@@ -155,6 +160,77 @@ void PlayState::replayKey(bool best)
     std::string error;
     if (!startReplay(best ? records->best : records->last, error))
         showMessage("REPLAY REFUSED: " + error);
+    else
+        playedRecord = best ? PlayedRecord::Best : PlayedRecord::Last;
+}
+
+std::string PlayState::replayDifference() const
+{
+    std::string text;
+    if (divergence.found)
+        text = "the path differs from the record from step " + std::to_string(divergence.step);
+    if (damageScore == playback.score)
+        return text.empty() ? text : text + "; the score is as recorded";
+    const int here = roundedScore(damageScore);
+    char scores[120];
+    // Scores that round alike are shown with their fractions, so that the two read apart.
+    if (here == playback.shownScore)
+        std::snprintf(scores, sizeof scores, "scored %.3f here, %.3f recorded", damageScore,
+                      playback.score);
+    else
+        std::snprintf(scores, sizeof scores, "scored %d here, %d recorded", here,
+                      playback.shownScore);
+    return text.empty() ? scores : text + "; " + scores;
+}
+
+namespace {
+// The file name a record's reason starts with.
+const char* recordName(PlayState::PlayedRecord record)
+{
+    return record == PlayState::PlayedRecord::Best ? "best.replay" : "last.replay";
+}
+} // namespace
+
+void PlayState::checkBest()
+{
+    if (!records || !records->bestPending() || (bestCheck && !bestCheck->done()))
+        return;
+    bestCheck = std::make_unique<ReplayVerifier>(records->best, app ? app->device : nullptr);
+}
+
+void PlayState::pollBestCheck()
+{
+    if (!bestCheck || !bestCheck->done())
+        return;
+    const std::unique_ptr<ReplayVerifier> check = std::move(bestCheck);
+    if (check->outcome() == ReplayVerifier::Outcome::Unchecked) {
+        // Nothing is known: the best stays, untrusted (BEST shows no number).
+        std::fprintf(stderr, "best.replay could not be checked: %s\n", check->reason().c_str());
+        return;
+    }
+    if (records) {
+        records->bestChecked(check->replay(),
+                             check->outcome() == ReplayVerifier::Outcome::Reproduced,
+                             "best.replay does not replay as recorded: " + check->reason());
+        checkBest(); // a best another game wrote meanwhile
+    }
+}
+
+// A record played with R or B that does not come out as recorded is set aside, as one that fails
+// its check at start-up; records of another simulation are not expected to.
+static void judgePlayedRecord(PlayState& state, bool reproduced, const std::string& why)
+{
+    const PlayState::PlayedRecord which = state.playedRecord;
+    state.playedRecord = PlayState::PlayedRecord::None;
+    if (which == PlayState::PlayedRecord::None || !state.records ||
+        state.playback.simulation != kSimulationVersion)
+        return;
+    const std::string reason =
+        std::string(recordName(which)) + " does not replay as recorded: " + why;
+    if (which == PlayState::PlayedRecord::Best)
+        state.records->bestChecked(state.playback, reproduced, reason);
+    else
+        state.records->lastChecked(state.playback, reproduced, reason);
 }
 
 void PlayState::stepFlight()
@@ -180,6 +256,7 @@ void PlayState::stepFlight()
     // physics (it stops the program on positions it cannot place): the replay stops first.
     if (replaying && !figureInRoom()) {
         const uint32_t step = flightSteps;
+        judgePlayedRecord(*this, false, "the figure left the room at step " + std::to_string(step));
         reset();
         showMessage("REPLAY STOPPED: THE FIGURE LEFT THE ROOM AT STEP " + std::to_string(step));
         return;
@@ -246,10 +323,12 @@ void PlayState::throwFinished()
     const std::vector<std::pair<std::string, float>> parts = partDamage();
     report = rankDamage(parts);
     if (replaying) {
-        // A replay that does not come out as recorded means the data or the code changed.
-        if (!(damageScore == playback.score) || divergence.found)
-            showMessage("replay scored " + std::to_string(roundedScore(damageScore)) +
-                        ", recorded " + std::to_string(playback.shownScore));
+        // A replay that does not come out as recorded means the data or the code changed, or
+        // the file was edited.
+        const std::string difference = replayDifference();
+        if (!difference.empty())
+            showMessage("replay differs: " + difference);
+        judgePlayedRecord(*this, difference.empty(), difference);
         return;
     }
     recording.steps = flightSteps;
@@ -261,6 +340,7 @@ void PlayState::throwFinished()
             recording.damage.push_back({p.first, p.second});
     if (records && recording.steps > 0 && recording.shoves.size() <= kReplayMaxShoves) {
         records->throwFinished(recording);
+        checkBest(); // a better best another game left on disk
         // Already on stderr; once on screen too, as the records stop being written.
         if (!records->writeFailure.empty()) {
             showNotice("THROW RECORDS ARE NOT KEPT: " + records->writeFailure);

@@ -178,3 +178,78 @@ TEST(HostileRecords, AFarShoveAndAFifoAreRefusedAndTheGameGoesOn)
     EXPECT_EQ(game.waitExit(10000), 0) << game.output();
     EXPECT_TRUE(fs::exists(records / "best.replay.bad") && fs::exists(records / "last.replay.bad"));
 }
+
+// A best.replay whose score was edited (the golden neck throw's 4157 made 9157, under the most a
+// throw can reach) is played again without a window at start-up and found out: it is set aside
+// beside an earlier set-aside file (which it leaves alone), B says why, and the next throw
+// becomes the best instead of the edited number.
+TEST(HostileRecords, AnEditedBestIsFoundOutAndSetAside)
+{
+    // A small window: the throw at the end takes its ten seconds sooner on a busy machine.
+    const std::string config =
+        std::regex_replace(std::regex_replace(GameProcess::shippedConfig(),
+                                              std::regex("\"resolution_width\" value=\"[0-9]+\""),
+                                              "\"resolution_width\" value=\"640\""),
+                           std::regex("\"resolution_height\" value=\"[0-9]+\""),
+                           "\"resolution_height\" value=\"480\"");
+    const std::string folder = GameProcess::makeGameFolder("edited-best", config);
+    const fs::path records = fs::path(folder) / "xdg-data" / "doded-tumblor";
+    fs::create_directories(records);
+    std::ifstream golden(std::string(TUMBLOR_SOURCE_DIR) + "/tests/data/replays/neck.replay");
+    std::stringstream text;
+    text << golden.rdbuf();
+    const std::string edited = std::regex_replace(text.str(), std::regex("score: 4157 [^\n]+"),
+                                                  "score: 9157 0x1.1e28p+13");
+    ASSERT_NE(edited, text.str());
+    std::ofstream(records / "best.replay") << edited;
+    std::ofstream(records / "best.replay.bad") << "set aside before";
+
+    GameProcess game;
+    ASSERT_TRUE(game.start(folder, "./tumblor", {"SDL_AUDIODRIVER=dummy"}));
+    const unsigned long window = game.waitForWindow("Brimlok - Doded Tumblor", 30000);
+    ASSERT_NE(window, 0u) << game.output();
+    // A key the sauna does not use ends the intro; the check's outcome is taken in the sauna.
+    const std::string id = std::to_string(window);
+    const std::string aside = (records / "best.replay.bad.1").string();
+    for (int i = 0; i < 120 && game.output().find("Record set aside") == std::string::npos; ++i) {
+        GameProcess::run("xdotool windowfocus --sync " + id + " key n >/dev/null 2>&1");
+        std::this_thread::sleep_for(std::chrono::milliseconds(500));
+    }
+    EXPECT_NE(game.output().find("Record set aside as " + aside +
+                                 ": best.replay does not replay as recorded: scored 4157 here, "
+                                 "9157 recorded"),
+              std::string::npos)
+        << game.output();
+    EXPECT_FALSE(fs::exists(records / "best.replay"));
+    std::ifstream earlier(records / "best.replay.bad");
+    std::string first;
+    std::getline(earlier, first);
+    EXPECT_EQ(first, "set aside before");
+    GameProcess::run("xdotool windowfocus --sync " + id + " key b >/dev/null 2>&1");
+    for (int i = 0; i < 60 && game.output().find("REPLAY REFUSED") == std::string::npos; ++i)
+        std::this_thread::sleep_for(std::chrono::milliseconds(500));
+    EXPECT_NE(game.output().find("REPLAY REFUSED: best.replay does not replay as recorded"),
+              std::string::npos)
+        << game.output();
+    GameProcess::run("xdotool windowfocus --sync " + id + " key space >/dev/null 2>&1");
+    std::smatch over;
+    std::string output;
+    for (int i = 0; i < 480; ++i) {
+        output = game.output();
+        if (std::regex_search(output, over, std::regex("Throw over: score ([0-9]+)")))
+            break;
+        std::this_thread::sleep_for(std::chrono::milliseconds(500));
+    }
+    ASSERT_FALSE(over.empty()) << output;
+    std::this_thread::sleep_for(std::chrono::milliseconds(500));
+    const std::string shots = std::string(TUMBLOR_BINARY_DIR) + "/test-shots";
+    fs::create_directories(shots);
+    GameProcess::capture(window, shots + "/edited-best-after-throw.png");
+    std::ifstream best(records / "best.replay");
+    std::stringstream bestText;
+    bestText << best.rdbuf();
+    EXPECT_NE(bestText.str().find("score: " + over[1].str() + " "), std::string::npos)
+        << bestText.str();
+    GameProcess::requestClose(window);
+    EXPECT_EQ(game.waitExit(10000), 0) << game.output();
+}

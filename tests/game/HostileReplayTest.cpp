@@ -158,9 +158,12 @@ TEST_F(HostileReplay, ScoresBeyondReachAreRefused)
               double(kReplayMaxShownScore));
     Replay r = neckThrow(*state, part("Neck"));
     std::string error;
-    r.score = most;
-    r.shownScore = roundedScore(most);
-    EXPECT_TRUE(state->checkReplay(r, error)) << error;
+    // The cap as the score shows it is reachable: the exact cap and any score that rounds to it.
+    for (const double atCap : {most, double(roundedScore(most)), roundedScore(most) + 0.49}) {
+        r.score = atCap;
+        r.shownScore = roundedScore(atCap);
+        EXPECT_TRUE(state->checkReplay(r, error)) << atCap << ": " << error;
+    }
     r.score = std::nextafter(most * 1.0001, 1e300);
     r.shownScore = roundedScore(r.score);
     EXPECT_FALSE(state->checkReplay(r, error));

@@ -15,6 +15,7 @@
 #include "ui/BackBuffer.h"
 #include "ui/Font.h"
 #include "ui/Gui.h"
+#include "ui/SpriteFlags.h"
 #include "ui/SpriteRenderer.h"
 #include "ui/UiImageSet.h"
 
@@ -105,10 +106,12 @@ TEST(HudFrame, EverythingStaysClearAt800x600)
     for (const PartVisual& part : kPartVisuals)
         rows.push_back({part.part, 0.9999f, 1.0 / kPartVisualCount});
     ASSERT_GE(rows.size(), 12u);
-    // The widest texts: six-digit scores, the longest notice.
+    // The widest texts: six-digit scores, a best of an older simulation, the longest notice.
     state.shownScore = 888888;
     state.records = std::make_unique<ThrowRecords>("", 0);
     state.records->best.score = 888888;
+    state.records->best.simulation = 1;
+    state.records->bestTrust = BestTrust::OtherSimulation;
     const std::string notice = "REPLAY REFUSED: THE BEST THROW WAS MADE ON OTHER GAME DATA";
 
     video::IVideoDriver* driver = game.device->getVideoDriver();
@@ -178,4 +181,8 @@ TEST(HudFrame, EverythingStaysClearAt800x600)
         }
     }
     EXPECT_LE(score.LowerRightCorner.X, button.UpperLeftCorner.X);
+    EXPECT_EQ(hud.best.text, "BEST 888888") << "no room for the label beside this score";
+    const float bestWidth = app.textFont->getTextWidth(hud.best.text.c_str(), 1.0f);
+    EXPECT_GE((hud.best.flags & SF_RIGHT) ? hud.best.x - bestWidth : hud.best.x, 0.0f)
+        << "inside the screen";
 }

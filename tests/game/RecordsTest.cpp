@@ -13,6 +13,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <sstream>
 
 #include <sys/stat.h>
 
@@ -150,10 +151,13 @@ TEST(Records, RecordsTheGameCannotPlayAreSetAsideAtLoad)
     EXPECT_TRUE(fs::exists(dir / "best.replay.bad"));
     EXPECT_TRUE(records.throwFinished(throwScoring(2))) << "a lower throw becomes the best";
 
-    // best.replay.bad is a folder with something in it: the rename fails and says so.
+    // Every name it could be set aside as is taken (best.replay.bad a folder with something in
+    // it, then every number): it stays where it is and the message says so.
     std::ofstream(dir / "best.replay") << "tumblor-replay 2\n";
     fs::remove(dir / "best.replay.bad");
     fs::create_directories(dir / "best.replay.bad" / "full");
+    for (int n = 1; n <= 999; ++n)
+        std::ofstream(dir / ("best.replay.bad." + std::to_string(n)));
     testing::internal::CaptureStderr();
     ThrowRecords stuck(dir.string(), 42);
     stuck.load(knownParts);
@@ -161,6 +165,62 @@ TEST(Records, RecordsTheGameCannotPlayAreSetAsideAtLoad)
     EXPECT_FALSE(stuck.hasBest);
     EXPECT_NE(said.find("could not be set aside as"), std::string::npos) << said;
     EXPECT_EQ(said.find("(rename failed)"), std::string::npos) << said;
+    EXPECT_TRUE(fs::exists(dir / "best.replay"));
+    fs::remove_all(dir.parent_path());
+}
+
+// Records set aside one after another keep each other: best.replay.bad, then .bad.1, .bad.2, and
+// the notice names the file each went to.
+TEST(Records, SetAsideRecordsAccumulate)
+{
+    const fs::path dir = freshFolder("records-aside") / "doded-tumblor";
+    fs::create_directories(dir);
+    const char* const damaged[] = {"tumblor-replay 1\n", "tumblor-replay 2\nsteps: 600\n",
+                                   "not a replay at all"};
+    const char* const names[] = {"best.replay.bad", "best.replay.bad.1", "best.replay.bad.2"};
+    for (int i = 0; i < 3; ++i) {
+        std::ofstream(dir / "best.replay") << damaged[i];
+        testing::internal::CaptureStderr();
+        ThrowRecords records(dir.string(), 42);
+        records.load();
+        const std::string said = testing::internal::GetCapturedStderr();
+        EXPECT_NE(said.find("Record set aside as " + (dir / names[i]).string()), std::string::npos)
+            << said;
+    }
+    for (int i = 0; i < 3; ++i) {
+        std::ifstream in(dir / names[i]);
+        std::stringstream text;
+        text << in.rdbuf();
+        EXPECT_EQ(text.str(), damaged[i]) << names[i];
+    }
+    fs::remove_all(dir.parent_path());
+}
+
+// A best of another simulation cannot be checked: it is kept and labelled (never pending), and the
+// first throw of this simulation takes its place, whatever its score, keeping the old file.
+TEST(Records, ABestOfAnotherSimulationIsKeptButNotTrusted)
+{
+    const fs::path dir = freshFolder("records-sim") / "doded-tumblor";
+    fs::create_directories(dir);
+    Replay old = throwScoring(900000);
+    old.version = 1;
+    old.simulation = 1;
+    old.checks.clear();
+    old.clock = 1000;
+    const std::string oldText = formatReplay(old);
+    std::ofstream(dir / "best.replay") << oldText;
+    ThrowRecords records(dir.string(), 42);
+    records.load();
+    ASSERT_TRUE(records.hasBest);
+    EXPECT_EQ(records.bestTrust, BestTrust::OtherSimulation);
+    EXPECT_FALSE(records.bestPending());
+    EXPECT_TRUE(records.throwFinished(throwScoring(5)));
+    EXPECT_EQ(records.bestTrust, BestTrust::Checked);
+    std::ifstream in(dir / "best.replay.old");
+    std::stringstream text;
+    text << in.rdbuf();
+    EXPECT_EQ(text.str(), oldText);
+    EXPECT_FALSE(records.throwFinished(throwScoring(4)));
     fs::remove_all(dir.parent_path());
 }
 

@@ -15,6 +15,7 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <limits>
 #include <sstream>
 
@@ -386,6 +387,32 @@ TEST(ReplayPlay, SimulatorReplaysAFileWithTheSameThrowLine)
     ASSERT_TRUE(runThrowSim(options, replayed, err)) << err.str();
     EXPECT_EQ(replayed.str().substr(0, replayed.str().find('\n')), directLine);
     EXPECT_NE(replayed.str().find("score as recorded"), std::string::npos) << replayed.str();
+
+    // What differs is said as it is: the path alone (one checkpoint changed), or the score too.
+    const Replay asRecorded = recorded;
+    const struct {
+        const char* name;
+        std::function<void(Replay&)> edit;
+        const char* said;
+    } differences[] = {
+        {"checkpoint", [](Replay& r) { r.checks[2].hash ^= 1; },
+         "DIFFERS: the path differs from the record from step 90; the score is as recorded"},
+        {"score",
+         [](Replay& r) {
+             r.score += 1000;
+             r.shownScore = roundedScore(r.score);
+         },
+         "DIFFERS: scored "},
+    };
+    for (const auto& d : differences) {
+        Replay edited = asRecorded;
+        d.edit(edited);
+        std::ofstream(path) << formatReplay(edited);
+        std::ostringstream out, why;
+        EXPECT_FALSE(runThrowSim(options, out, why)) << d.name;
+        EXPECT_NE(out.str().find(d.said), std::string::npos) << d.name << ": " << out.str();
+        EXPECT_EQ(out.str().find("SCORE DIFFERS"), std::string::npos) << out.str();
+    }
 
     // A file from other data and a damaged one fail with a reason.
     recorded.dataHash ^= 0xff;

@@ -86,16 +86,10 @@ bool runReplayFile(HeadlessGame& game, const std::string& path, std::ostream& ou
         return false;
     }
     PlayState& state = *game.state;
-    game.start();
-    for (int i = 0; i < kAimSteps; ++i)
-        game.step();
-    if (!state.startReplay(replay, error)) {
+    if (!game.playReplay(replay, error)) {
         err << "throwsim: " << path << ": " << error << "\n";
         return false;
     }
-    // Bounded by the file's step count: a replay takes one physics step per update.
-    for (uint32_t i = 0; i <= replay.steps && state.phase == ThrowPhase::Flying; ++i)
-        game.step();
     const ReplayShove none;
     const ReplayShove& first = replay.shoves.empty() ? none : replay.shoves.front();
     char line[200];
@@ -117,19 +111,11 @@ bool runReplayFile(HeadlessGame& game, const std::string& path, std::ostream& ou
     if (d.found)
         out << "replay diverged at step " << d.step << " (recorded " << formatPoseHash(d.recorded)
             << ", here " << formatPoseHash(d.here) << ")\n";
-    const bool same = state.damageScore == replay.score && !d.found;
-    if (same)
-        std::snprintf(line, sizeof line,
-                      "replay of %u physics steps, %zu shoves, score as recorded\n",
-                      state.flightSteps, replay.shoves.size());
-    else
-        std::snprintf(line, sizeof line,
-                      "replay of %u physics steps, %zu shoves, SCORE DIFFERS: %d here, %d "
-                      "recorded\n",
-                      state.flightSteps, replay.shoves.size(), displayedScore(state.damageScore),
-                      replay.shownScore);
-    out << line;
-    return same;
+    const std::string difference = state.replayDifference();
+    std::snprintf(line, sizeof line, "replay of %u physics steps, %zu shoves, ", state.flightSteps,
+                  replay.shoves.size());
+    out << line << (difference.empty() ? "score as recorded" : "DIFFERS: " + difference) << "\n";
+    return difference.empty();
 }
 } // namespace
 
