@@ -67,11 +67,13 @@ part_source() {
   esac
 }
 scripts_version() { sed -n 's/^project(Tumblor VERSION \([0-9.]*\).*/\1/p' "$root/CMakeLists.txt"; }
-# The licence of a DEP-5 copyright file: the License field of its "Files: *" paragraph.
+# The licence of a DEP-5 copyright file: the License field of its "Files: *" paragraph, else
+# every licence its paragraphs name.
 licence_name() {
   awk -v RS= '/(^|\n)Files: *\*[ \t]*(\n|$)/ { if (match($0, /\nLicense: *[^\n]*/)) {
-      l = substr($0, RSTART, RLENGTH); sub(/\nLicense: */, "", l); print l; exit } }' "$1" |
-    grep . || echo "see the file"
+      l = substr($0, RSTART, RLENGTH); sub(/\nLicense: */, "", l); print l; exit } }' "$1" | grep . ||
+    sed -n 's/^License: *\(.*[^ ]\) *$/\1/p' "$1" | awk '!seen[$0]++' | paste -sd ',' | sed 's/,/, /g' | grep . ||
+    echo "see the file"
 }
 
 rm -rf "$out"
