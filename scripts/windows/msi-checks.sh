@@ -74,9 +74,17 @@ else
   [ -n "$entry" ] && reg_query "$entry" > "$msi_work/entry.txt"
   for want in "DisplayVersion[[:space:]]+REG_SZ[[:space:]]+$msi_version\$" \
       'Publisher[[:space:]]+REG_SZ[[:space:]]+The Doded Tumblor developers$' \
-      'DisplayIcon[[:space:]]+REG_SZ[[:space:]]+.+' 'UninstallString[[:space:]]+REG_(EXPAND_)?SZ[[:space:]]+.*[Mm]si[Ee]xec.*/X'; do
+      'UninstallString[[:space:]]+REG_(EXPAND_)?SZ[[:space:]]+.*[Mm]si[Ee]xec.*/X'; do
     grep -Eq "$want" "$msi_work/entry.txt" 2>/dev/null || problems+=("the Apps and features entry lacks /$want/")
   done
+  # The entry's icon: the product's ProductIcon, the installer's cached copy of tumblor.ico.
+  product_icon=$(for k in 'HKCU\Software\Microsoft\Installer\Products' 'HKLM\Software\Classes\Installer\Products'; do
+      reg_query "$k"; done | awk '/^HKEY/ { key = $0 } /ProductName[ \t]+REG_SZ[ \t]+Doded Tumblor$/ { print key }' |
+    head -n 1 | xargs -r -d '\n' "$wine" reg query 2>/dev/null | tr -d '\r' |
+    sed -n 's/^[[:space:]]*ProductIcon[[:space:]]*REG_SZ[[:space:]]*//p')
+  icon_file=$("$wine" winepath -u "$product_icon" 2>/dev/null | tr -d '\r')
+  icotool -l "$icon_file" 2>/dev/null | grep -q 'width=32' ||
+    problems+=("the entry's icon ('$product_icon') is not the game's icon")
   [ ${#problems[@]} -eq 0 ]
   check msi_installs $? "${problems[*]}"
 
