@@ -24,6 +24,10 @@ ode_cache="${TUMBLOR_ODE_CACHE:-$HOME/.cache/tumblor-ode}"
 exe_parts="doded-tumblor ode expat tinyxml libogg libvorbis libopenmpt libpng1.6 libjpeg-turbo irrlicht zlib mingw-runtime mingw-crt"
 declare -A dll_parts=([sdl2.dll]="libsdl2 mingw-runtime mingw-crt")
 data_parts="doded-tumblor fonts-dejavu-core"
+# Where a copyright file does not say it in a machine-readable way (or says more than applies).
+declare -A known_licence=([doded-tumblor]=Zlib
+  [mingw-runtime]="GPL-3+ with the GCC Runtime Library Exception"
+  [mingw-crt]="ZPL-2.1 and public domain (start-up code), Expat (winpthreads)")
 
 source "$root/scripts/lib/debian-source.sh"
 # The copyright file of the Debian package that owns FILE on this machine.
@@ -70,6 +74,7 @@ scripts_version() { sed -n 's/^project(Tumblor VERSION \([0-9.]*\).*/\1/p' "$roo
 # The licence of a DEP-5 copyright file: the License field of its "Files: *" paragraph, else
 # every licence its paragraphs name.
 licence_name() {
+  head -n 1 "$1" | grep -q '^Format:' || { echo "see the file"; return; }
   awk -v RS= '/(^|\n)Files: *\*[ \t]*(\n|$)/ { if (match($0, /\nLicense: *[^\n]*/)) {
       l = substr($0, RSTART, RLENGTH); sub(/\nLicense: */, "", l); print l; exit } }' "$1" | grep . ||
     sed -n 's/^License: *\(.*[^ ]\) *$/\1/p' "$1" | awk '!seen[$0]++' | paste -sd ',' | sed 's/,/, /g' | grep . ||
@@ -88,8 +93,7 @@ entry() {
     sed 's/\r*$/\r/' "$file" >"$out/$1.txt"
     done_parts[$1]=1
   fi
-  name=$(licence_name "$file" | tr -d '\r')
-  [ "$1" = doded-tumblor ] && name=Zlib
+  name=${known_licence[$1]:-$(licence_name "$file" | tr -d '\r')}
   printf '  %-20s %-26s %s\r\n      %s\r\n' "$1" "$version" "licenses/$1.txt" "$what; licence: $name"
 }
 
