@@ -29,9 +29,9 @@ for f in "$@"; do
         expect "$f (AppStream release)" "$(release_of "$(ls "$work"/usr/share/metainfo/*.xml)")" ;;
     *.exe)
         # The version block's strings are UTF-16 keys each followed by its value.
-        wrestool -x -R --type=version "$f" 2>/dev/null | tr -d '\000' >"$work/version.txt"
+        wrestool -x -R --type=version "$f" 2>/dev/null | strings -el -n 2 >"$work/version.txt"
         for key in FileVersion ProductVersion; do
-            expect "$f ($key)" "$(grep -ao "$key[0-9.]*" "$work/version.txt" | head -n 1 | sed "s/^$key//")"
+            expect "$f ($key)" "$(awk -v k="$key" 'found { print; exit } $0 == k { found = 1 }' "$work/version.txt")"
         done ;;
     *.msi)
         expect "$f (ProductVersion)" "$(msiinfo export "$f" Property | tr -d '\r' |
