@@ -21,13 +21,15 @@ configure_file(${packaging}/doded-tumblor.in ${configured}/doded-tumblor @ONLY)
 configure_file(${packaging}/doded-tumblor.desktop.in ${configured}/${TUMBLOR_APP_ID}.desktop @ONLY)
 configure_file(${packaging}/doded-tumblor.metainfo.xml.in
                ${configured}/${TUMBLOR_APP_ID}.metainfo.xml @ONLY)
+# The manual page's title line carries the version.
+configure_file(${packaging}/doded-tumblor.6 ${configured}/doded-tumblor.6 @ONLY)
 
 install(TARGETS tumblor RUNTIME DESTINATION ${TUMBLOR_INSTALL_LIB})
 install(PROGRAMS ${configured}/doded-tumblor DESTINATION ${TUMBLOR_INSTALL_GAMES})
 install(FILES ${CMAKE_SOURCE_DIR}/app/config.xml DESTINATION ${TUMBLOR_INSTALL_DATA})
 install(FILES ${configured}/${TUMBLOR_APP_ID}.desktop DESTINATION share/applications)
 install(FILES ${configured}/${TUMBLOR_APP_ID}.metainfo.xml DESTINATION share/metainfo)
-install(FILES ${packaging}/doded-tumblor.6 DESTINATION share/man/man6)
+install(FILES ${configured}/doded-tumblor.6 DESTINATION share/man/man6)
 
 # The data folder and the icons come from the content tool, so a build without the tools has
 # none to install.

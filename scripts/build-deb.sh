@@ -8,6 +8,11 @@ set -euo pipefail
 root="$(cd "$(dirname "$0")/.." && pwd)"
 cd "$root"
 scripts/install-packages.sh packages.txt
+# ODE comes from the project's own script, as for the game's build (Debian's source built with the
+# game's math). debhelper gives the package's build a HOME of its own, so the cache is named here:
+# the build then finds ODE finished instead of fetching and building it a second time.
+export TUMBLOR_ODE_CACHE="${TUMBLOR_ODE_CACHE:-$HOME/.cache/tumblor-ode}"
+scripts/ode/build.sh linux >/dev/null
 
 version=$(dpkg-parsechangelog -S Version)
 out="$root/build/deb"

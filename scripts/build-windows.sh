@@ -1,7 +1,9 @@
 #!/usr/bin/env bash
 # Builds the game for 64-bit Windows on this Debian machine and packs it:
-#   build/windows/            tumblor.exe, the DLLs it needs, config.xml, README.txt and data/
+#   build/windows/            tumblor.exe, the DLLs it needs, config.xml, README.txt, data/ and
+#                             licenses/ (the licence of everything shipped, scripts/windows/licenses.sh)
 #   build/tumblor-windows.zip the same folder's contents, ready to unzip on a Windows PC
+#   build/tumblor-windows.msi the same folder as an installer (scripts/windows/make-msi.sh)
 #   build/windows-tools/      tumblor-throwsim.exe (with the DLLs), which plays replays for tests
 # Steps: the Windows dependencies from Debian's sources (scripts/windows/deps.sh, cached outside
 # the clone), the data from the Linux build in build/ (the files are the same on both platforms;
@@ -86,6 +88,18 @@ mkdir -p build/windows-tools
 x86_64-w64-mingw32-strip -o build/windows-tools/tumblor-throwsim.exe "$obj/game/tumblor-throwsim.exe"
 [ ${#dlls[@]} -gt 0 ] && cp "${dlls[@]}" build/windows-tools/
 
+# The licence texts of everything third-party that the folder ships, with their index.
+scripts/windows/licenses.sh "$out"
+scripts/windows/check-licenses.sh "$out" >/dev/null
+
 rm -f build/tumblor-windows.zip
 (cd "$out" && cmake -E tar cf ../tumblor-windows.zip --format=zip -- *)
+scripts/windows/check-licenses.sh build/tumblor-windows.zip >/dev/null
 stage "packed $out/ ($(du -sh "$out" | cut -f1)) and build/tumblor-windows.zip ($(du -h build/tumblor-windows.zip | cut -f1)); imports: $(imports "$out/tumblor.exe" | tr '\n' ' ')"
+
+# The installer, beside the zip, of the same folder and the same version (CMake's).
+version=$(sed -n 's/^CMAKE_PROJECT_VERSION:STATIC=//p' "$obj/CMakeCache.txt")
+rm -f build/tumblor-windows.msi
+scripts/windows/make-msi.sh "$out" "$version" "$obj/app/tumblor.ico" build/tumblor-windows.msi
+scripts/check-version.sh "$out/tumblor.exe" "$out/README.txt" build/tumblor-windows.msi >/dev/null
+stage "build/tumblor-windows.msi ($(du -h build/tumblor-windows.msi | cut -f1)), version $version"

@@ -1,5 +1,6 @@
 #!/usr/bin/env bash
 # Builds the Debian package (scripts/build-deb.sh) and tests it as a player meets it:
+#  - before building, that packages.txt installs every build dependency (scripts/check-build-deps.sh);
 #  - independent checks of what it ships: lintian (no errors or warnings but those overridden in
 #    debian/doded-tumblor.lintian-overrides), desktop-file-validate, appstreamcli, man --warnings,
 #    pngcheck on the icons, and one version in the changelog, CMake and the metainfo;
@@ -18,6 +19,10 @@ cd "$root"
 sudo_cmd=()
 [ "$(id -u)" -ne 0 ] && sudo_cmd=(sudo)
 step() { printf '== %s (%ss)\n' "$*" "$SECONDS"; }
+
+# A new machine can build it: the build dependencies come from the project's own lists.
+step "build dependencies"
+scripts/check-build-deps.sh packages.txt
 
 if [ "${1:-}" = --no-build ]; then
     deb=$(ls "$root"/build/deb/doded-tumblor_*.deb)
@@ -54,15 +59,10 @@ trap 'exit 130' INT TERM
 step "independent checks"
 extracted="$work/extracted"
 dpkg-deb -x "$deb" "$extracted"
-version=$(dpkg-deb -f "$deb" Version)
-cmake_version=$(sed -n 's/^project(Tumblor VERSION \([0-9.]*\).*/\1/p' CMakeLists.txt)
 metainfo=("$extracted"/usr/share/metainfo/*.metainfo.xml)
 desktop=("$extracted"/usr/share/applications/*.desktop)
-grep -q "<release version=\"$version\"" "${metainfo[0]}" && [ "$version" = "$cmake_version" ] || {
-    echo "test-package: versions differ: package $version, CMake $cmake_version, metainfo:" >&2
-    grep '<release ' "${metainfo[0]}" >&2
-    exit 1
-}
+# One version: CMake's, the changelog's, the package's and its AppStream release.
+scripts/check-version.sh "$deb" >/dev/null
 lintian --fail-on error,warning --pedantic --display-info --display-experimental --show-overrides \
     "$changes" 2> >(grep -v 'running with root privileges' >&2)
 desktop-file-validate "${desktop[0]}"

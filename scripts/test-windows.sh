@@ -13,7 +13,7 @@
 #   linux_record_replays_on_both, windows_record_replays_on_both: a throw the Linux game recorded
 #                              replays the same under Wine and on Linux, and the other way round
 #   and those of scripts/windows/wine-checks.sh (Direct3D 9 against OpenGL, the exe's resources,
-#   a window larger than the screen)
+#   a window larger than the screen) and of scripts/windows/msi-checks.sh (the installer)
 # Frames and logs stay in build/windows-test/. Time-outs only guard against a hung game; no test
 # measures how long anything takes. Usage: scripts/test-windows.sh [GAME_FOLDER]
 set -u
@@ -278,6 +278,8 @@ else
 fi
 # Direct3D 9 against OpenGL, the exe's resources, a window larger than the screen.
 . "$root/scripts/windows/wine-checks.sh"
+# The installer: installs, plays, opens a replay, upgrades and uninstalls clean.
+. "$root/scripts/windows/msi-checks.sh"
 
 log "$passed passed, ${#failed[@]} failed${failed:+: ${failed[*]}} ($(( $(date +%s) - t_start )) s)"
 [ ${#failed[@]} -eq 0 ]

@@ -127,8 +127,10 @@ sizes=$(icotool -l "$res/icon.ico" 2>/dev/null | sed -n 's/.*--width=\([0-9]*\).
 [ "$sizes" = "16 32 48 256 " ] || problems+=("icon sizes '$sizes'")
 # The version block's strings are UTF-16 keys each followed by its value.
 wrestool -x -R --type=version "$exe" 2>/dev/null | tr -d '\000' > "$res/version.txt"
-for want in "ProductNameDoded Tumblor" "FileVersion0.5.1" "ProductVersion0.5.1" \
-    "FileDescriptionDoded Tumblor - "; do
+project_version=$("$root/scripts/check-version.sh")
+for want in "ProductNameDoded Tumblor" "FileVersion$project_version" "ProductVersion$project_version" \
+    "FileDescriptionDoded Tumblor - " "CompanyNameThe Doded Tumblor developers" \
+    "LegalCopyrightCopyright (C) 2026 The Doded Tumblor developers. zlib licence."; do
   grep -qa "$want" "$res/version.txt" || problems+=("version lacks '$want'")
 done
 wrestool -x -R --type=24 "$exe" > "$res/manifest.xml" 2>/dev/null
