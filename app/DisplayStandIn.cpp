@@ -30,9 +30,10 @@ std::vector<core::dimension2du> GameApp::windowSizesForScreen() const
     }
     if (driver)
         sizes.push_back(driver->getScreenSize());
-    std::sort(sizes.begin(), sizes.end(), [](const core::dimension2du& a, const core::dimension2du& b) {
-        return a.Width != b.Width ? a.Width < b.Width : a.Height < b.Height;
-    });
+    std::sort(sizes.begin(), sizes.end(),
+              [](const core::dimension2du& a, const core::dimension2du& b) {
+                  return a.Width != b.Width ? a.Width < b.Width : a.Height < b.Height;
+              });
     sizes.erase(std::unique(sizes.begin(), sizes.end()), sizes.end());
     return sizes;
 }

@@ -53,9 +53,10 @@ bool readSettings(const std::string& path, std::vector<Setting>& out)
     if (!attributes)
         return false;
     for (u32 i = 0; i < attributes->getAttributeCount(); ++i)
-        out.push_back({core::stringc(attributes->getAttributeTypeString(static_cast<s32>(i))).c_str(),
-                       attributes->getAttributeName(static_cast<s32>(i)),
-                       attributes->getAttributeAsString(static_cast<s32>(i)).c_str()});
+        out.push_back(
+            {core::stringc(attributes->getAttributeTypeString(static_cast<s32>(i))).c_str(),
+             attributes->getAttributeName(static_cast<s32>(i)),
+             attributes->getAttributeAsString(static_cast<s32>(i)).c_str()});
     attributes->drop();
     return true;
 }
@@ -90,6 +91,10 @@ bool storeUserSettings(const std::vector<std::pair<std::string, std::string>>& c
     std::error_code ec;
     const bool exists = std::filesystem::exists(path, ec) || std::filesystem::is_symlink(path, ec);
     std::vector<Setting> settings;
+    if (exists && !std::filesystem::is_regular_file(path, ec)) {
+        error = path + " is not a plain file; it was left as it is";
+        return false;
+    }
     if (exists && !readSettings(path, settings)) {
         error = path + " cannot be read; it was left as it is";
         return false;

@@ -115,11 +115,11 @@ bool PlayOverlays::smallButton(PlayState& play, const GuiRect& at, const char* t
     return clicked;
 }
 
-bool PlayOverlays::wideButton(PlayState& play, const GuiRect& at, const char* text)
+bool PlayOverlays::wideButton(PlayState& play, const GuiRect& at, const char* text, float scale)
 {
     const bool clicked = play.gui.button(at.x, at.y, -1, wide_.get(), at.width, at.height);
     label(play, text, at.x + at.width * 0.5f, at.y + at.height * 0.5f - 1,
-          SF_CENTER_X | SF_CENTER_Y, 0.7f);
+          SF_CENTER_X | SF_CENTER_Y, scale);
     return clicked;
 }
 
@@ -136,7 +136,10 @@ void PlayOverlays::draw(PlayState& play, u32 screenWidth, u32 screenHeight)
 {
     makeSkins(play);
     const OverlayLayout l = layoutOverlays(screenWidth, screenHeight);
-    if (wideButton(play, l.settingsButton, "SETTINGS"))
+    // The open panel first: Tab starts among its buttons.
+    if (shown_ == Shown::Settings)
+        drawSettings(play, l);
+    if (wideButton(play, l.settingsButton, "SETTINGS", 0.62f))
         show(play, shown_ == Shown::Settings ? Shown::None : Shown::Settings);
     if (smallButton(play, l.helpButton, "?"))
         show(play, Shown::Help);
@@ -147,9 +150,7 @@ void PlayOverlays::draw(PlayState& play, u32 screenWidth, u32 screenHeight)
     if (play.now < hintUntil && shown_ == Shown::None)
         label(play, kHint, l.helpButton.x + l.helpButton.width + 12, l.helpButton.y + 18,
               SF_CENTER_Y, 0.8f);
-    if (shown_ == Shown::Settings)
-        drawSettings(play, l);
-    else if (shown_ == Shown::Help)
+    if (shown_ == Shown::Help)
         drawHelp(play, screenWidth, screenHeight);
 }
 
@@ -221,7 +222,8 @@ void PlayOverlays::drawHelp(PlayState& play, u32 screenWidth, u32 screenHeight)
     const float rows = float(std::size(kKeyHelp)) + 3; // title, the rows, a gap and the footer
     // 0.7 of the font's size, smaller when the screen is too small for it.
     float scale = 0.7f;
-    scale = std::min(scale, (float(screenWidth) - 16 - 2 * kPad) / (keysWidth + kGap + actionWidth));
+    scale =
+        std::min(scale, (float(screenWidth) - 16 - 2 * kPad) / (keysWidth + kGap + actionWidth));
     scale = std::min(scale, (float(screenHeight) - 16 - 2 * kPad) / (rows * lineHeight));
     const float width = (keysWidth + kGap + actionWidth) * scale + 2 * kPad;
     const float height = rows * lineHeight * scale + 2 * kPad;

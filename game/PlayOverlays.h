@@ -36,8 +36,8 @@ inline constexpr KeyHelpRow kKeyHelp[] = {
     {"Q, Escape", "quit"},
 };
 // Every key of the game, as the players' documents name them.
-inline constexpr const char* kKeyNames[] = {"Space", "R",   "B",  "P",   "Home",      "M", "F1",
-                                            "F2",    "F11", "F12", "Alt+Enter", "Q", "Escape"};
+inline constexpr const char* kKeyNames[] = {
+    "Space", "R", "B", "P", "Home", "M", "F1", "F2", "F11", "F12", "Alt+Enter", "Q", "Escape"};
 
 // Below the corner buttons and their key labels: where other panels of the corner begin.
 inline constexpr float kOverlayCornerBottom = 68.0f;
@@ -88,7 +88,7 @@ private:
     void label(PlayState& play, const std::string& text, float x, float y, irr::u32 flags,
                float scale = 0.8f, const irr::u8* colour = nullptr);
     bool smallButton(PlayState& play, const GuiRect& at, const char* text);
-    bool wideButton(PlayState& play, const GuiRect& at, const char* text);
+    bool wideButton(PlayState& play, const GuiRect& at, const char* text, float scale = 0.7f);
 
     Shown shown_ = Shown::None;
     std::unique_ptr<ButtonSkin> small_, wide_, slider_;

@@ -24,7 +24,8 @@ std::string readText(const fs::path& path)
 
 void writeText(const fs::path& path, const std::string& text)
 {
-    fs::create_directories(path.parent_path());
+    if (path.has_parent_path())
+        fs::create_directories(path.parent_path());
     std::ofstream(path) << text;
 }
 
@@ -107,8 +108,8 @@ TEST_F(UserConfigTest, FirstStoreCopiesTheGameFoldersConfigAndKeepsEverySetting)
 {
     writeText("config.xml", kShipped);
     std::string error;
-    ASSERT_TRUE(storeUserSettings({{"muted", "true"}, {"music_volume", "4"}, {"full_screen", "true"}},
-                                  error))
+    ASSERT_TRUE(storeUserSettings(
+        {{"muted", "true"}, {"music_volume", "4"}, {"full_screen", "true"}}, error))
         << error;
     const StartupConfig c = readBack(userFile().string());
     EXPECT_TRUE(c.muted);
@@ -125,7 +126,8 @@ TEST_F(UserConfigTest, FirstStoreCopiesTheGameFoldersConfigAndKeepsEverySetting)
     EXPECT_EQ(readText("config.xml"), kShipped) << "the game folder's file is never written";
 
     // A later store changes the player's file, not the game folder's again.
-    writeText("config.xml", "<attributes><int name=\"resolution_width\" value=\"640\" /></attributes>");
+    writeText("config.xml",
+              "<attributes><int name=\"resolution_width\" value=\"640\" /></attributes>");
     ASSERT_TRUE(storeUserSettings({{"muted", "false"}}, error)) << error;
     const StartupConfig d = readBack(userFile().string());
     EXPECT_FALSE(d.muted);
@@ -136,8 +138,9 @@ TEST_F(UserConfigTest, FirstStoreCopiesTheGameFoldersConfigAndKeepsEverySetting)
 TEST_F(UserConfigTest, HandEditedFileKeepsWorkingAndAnUnreadableOneIsLeftAlone)
 {
     // Hand-written, in another order and layout, with a setting this game does not know.
-    writeText(userFile(), "<attributes>\n  <bool name=\"muted\" value=\"true\"/>\n"
-                          "  <float name=\"gamma\" value=\"1.5\"/>\n</attributes>\n");
+    writeText(userFile(),
+              "<attributes>\n  <bool name=\"muted\" value=\"true\"/>\n"
+              "  <float name=\"gamma\" value=\"1.5\"/>\n</attributes>\n");
     std::string error;
     ASSERT_TRUE(storeUserSettings({{"sfx_volume", "3"}}, error)) << error;
     const StartupConfig c = readBack(userFile().string());
@@ -155,19 +158,25 @@ TEST_F(UserConfigTest, HandEditedFileKeepsWorkingAndAnUnreadableOneIsLeftAlone)
 
 TEST_F(UserConfigTest, VolumeStepsOutsideTheirRangeKeepTheDefault)
 {
+    // An <int> reads as the engine reads every number setting; a hand-written element of
+    // another type must hold a whole number.
     struct Case {
+        const char* type;
         const char* text;
         int expected;
     };
-    const Case cases[] = {{"0", 0}, {"7", 7}, {"10", 10}, {"11", 10}, {"-1", 10},
-                          {"loud", 10}, {"3.5", 10}, {"99999999999", 10}};
+    const Case cases[] = {{"int", "0", 0},        {"int", "7", 7},    {"int", "10", 10},
+                          {"int", "11", 10},      {"int", "-1", 10},  {"int", "99999999999", 10},
+                          {"string", "loud", 10}, {"string", "4", 4}, {"float", "2.5", 10},
+                          {"string", "", 10}};
     for (const Case& c : cases) {
-        writeText("config.xml", std::string("<attributes><int name=\"music_volume\" value=\"") +
-                                    c.text + "\" /><int name=\"sfx_volume\" value=\"" + c.text +
-                                    "\" /></attributes>");
+        std::string xml = "<attributes>";
+        for (const char* name : {"music_volume", "sfx_volume"})
+            xml += std::string("<") + c.type + " name=\"" + name + "\" value=\"" + c.text + "\" />";
+        writeText("config.xml", xml + "</attributes>");
         const StartupConfig read = readBack("config.xml");
-        EXPECT_EQ(read.music_volume, c.expected) << c.text;
-        EXPECT_EQ(read.sfx_volume, c.expected) << c.text;
+        EXPECT_EQ(read.music_volume, c.expected) << c.type << " " << c.text;
+        EXPECT_EQ(read.sfx_volume, c.expected) << c.type << " " << c.text;
     }
 }
 

@@ -66,7 +66,7 @@ int whitePixels(const PixelFrame& f, int x0, int y0, int x1, int y1)
     return n;
 }
 
-struct Run {
+struct GameRun {
     GameProcess process;
     unsigned long window = 0;
     std::string audio;
@@ -74,7 +74,7 @@ struct Run {
 
 // Starts the game of folder with its output recorded into audioName and waits for the sauna
 // (a click skips the logos).
-bool startToSauna(Run& run, const std::string& folder, const std::string& audioName)
+bool startToSauna(GameRun& run, const std::string& folder, const std::string& audioName)
 {
     run.audio = folder + "/" + audioName;
     if (!run.process.start(folder, "./tumblor",
@@ -94,13 +94,13 @@ bool startToSauna(Run& run, const std::string& folder, const std::string& audioN
     return false;
 }
 
-void key(const Run& run, const std::string& name)
+void key(const GameRun& run, const std::string& name)
 {
     xdo("key --window " + std::to_string(run.window) + " " + name);
     sleepMs(400);
 }
 
-void clickAt(const Run& run, float x, float y)
+void clickAt(const GameRun& run, float x, float y)
 {
     xdo("mousemove --window " + std::to_string(run.window) + " " + std::to_string(int(x)) + " " +
         std::to_string(int(y)) + " click 1");
@@ -137,7 +137,7 @@ TEST(SettingsFlow, HelpHintMuteAndVolumeLastAcrossRestarts)
     const OverlayLayout l = layoutOverlays(1280, 720);
 
     // A new player: the hint shows, F1 brings the help, any key takes it away.
-    Run first;
+    GameRun first;
     ASSERT_TRUE(startToSauna(first, folder, "first.raw")) << first.process.output();
     xdo("mousemove --window " + std::to_string(first.window) + " 640 700");
     const PixelFrame hinted = grab(first.window, "settings-00-hint");
@@ -168,7 +168,7 @@ TEST(SettingsFlow, HelpHintMuteAndVolumeLastAcrossRestarts)
 
     // Restarted: no hint, the music at 7/10 of the first run's level from its first note; M
     // mutes, and the player's file keeps it.
-    Run second;
+    GameRun second;
     ASSERT_TRUE(startToSauna(second, folder, "second.raw")) << second.process.output();
     xdo("mousemove --window " + std::to_string(second.window) + " 640 700");
     EXPECT_LT(whitePixels(grab(second.window, "settings-04-no-hint"), 150, 10, 280, 44),
@@ -184,7 +184,7 @@ TEST(SettingsFlow, HelpHintMuteAndVolumeLastAcrossRestarts)
     EXPECT_NEAR(quieter / full, 0.7, 0.05);
 
     // Restarted muted: every sample written is silence.
-    Run third;
+    GameRun third;
     ASSERT_TRUE(startToSauna(third, folder, "third.raw")) << third.process.output();
     sleepMs(1500);
     key(third, "q");

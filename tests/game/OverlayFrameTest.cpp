@@ -132,9 +132,9 @@ TEST(OverlayFrame, PanelAndHelpCoverOnlyTheirAreas)
     EXPECT_GT(bottom - top, kHeight / 2);
     EXPECT_NEAR(double(left + right) / 2, kWidth / 2.0, 2.0) << "centred";
     EXPECT_NEAR(double(top + bottom) / 2, kHeight / 2.0, 2.0);
-    const Diff helped = compare(none, help,
-                                GuiRect{float(left), float(top), float(right - left + 1),
-                                        float(bottom - top + 1)});
+    const Diff helped =
+        compare(none, help,
+                GuiRect{float(left), float(top), float(right - left + 1), float(bottom - top + 1)});
     EXPECT_GT(helped.inside, (right - left) * (bottom - top) / 2) << "a solid backing";
     EXPECT_LT(helped.brightnessAfter, helped.brightnessBefore);
 

@@ -82,7 +82,7 @@ TEST_F(PlayOverlaysTest, KeysOpenAndCloseAndTheThrowIsHeldMeanwhile)
     };
     const Step steps[] = {
         {KEY_F1, Shown::None, Shown::Help, true},
-        {KEY_KEY_X, Shown::Help, Shown::None, true},      // any key closes the help
+        {KEY_KEY_X, Shown::Help, Shown::None, true}, // any key closes the help
         {KEY_F2, Shown::None, Shown::Settings, true},
         {KEY_SPACE, Shown::Settings, Shown::Settings, true}, // no launch under the panel
         {KEY_KEY_R, Shown::Settings, Shown::Settings, true},
@@ -208,7 +208,8 @@ TEST(KeyDocs, EveryDocumentAndTheHelpNameEveryKey)
         if (line.rfind(".B ", 0) == 0 || line.rfind(".BR ", 0) == 0)
             man += line.substr(line.find(' ')) + "\n";
     std::string notes;
-    std::istringstream noteKeys(section(readDoc("app/windows/README.txt"), "Keys and mouse", "Records"));
+    std::istringstream noteKeys(
+        section(readDoc("app/windows/README.txt"), "Keys and mouse", "Records"));
     for (std::string line; std::getline(noteKeys, line);)
         if (line.rfind("  ", 0) == 0 && line.size() > 2 && line[2] != ' ')
             notes += line.substr(0, line.find("   ", 2)) + "\n";
