@@ -141,17 +141,27 @@ TEST(SettingsFlow, HelpHintMuteAndVolumeLastAcrossRestarts)
     ASSERT_TRUE(startToSauna(first, folder, "first.raw")) << first.process.output();
     xdo("mousemove --window " + std::to_string(first.window) + " 640 700");
     const PixelFrame hinted = grab(first.window, "settings-00-hint");
-    key(first, "F1");
-    const PixelFrame help = grab(first.window, "settings-01-help");
-    key(first, "x");
-    const PixelFrame closed = grab(first.window, "settings-02-help-closed");
-    double before[3], during[3], after[3];
+    double before[3];
     hinted.meanColor(440, 160, 840, 560, before);
-    help.meanColor(440, 160, 840, 560, during);
-    closed.meanColor(440, 160, 840, 560, after);
-    EXPECT_LT(during[0], before[0] * 0.6) << "the help darkens the middle of the screen";
-    EXPECT_GT(whitePixels(help, 440, 160, 840, 560), 500) << "and lists the keys";
-    EXPECT_NEAR(after[0], before[0], 12) << "a key closed it";
+    // The frame that follows a key can take a while on a loaded machine: wait for it.
+    auto middleRed = [&](const std::string& name, bool dark) {
+        double rgb[3] = {0, 0, 0};
+        const auto end = Clock::now() + std::chrono::seconds(15);
+        do {
+            grab(first.window, name).meanColor(440, 160, 840, 560, rgb);
+            if ((rgb[0] < before[0] * 0.6) == dark)
+                break;
+            sleepMs(200);
+        } while (Clock::now() < end);
+        return rgb[0];
+    };
+    key(first, "F1");
+    EXPECT_LT(middleRed("settings-01-help", true), before[0] * 0.6)
+        << "the help darkens the middle of the screen";
+    EXPECT_GT(whitePixels(grab(first.window, "settings-01-help"), 440, 160, 840, 560), 500)
+        << "and lists the keys";
+    key(first, "x");
+    EXPECT_NEAR(middleRed("settings-02-help-closed", false), before[0], 12) << "a key closed it";
     const int hintWhite = whitePixels(hinted, 150, 10, 280, 44);
     EXPECT_GT(hintWhite, 20) << "F1: keys beside the corner buttons";
 
