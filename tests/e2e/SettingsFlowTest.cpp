@@ -84,6 +84,7 @@ bool startToSauna(GameRun& run, const std::string& folder, const std::string& au
     if (!run.window)
         return false;
     const std::string win = std::to_string(run.window);
+    xdo("windowfocus --sync " + win);
     const auto end = Clock::now() + std::chrono::seconds(40);
     while (Clock::now() < end) {
         xdo("mousemove --window " + win + " 640 100 click 1");
@@ -94,9 +95,12 @@ bool startToSauna(GameRun& run, const std::string& folder, const std::string& au
     return false;
 }
 
+// A key, then the pointer moved a pixel and back (an event of its own after the key).
 void key(const GameRun& run, const std::string& name)
 {
-    xdo("key --window " + std::to_string(run.window) + " " + name);
+    const std::string win = std::to_string(run.window);
+    xdo("key --window " + win + " " + name);
+    xdo("mousemove --window " + win + " 641 700 mousemove --window " + win + " 640 700");
     sleepMs(400);
 }
 
