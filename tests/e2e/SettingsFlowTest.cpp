@@ -88,8 +88,10 @@ bool startToSauna(GameRun& run, const std::string& folder, const std::string& au
     const auto end = Clock::now() + std::chrono::seconds(40);
     while (Clock::now() < end) {
         xdo("mousemove --window " + win + " 640 100 click 1");
-        if (looksLikeSauna(grab(run.window, "settings-wait")))
+        if (looksLikeSauna(grab(run.window, "settings-wait"))) {
+            sleepMs(1500); // the clicks still on their way end before the test's own input
             return true;
+        }
         sleepMs(300);
     }
     return false;
