@@ -196,6 +196,12 @@ bool GameApp::OnEvent(const SEvent& event)
 {
     if (!currentState)
         return false;
+    // M mutes in every state, before the state sees the key.
+    if (event.EventType == EET_KEY_INPUT_EVENT && event.KeyInput.PressedDown &&
+        event.KeyInput.Key == KEY_KEY_M && !event.KeyInput.Control) {
+        toggleMute();
+        return true;
+    }
     switch (event.EventType) {
     case EET_MOUSE_INPUT_EVENT: {
         const SEvent::SMouseInput& m = event.MouseInput;

@@ -13,6 +13,8 @@
 
 #include <irrlicht.h>
 
+#include <string>
+#include <utility>
 #include <vector>
 
 class GameState;
@@ -83,7 +85,7 @@ public:
     StartupConfig config;                       // as read from config.xml and the device made
     MessagePresenter presenter = &showModalBox; // how the player is told; tests replace it
     GameSound::Hook sounds = nullptr; // where the play state's effects go; null: the sound system
-    UiImageSet uiImages;              // the fifteen interface images
+    UiImageSet uiImages;              // the interface images
     PhysicsSystem physics;            // a member, not a pointer
     irr::IrrlichtDevice* ownerDevice = nullptr; // the device passed at construction
     SpriteRenderer* spriteRenderer = nullptr;   // owned
@@ -103,6 +105,21 @@ public:
     // Shows a message from below (nothing when empty); a fatal one then ends the program with
     // exit code 1 at once.
     void tell(const UserMessage& message);
+    // --- the player's settings (app/GameAppSettings.cpp) ---
+    bool firstStart = false; // the game started without the player's own settings file
+    // config's sound settings handed to the sound system.
+    void applySoundSettings();
+    // M: all sound off or on again, kept in the player's settings.
+    void toggleMute();
+    // Stores settings in the player's file (app/UserConfig.h); a failure is told on standard
+    // error and as a notice of the play state. False on failure.
+    bool storeSettings(const std::vector<std::pair<std::string, std::string>>& changed);
+    // Full screen or a window of the size, applied between main-loop iterations; stored on
+    // success. On failure the old mode stays and the reason is shown.
+    void requestDisplay(bool fullscreen, irr::core::dimension2du windowSize);
+    // The window sizes the screen can show.
+    std::vector<irr::core::dimension2du> windowSizesForScreen() const;
+
     // The physics failure handler the game installs: shows the message through the instance's
     // presenter, then ends the process at once with exit code 1.
     [[noreturn]] static void endOnPhysicsFailure(const UserMessage& message);

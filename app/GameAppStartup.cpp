@@ -126,6 +126,7 @@ bool GameApp::initGame()
 
     waitSplash(splashTime);
 
+    applySoundSettings();      // muted from the first sample on
     tell(SoundSystem::init()); // a sample that cannot be loaded ends the game here
     tell(SoundSystem::setMusicEnabled(config.music_enabled));
     if (SoundSystem::isAvailable())

@@ -5,10 +5,13 @@
 #include "app/GameWindow.h"
 #include "app/MessagePresenter.h"
 #include "common/SettingsFile.h"
+#include "app/UserConfig.h"
 
 #include <cstdio>
+#include <filesystem>
 #include <string>
 #include <vector>
+#include <system_error>
 
 #if defined(_WIN32)
 #include <windows.h>
@@ -120,10 +123,35 @@ void applyStartupConfig(io::IAttributes* a, StartupConfig& c)
         {"sfx_enabled", &c.sfx_enabled},
         {"image_mouse_cursor", &c.image_mouse_cursor},
         {"disable_steam_particles", &c.disable_steam_particles},
+        {"muted", &c.muted},
     };
     for (auto& f : flags)
         if (a->existsAttribute(f.key))
             *f.value = a->getAttributeAsBool(f.key);
+    applyVolumeSettings(a, c);
+}
+
+void applyVolumeSettings(io::IAttributes* a, StartupConfig& c)
+{
+    struct {
+        const char* key;
+        s32* value;
+    } volumes[] = {{"music_volume", &c.music_volume}, {"sfx_volume", &c.sfx_volume}};
+    for (auto& v : volumes) {
+        if (!a->existsAttribute(v.key))
+            continue;
+        const core::stringc text = a->getAttributeAsString(v.key);
+        const s32 value = a->getAttributeAsInt(v.key);
+        if (std::string(settingTypeOf(text.c_str())) == "int" && value >= 0 &&
+            value <= kVolumeSteps) {
+            *v.value = value;
+            continue;
+        }
+        std::fprintf(stderr,
+                     "config.xml: %s \"%s\" is not a whole number from 0 to %d; %d is used\n",
+                     v.key, text.c_str(), kVolumeSteps, *v.value);
+        std::fflush(stderr);
+    }
 }
 
 namespace {
@@ -358,7 +386,12 @@ int runGame()
     installXErrorHandler();
 
     StartupConfig config;
-    io::IAttributes* attributes = loadStartupConfig();
+    // The player's own settings when there are any, else the game folder's.
+    const std::string userFile = userConfigPath();
+    std::error_code ec;
+    const bool ownSettings = !userFile.empty() &&
+        (std::filesystem::exists(userFile, ec) || std::filesystem::is_symlink(userFile, ec));
+    io::IAttributes* attributes = loadStartupConfig(ownSettings ? userFile.c_str() : "config.xml");
     if (attributes) {
         applyStartupConfig(attributes, config);
         attributes->drop();
@@ -376,6 +409,7 @@ int runGame()
     {
         GameApp app(device);
         app.config = config;
+        app.firstStart = !ownSettings;
         if (app.init(device)) {
             device->setEventReceiver(&app);
             app.changeState(kIntroState);

@@ -15,6 +15,9 @@
 irr::io::IAttributes* loadStartupConfig(const char* path = "config.xml");
 // Copies each present key into config.
 void applyStartupConfig(irr::io::IAttributes* attributes, StartupConfig& config);
+// The volume steps: a value that is not a whole number from 0 to kVolumeSteps keeps the one in
+// config, with one line on standard error.
+void applyVolumeSettings(irr::io::IAttributes* attributes, StartupConfig& config);
 // True when a driver can draw a window of this size at all: both sides positive and at most 16384.
 bool windowSizeDrawable(irr::s32 width, irr::s32 height);
 // True when the device's window of this size fits the screen it is on (or there is no screen).

@@ -16,4 +16,10 @@ struct StartupConfig {
     bool sfx_enabled = true;
     bool image_mouse_cursor = false; // hide the system cursor, draw the interface cursor image
     bool disable_steam_particles = false;
+    // The player's sound settings, changed in the game (settings panel, M).
+    irr::s32 music_volume = 10; // steps of kVolumeSteps; the top step is the music's own level
+    irr::s32 sfx_volume = 10;   // steps of kVolumeSteps; the top step is each effect's own level
+    bool muted = false;
 };
+
+constexpr irr::s32 kVolumeSteps = 10;

@@ -100,6 +100,8 @@ void Mixer::mix(float* out, std::size_t frames)
     while (frames > 0) {
         const std::size_t step = std::min(frames, kChunkFrames);
         mixStep(out, step);
+        if (muted_)
+            std::fill(out, out + step * 2, 0.0f);
         out += step * 2;
         frames -= step;
         mixedFrames_ += step;

@@ -69,6 +69,9 @@ public:
     // Linear music volume, clamped to 0..1.
     void setMusicVolume(float volume);
     float musicVolume() const { return musicVolume_; }
+    // A muted mixer goes on mixing (music and effects advance as they would) but writes silence.
+    void setMuted(bool muted) { muted_ = muted; }
+    bool muted() const { return muted_; }
 
     // Writes `frames` interleaved stereo frames of the mix to out and advances everything.
     void mix(float* out, std::size_t frames);
@@ -96,6 +99,7 @@ private:
     std::vector<float> musicBuffer_; // kChunkFrames stereo frames
     std::uint64_t mixedFrames_ = 0;
     float limiterGain_ = 1.0f;
+    bool muted_ = false;
 };
 
 } // namespace audio

@@ -47,8 +47,10 @@ struct State {
     bool effectsOn = true;
     bool musicOn = true;
     int loadedMusicFile = -1;
-    int currentMusicRow = -1;  // the row last asked to play
-    float musicVolume = 0.9f;  // linear 0..1
+    int currentMusicRow = -1;                // the row last asked to play
+    float musicVolume = kDefaultMusicVolume; // linear 0..1
+    float effectsVolume = 1.0f;              // linear 0..1, scales each sample's own volume
+    bool muted = false;
     bool musicPlaying = false; // started and not stopped
     bool musicLoaded = false;  // the mixer holds the loaded music
     int sampleIds[kSampleCount] = {};
@@ -153,6 +155,10 @@ UserMessage init()
                                  static_cast<int>(deviceError));
     }
 
+    {
+        const bool muted = g.muted;
+        withMixer([muted](Mixer& m) { m.setMuted(muted); });
+    }
     gDecoded = takePrefetched();
     for (int i = 0; i < kSampleCount; ++i) {
         std::shared_ptr<audio::SampleData> data;
@@ -268,7 +274,8 @@ void playRandomSample(int category)
     }
     if (chosen < 0)
         return;
-    const float volume = static_cast<float>(kSamples[chosen].volume) * (1.0f / 255.0f);
+    const float volume =
+        static_cast<float>(kSamples[chosen].volume) * (1.0f / 255.0f) * g.effectsVolume;
     const int id = g.sampleIds[chosen];
     withMixer([id, volume](Mixer& m) { return m.play(id, volume); });
 }
@@ -277,6 +284,27 @@ void setMusicVolume(float volume)
 {
     g.musicVolume = volume;
     applyMusicVolume();
+}
+
+void setEffectsVolume(float volume)
+{
+    g.effectsVolume = volume > 0.0f ? std::min(volume, 1.0f) : 0.0f; // NaN too: silent
+}
+
+float effectsVolume()
+{
+    return g.effectsVolume;
+}
+
+void setMuted(bool muted)
+{
+    g.muted = muted;
+    withMixer([muted](Mixer& m) { m.setMuted(muted); });
+}
+
+bool isMuted()
+{
+    return g.muted;
 }
 
 void shutdown()

@@ -18,6 +18,7 @@ constexpr int kSampleCount = 15;
 constexpr int kMusicRowCount = 1;
 constexpr int kMaxPlaysPerSample = 2; // a third play takes over the one that has played longest
 constexpr int kMaxSampleDraws = 9999; // random draws before playRandomSample gives up
+constexpr float kDefaultMusicVolume = 0.9f;
 
 // Opens the output device and loads every sample and music row 0; isAvailable() then says
 // whether sound is available. A device that cannot be opened gives "Sound Disabled" and leaves
@@ -44,6 +45,13 @@ void playRandomSample(int category);
 
 // Sets the music volume (0..1, linear; 0.9 at start) and applies it.
 void setMusicVolume(float volume);
+// Scales every effect's own volume from the next play on (0..1, linear; 1 at start).
+void setEffectsVolume(float volume);
+float effectsVolume();
+// Silences the whole output, music and effects, while both keep running underneath; kept across
+// init, so it can be set before the device opens.
+void setMuted(bool muted);
+bool isMuted();
 // Closes the device, frees everything and returns to the state before init.
 void shutdown();
 

@@ -37,12 +37,13 @@ std::string upper(std::string text)
 
 DamageReportLayout layoutDamageReport(const std::vector<DamageReportRow>& rows, float buttonY,
                                       float lineHeight,
-                                      const std::function<float(const std::string&)>& textWidth)
+                                      const std::function<float(const std::string&)>& textWidth,
+                                      float panelTop)
 {
     DamageReportLayout layout;
     if (rows.empty() || lineHeight <= 0)
         return layout;
-    const float top = kMargin + kPadding;
+    const float top = panelTop + kPadding;
     const float room = buttonY - kMargin - top - kPadding;
     const int fitting = std::max(0, int(room / lineHeight) - 1); // less the title line
     const int shown = std::min<int>(fitting, int(rows.size()));
@@ -89,7 +90,7 @@ DamageReportLayout layoutDamageReport(const std::vector<DamageReportRow>& rows, 
     }
     layout.visible = true;
     layout.panelX = kMargin;
-    layout.panelY = kMargin;
+    layout.panelY = panelTop;
     layout.panelWidth = shareRight + kPadding - kMargin;
     layout.panelHeight = float(shown + 1) * lineHeight + 2 * kPadding;
     return layout;

@@ -24,9 +24,10 @@ struct DamageReportLayout {
     int hiddenRows = 0;                                            // rows that did not fit
 };
 
-// The panel in the top-left corner, kept above the launch button's top edge so that the score
-// (bottom centre) and the button (bottom right) stay free. textWidth measures a text at scale 1,
-// lineHeight is the font's cell height.
+// The panel in the top-left corner, its top at panelTop (below the corner buttons), kept above
+// the launch button's top edge so that the score (bottom centre) and the button (bottom right)
+// stay free. textWidth measures a text at scale 1, lineHeight is the font's cell height.
 DamageReportLayout layoutDamageReport(const std::vector<DamageReportRow>& rows, float buttonY,
                                       float lineHeight,
-                                      const std::function<float(const std::string&)>& textWidth);
+                                      const std::function<float(const std::string&)>& textWidth,
+                                      float panelTop = 16.0f);

@@ -6,6 +6,7 @@
 #include "audio/SoundSystem.h"
 #include "game/DamageReport.h"
 #include "game/GameSound.h"
+#include "game/PlayOverlays.h"
 #include "game/Records.h"
 #include "game/ShadowDepthClamp.h"
 #include "physics/PhysicsSystem.h"
@@ -202,7 +203,10 @@ void PlayState::render(IrrlichtDevice* device)
             logo->draw(BLEND_ALPHA, SF_CENTER_X, hud.logoX, hud.logoY);
 
     gui.begin(0, true);
-    if (gui.button(hud.buttonX, hud.buttonY, -1, buttonSkin, 0, 0)) {
+    if (overlays->shown() != PlayOverlays::Shown::None) {
+        if (buttonSkin) // under the open overlay, out of its reach
+            buttonSkin->draw(gui, WIDGET_NORMAL, hud.buttonX, hud.buttonY, 0, 0);
+    } else if (gui.button(hud.buttonX, hud.buttonY, -1, buttonSkin, 0, 0)) {
         if (phase == ThrowPhase::Ready)
             startThrow();
         else
@@ -218,6 +222,7 @@ void PlayState::render(IrrlichtDevice* device)
         drawHudText(app->textFont, line);
     for (const HudText& text : report.texts)
         drawHudText(app->textFont, text);
+    overlays->draw(*this, screen.Width, screen.Height);
     gui.end();
 
     if (hud.showCursor)

@@ -4,6 +4,7 @@
 #include "audio/SoundSystem.h"
 #include "game/DamageReport.h"
 #include "game/GameSound.h"
+#include "game/PlayOverlays.h"
 #include "game/Records.h"
 #include "game/ReplayVerifier.h"
 #include "game/SceneLoading.h"
@@ -12,7 +13,7 @@
 
 using namespace irr;
 
-PlayState::PlayState()
+PlayState::PlayState() : overlays(std::make_unique<PlayOverlays>())
 {
     updateRate = 60;
 }
@@ -73,6 +74,12 @@ void PlayState::enter(u32)
     reset();
     damageScore = shownScore = 0.0;
     phase = ThrowPhase::Ready;
+    // A player without settings of their own is told where the keys are, once a game.
+    static bool hintGiven = false; // global: one hint per process, however often play is entered
+    if (app && app->firstStart && !hintGiven) {
+        overlays->hintUntil = PlayOverlays::kHintMs;
+        hintGiven = true;
+    }
 }
 
 void PlayState::leave()
@@ -102,6 +109,8 @@ bool PlayState::onKeyDown(const SEvent::SKeyInput& key)
     guiKey.shift = key.Shift;
     guiKey.control = key.Control;
     gui.keyInput(guiKey);
+    if (overlays->onKeyDown(*this, key))
+        return true;
 
     if (key.Key == KEY_KEY_Q || key.Key == KEY_ESCAPE) {
         // The state may be driven before it was loaded; the application is still the one.
@@ -124,10 +133,17 @@ bool PlayState::onKeyDown(const SEvent::SKeyInput& key)
 
 bool PlayState::onMouseDown(const SEvent::SMouseInput&)
 {
-    push();
+    // A press that closes the key help does nothing else; one on the panel or a corner button
+    // goes to the GUI only.
+    const bool help = overlays->shown() == PlayOverlays::Shown::Help;
+    const bool forOverlay = overlays->onMouseDown(*this);
+    if (help)
+        return true;
+    if (!forOverlay)
+        push();
     gui.mouseDown();
     // A press on the launch button is the button's alone: the camera does not start a drag.
-    return gui.active() >= 0 || overLaunchButton();
+    return forOverlay || gui.active() >= 0 || overLaunchButton();
 }
 
 bool PlayState::onMouseUp(const SEvent::SMouseInput&)

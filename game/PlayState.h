@@ -27,6 +27,7 @@
 
 class GameApp;
 class GroundPlane;
+class PlayOverlays;
 class RagdollBody;
 class ReplayVerifier;
 class ThrowRecords;
@@ -196,6 +197,14 @@ public:
     std::vector<DamageReportRow> report; // the finished throw's damaged parts
     std::string message;
     irr::u32 messageUntil = 0;
+
+    // Standing still: paused by the player, or held while the settings panel or the key help
+    // is open.
+    bool paused = false;
+    bool heldByOverlay = false;
+    // The corner buttons, the settings panel, the key help and the first start's hint
+    // (game/PlayOverlays.h).
+    std::unique_ptr<PlayOverlays> overlays;
 
     // Called at the end of every drawn frame, just before endScene (screenshots, tests).
     std::function<void()> beforeEndScene;

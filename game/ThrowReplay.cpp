@@ -3,6 +3,7 @@
 
 #include "app/GameApp.h"
 #include "game/DamageReport.h"
+#include "game/PlayOverlays.h"
 #include "game/Records.h"
 #include "game/ReplayVerifier.h"
 #include "physics/PhysicsSystem.h"
@@ -360,5 +361,6 @@ DamageReportLayout PlayState::composeReport(u32, u32 screenHeight, u32, u32 butt
     Font* font = app->textFont;
     return layoutDamageReport(
         report, buttonTop < scoreTop ? buttonTop : scoreTop, float(font->getHeight()),
-        [font](const std::string& text) { return font->getTextWidth(text.c_str(), 1.0f); });
+        [font](const std::string& text) { return font->getTextWidth(text.c_str(), 1.0f); },
+        kOverlayCornerBottom);
 }

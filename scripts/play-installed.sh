@@ -9,6 +9,8 @@
 set -u
 size=$1 aim_x=$2 aim_y=$3 shot=$4
 shift 4
+# The player's own settings: this runs as a fresh player (scripts/test-package.sh).
+GAME_CONFIG_HOME=keep
 source "$(dirname "${BASH_SOURCE[0]}")/lib/game-driver.sh"
 records="${XDG_DATA_HOME:-$HOME/.local/share}/doded-tumblor"
 output=$(mktemp)

@@ -18,6 +18,15 @@ const char* const kUiImageFiles[UI_IMAGE_COUNT] = {
     "data/brimlok-logo.png",
     "data/quorvane-logo.png",
     "data/mousecursor.png",
+    "data/button-small.png",
+    "data/button-small-hot.png",
+    "data/button-small-active.png",
+    "data/button-small-hot-active.png",
+    "data/button-wide.png",
+    "data/button-wide-hot.png",
+    "data/button-wide-active.png",
+    "data/button-wide-hot-active.png",
+    "data/panel.png",
 };
 
 void UiImageSet::clear()

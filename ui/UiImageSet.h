@@ -1,5 +1,5 @@
 #pragma once
-// The fifteen interface images loaded once at start-up, at fixed indexes, together with the
+// The interface images loaded once at start-up, at fixed indexes, together with the
 // renderer that made them. The set owns its sprites: clear() (or the destructor) destroys them.
 // The image files are looked up through the engine's file system (the application mounts
 // "data/ui.zip" before loading).
@@ -26,7 +26,16 @@ enum UiImage : unsigned {
     UI_BRIMLOK_LOGO = 12,
     UI_QUORVANE_LOGO = 13,
     UI_MOUSE_CURSOR = 14,
-    UI_IMAGE_COUNT = 15
+    UI_SMALL_BUTTON = 15, // settings plates: normal, hot, active (focus), hot-active
+    UI_SMALL_BUTTON_HOT = 16,
+    UI_SMALL_BUTTON_ACTIVE = 17,
+    UI_SMALL_BUTTON_HOT_ACTIVE = 18,
+    UI_WIDE_BUTTON = 19,
+    UI_WIDE_BUTTON_HOT = 20,
+    UI_WIDE_BUTTON_ACTIVE = 21,
+    UI_WIDE_BUTTON_HOT_ACTIVE = 22,
+    UI_PANEL = 23, // a dark colour stretched under the settings panel and the key help
+    UI_IMAGE_COUNT = 24
 };
 
 // The file of each interface image, in index order.
@@ -47,6 +56,6 @@ struct UiImageSet {
     std::vector<Sprite*> sprites; // null entries where a file failed to load
 };
 
-// Loads the fifteen images in index order with flags SF_TINT | SF_ALPHA | SF_BILINEAR |
+// Loads the images in index order with flags SF_TINT | SF_ALPHA | SF_BILINEAR |
 // SF_BORDER; a failed file leaves a null entry so indexes never shift. True only if all loaded.
 bool loadUiImages(SpriteRenderer* renderer, UiImageSet& set);

@@ -9,6 +9,10 @@
 #   GAME_CAPTIONS_ANY  a pattern for the window from its first frame (the splash says "Loading")
 #   GAME_BOX_CAPTIONS  every message box the game can show
 # State: GAME_PID (the started process), GAME_OUTPUT (its standard output and error).
+# Settings: the game keeps the player's settings under $XDG_CONFIG_HOME. A game started here
+# keeps them in GAME_CONFIG_HOME, a new temporary folder unless the script names one, so that no
+# script reads or writes the developer's own; GAME_CONFIG_HOME=keep leaves the environment's (a
+# player under a fresh home). Under Wine the prefix's own application-data folder serves.
 
 GAME_CAPTION='Brimlok - Doded Tumblor'
 GAME_CAPTIONS_ANY='^(Loading|Brimlok)'
@@ -16,6 +20,7 @@ GAME_BOX_CAPTIONS=('Sound Disabled' 'Music Load Error' 'Music Play Error' 'Warni
   'Sample Load Error' 'Loading Error' 'XML Parser Error' 'Disk Loading Error')
 GAME_PID=""
 GAME_OUTPUT=""
+GAME_CONFIG_HOME="${GAME_CONFIG_HOME:-}"
 
 # game_start DIR OUTPUT COMMAND [ARGS...]: starts COMMAND in DIR in the background, its output
 # into OUTPUT.
@@ -23,7 +28,12 @@ game_start() {
   local dir="$1"
   GAME_OUTPUT="$2"
   shift 2
-  (cd "$dir" && exec "$@" >"$GAME_OUTPUT" 2>&1) &
+  [ -n "$GAME_CONFIG_HOME" ] || GAME_CONFIG_HOME=$(mktemp -d "${TMPDIR:-/tmp}/tumblor-config.XXXXXX")
+  if [ "$GAME_CONFIG_HOME" = keep ]; then
+    (cd "$dir" && exec "$@" >"$GAME_OUTPUT" 2>&1) &
+  else
+    (cd "$dir" && XDG_CONFIG_HOME="$GAME_CONFIG_HOME" exec "$@" >"$GAME_OUTPUT" 2>&1) &
+  fi
   GAME_PID=$!
 }
 

@@ -223,3 +223,21 @@ TEST(Mixer, LoudStacksStayBelowFullScaleAndTheGainRecovers)
         EXPECT_NEAR(mix(m, 1)[0], 0.25f, 0.25f * 0.01f);
     }
 }
+
+TEST(Mixer, MutedWritesSilenceWhileEverythingRunsOn)
+{
+    std::vector<int> seeks;
+    Mixer loud, muted;
+    for (Mixer* m : {&loud, &muted}) {
+        m->setMusic(std::make_unique<FakeMusic>(0.25f, &seeks));
+        m->startMusic();
+        m->play(m->addSample(ramp(100), 2), 1.0f);
+    }
+    muted.setMuted(true);
+    EXPECT_EQ(mix(muted, 40), std::vector<float>(80, 0.0f));
+    EXPECT_EQ(muted.mixedFrames(), 40u);
+    // Unmuted, it carries on where the other is: the ramp had played on under the silence.
+    muted.setMuted(false);
+    mix(loud, 40);
+    EXPECT_EQ(mix(muted, 20), mix(loud, 20));
+}

@@ -184,6 +184,44 @@ TEST_F(SoundSystemTest, PlayedSampleIsAudibleAtItsTimeAndVolume)
         << "silence between the two";
 }
 
+// The player's settings: effects at a lower volume, then the whole output muted. The tone is
+// measured where it sounds, and a muted output is all zeros however much plays.
+TEST_F(SoundSystemTest, EffectsVolumeScalesAndMuteSilencesEverything)
+{
+    writeGameData(dir_, buildTinyXm({true}));
+    useDiskDriver();
+    SoundSystem::setEffectsVolume(0.5f);
+    ASSERT_TRUE(initSound());
+    EXPECT_FLOAT_EQ(SoundSystem::effectsVolume(), 0.5f);
+    ASSERT_TRUE(waitForFrames(4096));
+    const std::size_t toneFrames = static_cast<std::size_t>(kToneSeconds * kRate);
+    SoundSystem::playRandomSample(SoundSystem::SC_HIT);
+    ASSERT_TRUE(waitForFrames(SoundSystem::mixedFrames() + toneFrames + 8192));
+    std::size_t leadAtMost = 0;
+    std::vector<float> out = stopAndRead(leadAtMost);
+    std::size_t onset = 0;
+    while (onset < out.size() / 2 && std::fabs(out[onset * 2]) < 1e-3f)
+        ++onset;
+    ASSERT_LT(onset + toneFrames, out.size() / 2);
+    EXPECT_NEAR(rmsLeft(out, onset + 2000, toneFrames - 4000), 0.5 * kTonePeak / std::sqrt(2.0),
+                0.03 * kTonePeak);
+
+    // Muted before the device opens: music and effects play, nothing reaches the output.
+    useDiskDriver();
+    SoundSystem::setMuted(true);
+    ASSERT_TRUE(initSound());
+    EXPECT_TRUE(SoundSystem::isMuted());
+    record(SoundSystem::playMusic(0));
+    SoundSystem::playRandomSample(SoundSystem::SC_HURT);
+    EXPECT_TRUE(SoundSystem::isMusicPlaying());
+    EXPECT_EQ(SoundSystem::activePlaybacks(), 1);
+    ASSERT_TRUE(waitForFrames(SoundSystem::mixedFrames() + 3 * 4096));
+    out = stopAndRead(leadAtMost);
+    ASSERT_GT(out.size(), 2u * 3 * 4096);
+    EXPECT_EQ(out, std::vector<float>(out.size(), 0.0f));
+    EXPECT_FALSE(SoundSystem::isMuted()) << "shutdown returns to the state before init";
+}
+
 TEST_F(SoundSystemTest, MusicLoopsPastTheModuleLength)
 {
     writeGameData(dir_, buildTinyXm({true}));

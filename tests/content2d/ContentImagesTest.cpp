@@ -27,7 +27,7 @@ bool columnClear(const RgbaImage& img, int x, int y0, int rows)
 
 TEST(ContentImages, UiArchiveHoldsTheFifteenImagesInLoadOrder)
 {
-    const char* const names[15] = {"slider.png",
+    const char* const names[24] = {"slider.png",
                                    "slider-hot.png",
                                    "slider-active.png",
                                    "slider-hot-active.png",
@@ -41,10 +41,19 @@ TEST(ContentImages, UiArchiveHoldsTheFifteenImagesInLoadOrder)
                                    "quorvane_small.png",
                                    "brimlok-logo.png",
                                    "quorvane-logo.png",
-                                   "mousecursor.png"};
+                                   "mousecursor.png",
+                                   "button-small.png",
+                                   "button-small-hot.png",
+                                   "button-small-active.png",
+                                   "button-small-hot-active.png",
+                                   "button-wide.png",
+                                   "button-wide-hot.png",
+                                   "button-wide-active.png",
+                                   "button-wide-hot-active.png",
+                                   "panel.png"};
     const std::vector<ZipEntry> entries = readZipEntries(generatedContentDir() + "/ui.zip");
-    ASSERT_EQ(entries.size(), 15u);
-    for (size_t i = 0; i < 15; ++i) {
+    ASSERT_EQ(entries.size(), 24u);
+    for (size_t i = 0; i < 24; ++i) {
         EXPECT_EQ(entries[i].name, names[i]);
         const RgbaImage img = decodePng(entries[i].data);
         ASSERT_GT(img.width, 0) << names[i];
@@ -54,7 +63,8 @@ TEST(ContentImages, UiArchiveHoldsTheFifteenImagesInLoadOrder)
             clear += img.pixels[p] == 0;
             partial += img.pixels[p] > 0 && img.pixels[p] < 255;
         }
-        EXPECT_GT(clear, 0) << names[i];
+        // The panel's colour is stretched under a panel: see-through everywhere, no edge.
+        EXPECT_EQ(clear > 0, std::string(names[i]) != "panel.png") << names[i];
         EXPECT_GT(partial, 0) << names[i];
         // With the loader's one-pixel border the texture stays within 1024 x 512, and at the
         // intro's largest scale (1.1) every image fits an 800 x 600 screen.
@@ -67,7 +77,7 @@ TEST(ContentImages, UiArchiveHoldsTheFifteenImagesInLoadOrder)
 TEST(ContentImages, ButtonStatesShareOneSize)
 {
     const std::vector<ZipEntry> entries = readZipEntries(generatedContentDir() + "/ui.zip");
-    ASSERT_EQ(entries.size(), 15u);
+    ASSERT_EQ(entries.size(), 24u);
     const RgbaImage normal = decodePng(entries[8].data), hot = decodePng(entries[9].data),
                     pressed = decodePng(entries[10].data);
     EXPECT_EQ(normal.width, hot.width);

@@ -1,5 +1,5 @@
 // The game's own readers take the generated content: both bitmap fonts cut into 95 glyphs, all
-// fifteen interface images load from the mounted "ui.zip" (null device), the audio layer decodes
+// interface images load from the mounted "ui.zip" (null device), the audio layer decodes
 // every sound and plays the music.
 #include "support/ContentFixture.h"
 

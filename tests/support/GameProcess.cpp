@@ -85,10 +85,13 @@ bool GameProcess::start(const std::string& dir, const std::string& binary,
             dup2(fd, 2);
             close(fd);
         }
-        // Records go to a folder of this game folder: never the real home, never another test's.
+        // Records and settings go to folders of this game folder: never the real home, never
+        // another test's.
         char here[4096];
-        if (getcwd(here, sizeof here))
+        if (getcwd(here, sizeof here)) {
             setenv("XDG_DATA_HOME", (std::string(here) + "/xdg-data").c_str(), 1);
+            setenv("XDG_CONFIG_HOME", (std::string(here) + "/xdg-config").c_str(), 1);
+        }
         for (const std::string& kv : extraEnv)
             putenv(const_cast<char*>(kv.c_str()));
         execl(binary.c_str(), binary.c_str(), static_cast<char*>(nullptr));

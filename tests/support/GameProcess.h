@@ -18,7 +18,8 @@ struct GameProcess {
 
     ~GameProcess();
     // Starts "./tumblor" (or binary) in folder; output goes to folder/output.txt. XDG_DATA_HOME
-    // is folder/xdg-data (the records stay in the folder) unless extraEnv sets it.
+    // is folder/xdg-data and XDG_CONFIG_HOME folder/xdg-config (the records and the player's
+    // settings stay in the folder) unless extraEnv sets them.
     bool start(const std::string& folder, const std::string& binary = "./tumblor",
                const std::vector<std::string>& extraEnv = {});
     // The first top-level window whose caption starts with prefix, or 0 after timeoutMs.

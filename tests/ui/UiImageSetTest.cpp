@@ -18,7 +18,7 @@ void serveAllBut(ImageRenderer& renderer, video::IVideoDriver* driver, int missi
                          makeImage(driver, 8 + i, 4, video::SColor(255, 1, 2, 3)));
 }
 
-TEST(UiImageSet, AllFifteenLoadInIndexOrder)
+TEST(UiImageSet, AllLoadInIndexOrder)
 {
     IrrlichtDevice* device = openNullDevice();
     {
@@ -27,7 +27,7 @@ TEST(UiImageSet, AllFifteenLoadInIndexOrder)
         UiImageSet set;
         EXPECT_TRUE(loadUiImages(&renderer, set));
         EXPECT_EQ(set.renderer, &renderer);
-        ASSERT_EQ(set.sprites.size(), 15u);
+        ASSERT_EQ(set.sprites.size(), 24u);
         for (unsigned i = 0; i < UI_IMAGE_COUNT; ++i) {
             ASSERT_NE(set.at(i), nullptr);
             EXPECT_EQ(set.at(i)->getWidth(), 8 + i);
@@ -50,7 +50,7 @@ TEST(UiImageSet, OneMissingFileLeavesItsSlotEmpty)
         serveAllBut(renderer, device->getVideoDriver(), UI_SLIDER_HOT_ACTIVE);
         UiImageSet set;
         EXPECT_FALSE(loadUiImages(&renderer, set));
-        ASSERT_EQ(set.sprites.size(), 15u);
+        ASSERT_EQ(set.sprites.size(), 24u);
         EXPECT_EQ(set.at(UI_SLIDER_HOT_ACTIVE), nullptr);
         EXPECT_NE(set.at(UI_BUTTON), nullptr);
         EXPECT_NE(set.at(UI_BUTTON_HOT), nullptr);

@@ -1,4 +1,4 @@
-// The 2D half of the content tool: "data/ui.zip" with the fifteen interface images, the plain
+// The 2D half of the content tool: "data/ui.zip" with the interface images, the plain
 // splash image, the two bitmap fonts and the game's icon at each size.
 #include "tools/content/Content.h"
 
@@ -26,6 +26,13 @@ bool makeUiImages(std::vector<NamedImage>& out)
     out.push_back({"brimlok-logo.png", makeProductLogo()});
     out.push_back({"quorvane-logo.png", makeBrandLogo()});
     out.push_back({"mousecursor.png", makeMouseCursor()});
+    for (int i = 0; i < 4; ++i)
+        out.push_back(
+            {std::string("button-small") + states[i] + ".png", makeSmallButton(looks[i], 36, 36)});
+    for (int i = 0; i < 4; ++i)
+        out.push_back(
+            {std::string("button-wide") + states[i] + ".png", makeSmallButton(looks[i], 96, 36)});
+    out.push_back({"panel.png", makePanel()});
     for (const NamedImage& n : out)
         if (n.image.width == 0) {
             std::fprintf(stderr, "tumblor-content: cannot paint %s\n", n.name.c_str());

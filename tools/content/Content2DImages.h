@@ -17,7 +17,8 @@ struct NamedImage {
 constexpr int kCursorHotX = 2;
 constexpr int kCursorHotY = 4;
 
-// The fifteen interface images in the game's load order. False after printing what failed.
+// The interface images in the game's load order (ui/UiImageSet.h). False after printing what
+// failed.
 bool makeUiImages(std::vector<NamedImage>& out);
 
 // Widgets (Content2DWidgets.cpp).
@@ -26,6 +27,9 @@ RgbaImage makeSliderTrack(WidgetLook look);
 RgbaImage makeSliderThumb(WidgetLook look);
 RgbaImage makeLaunchButton(WidgetLook look); // empty on a font failure
 RgbaImage makeMouseCursor();
+// The settings panel's plates: small (36 x 36) and wide (96 x 36), and its background.
+RgbaImage makeSmallButton(WidgetLook look, int w, int h);
+RgbaImage makePanel();
 
 // Logos (Content2DLogos.cpp); each returns an empty image on a font failure.
 RgbaImage makeSmallBrandLogo(); // "quorvane_small.png"

@@ -145,6 +145,35 @@ RgbaImage makeLaunchButton(WidgetLook look)
     return c.toImage();
 }
 
+RgbaImage makeSmallButton(WidgetLook look, int w, int h)
+{
+    // A small wooden plate; the game writes its label over it. Active (keyboard focus) has a
+    // warm rim, hot a glow, hot-active sinks.
+    const bool pressed = look == WidgetLook::HotActive;
+    const int sink = pressed ? 1 : 0;
+    Canvas c(w, h);
+    const Mask board = roundedRectMask(w, h, 2, 2 + sink, w - 3, h - 4 + sink, 6);
+    paintShadow(c, board, pressed ? 0 : 1, pressed ? 1 : 2, 1, 0.6f);
+    if (isHot(look))
+        c.paint(scaledMask(blurred(dilated(board, 1.5f), 1), 0.85f), rgb(255, 150, 40));
+    const float bright = pressed ? 0.7f : (isHot(look) ? 0.95f : 0.8f);
+    c.paint(board, [&](int x, int y) { return woodAt(x + 120.0f, y * 1.5f, bright, 21u); });
+    c.paint(scaledMask(maskSubtract(board, shifted(board, 0, 2)), 0.5f), rgb(255, 230, 180));
+    c.paint(scaledMask(maskSubtract(board, shifted(board, 0, -2)), 0.5f), rgb(70, 36, 16));
+    if (look == WidgetLook::Active)
+        c.paint(maskSubtract(dilated(board, 1.5f), board), rgb(255, 200, 90));
+    return c.toImage();
+}
+
+RgbaImage makePanel()
+{
+    // One dark, slightly warm colour: the game stretches it under its panels.
+    constexpr int W = 16, H = 16;
+    Canvas c(W, H);
+    c.paint(roundedRectMask(W, H, 0, 0, W, H, 0), rgb(22, 14, 10, 0.86f));
+    return c.toImage();
+}
+
 RgbaImage makeMouseCursor()
 {
     constexpr int W = 32, H = 32;
