@@ -29,3 +29,13 @@ bool setWindowIcon(irr::IrrlichtDevice* device, SpriteRenderer* images);
 // window grow to the stored client size and sizes it so; the engine picks the new size up at
 // its next run(). Nothing happens elsewhere, for full screen or when the window is as large.
 void keepStoredWindowSize(irr::IrrlichtDevice* device, irr::s32 width, irr::s32 height);
+
+// How much of the window's drawing area the screen shows, as the right and bottom edges of that
+// part in window pixels: less than the window when it reaches past the screen's right or bottom
+// edge (on Windows, past the work area the task bar leaves). The whole window for full screen,
+// when the window lies wholly off the screen and when the driver exposes no window.
+irr::core::dimension2du visibleWindowPart(irr::IrrlichtDevice* device);
+
+// Asks the window system for a drawing area of this size (windowed devices only); the engine
+// takes the new size up at a later run(). False when the window cannot be reached.
+bool resizeWindow(irr::IrrlichtDevice* device, irr::u32 width, irr::u32 height);

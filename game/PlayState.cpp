@@ -4,6 +4,7 @@
 #include "audio/SoundSystem.h"
 #include "game/DamageReport.h"
 #include "game/GameSound.h"
+#include "game/OrbitCamera.h"
 #include "game/Records.h"
 #include "game/SceneLoading.h"
 #include "physics/PhysicsObject.h"
@@ -50,7 +51,13 @@ bool PlayState::update(u32 timeMs)
 {
     if (start == 0)
         start = timeMs;
-    now = timeMs - start;
+    if (paused || heldByOverlay) {
+        // The clock stands still: the time held is taken out of it, so a held throw goes on
+        // with the same steps, countdown and swell as if there had been no hold.
+        heldMs = timeMs - start - now;
+        return true;
+    }
+    now = timeMs - start - heldMs;
     if (phase == ThrowPhase::Flying && app)
         stepFlight();
     if (throwStep())
@@ -60,7 +67,8 @@ bool PlayState::update(u32 timeMs)
 
 void PlayState::enter(u32)
 {
-    now = start = 0;
+    now = start = heldMs = 0;
+    paused = false;
     reset();
     damageScore = shownScore = 0.0;
     phase = ThrowPhase::Ready;
@@ -100,6 +108,17 @@ bool PlayState::onKeyDown(const SEvent::SKeyInput& key)
             owner->running = false;
         return true;
     }
+    if (key.Key == KEY_KEY_P) {
+        togglePause();
+        return true;
+    }
+    if (key.Key == KEY_HOME) {
+        cameraHome();
+        return true;
+    }
+    // A paused game keeps its throw: nothing starts, resets or replaces it behind the pause.
+    if (paused)
+        return false;
     if (key.Key == KEY_KEY_R || key.Key == KEY_KEY_B) {
         replayKey(key.Key == KEY_KEY_B);
         return true;
@@ -115,6 +134,11 @@ bool PlayState::onKeyDown(const SEvent::SKeyInput& key)
 
 bool PlayState::onMouseDown(const SEvent::SMouseInput&)
 {
+    // A click on a paused game resumes it and does nothing else (no shove, no camera drag).
+    if (paused) {
+        paused = false;
+        return true;
+    }
     push();
     gui.mouseDown();
     // A press on the launch button is the button's alone: the camera does not start a drag.
@@ -133,4 +157,24 @@ bool PlayState::onMouseMove(const SEvent::SMouseInput& mouseInput)
     mouse.Y = mouseInput.Y;
     gui.mouseMove(mouseInput.X, mouseInput.Y);
     return gui.active() >= 0;
+}
+
+void PlayState::togglePause()
+{
+    paused = !paused;
+}
+
+void PlayState::focusLost()
+{
+    paused = true;
+}
+
+void PlayState::cameraHome()
+{
+    scene::ICameraSceneNode* camera = app ? app->sceneManager->getActiveCamera() : nullptr;
+    if (!camera)
+        return;
+    for (scene::ISceneNodeAnimator* animator : camera->getAnimators())
+        if (animator->getType() == scene::ESNAT_CAMERA_MAYA)
+            static_cast<OrbitCameraAnimator*>(animator)->goHome(camera);
 }
