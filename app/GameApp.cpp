@@ -172,7 +172,7 @@ void GameApp::updateWindowPart()
     if (screen == windowSize || screen.Width == 0 || screen.Height == 0)
         return;
     windowSize = screen;
-    if (!device->isFullscreen())
+    if (!config.full_screen)
         windowedSize = screen; // what F11 comes back to, and what is kept at the end
     // The engine keeps a camera's aspect from when it was made; a resized window needs it anew.
     if (scene::ICameraSceneNode* camera = sceneManager->getActiveCamera())

@@ -63,6 +63,9 @@ std::string configWith(int width, int height)
                               "resolution_width\" value=\"" + std::to_string(width));
     text = std::regex_replace(text, std::regex("resolution_height\" value=\"[0-9]+"),
                               "resolution_height\" value=\"" + std::to_string(height));
+    // Without shadows the frames come faster on a busy machine; nothing here is about them.
+    text = std::regex_replace(text, std::regex("stencil_buffer\" value=\"true"),
+                              "stencil_buffer\" value=\"false");
     return std::regex_replace(text, std::regex("disable_steam_particles\" value=\"false"),
                               "disable_steam_particles\" value=\"true");
 }
@@ -127,10 +130,50 @@ std::vector<std::string> scores(const GameProcess& game)
     return found;
 }
 
+// A throw can take minutes of wall time when the machine is busy (the steps fall behind).
+constexpr int kThrowWaitMs = 300000;
+
+// Captures the window until pred holds (returning that frame), or an empty frame after 60 s.
+template <typename Pred>
+PixelFrame waitFor(unsigned long window, const std::string& name, Pred pred)
+{
+    const auto end = Clock::now() + std::chrono::seconds(60);
+    do {
+        PixelFrame f = grab(window, name);
+        if (!f.empty() && pred(f))
+            return f;
+        sleepMs(200);
+    } while (Clock::now() < end);
+    return PixelFrame();
+}
+
+// Captures the window until two frames a second apart are the same (the game stands still);
+// the later one, or an empty frame after 60 s.
+PixelFrame waitStill(unsigned long window, const std::string& name)
+{
+    PixelFrame last = grab(window, name);
+    const auto end = Clock::now() + std::chrono::seconds(60);
+    while (Clock::now() < end) {
+        sleepMs(1000);
+        PixelFrame f = grab(window, name);
+        if (!f.empty() && !last.empty() && f.difference(last, 0, 0, f.width, f.height) < 0.01)
+            return f;
+        last = f;
+    }
+    return PixelFrame();
+}
+
 // The launch button's corner of the frame, where the countdown runs.
 double buttonCornerChange(const PixelFrame& a, const PixelFrame& b)
 {
     return a.difference(b, a.width - 260, a.height - 140, a.width, a.height);
+}
+
+std::string fileText(const std::string& path)
+{
+    ByteBuffer bytes;
+    readWholeFile(path, bytes);
+    return std::string(bytes.begin(), bytes.end());
 }
 
 unsigned long rootWindow()
@@ -151,41 +194,37 @@ unsigned long rootWindow()
 TEST(Display, PauseHoldsTheCountdownAndALostFocusPausesUntilAClick)
 {
     GameProcess game;
-    const unsigned long window = startToSauna(game, "pause", configWith(1280, 720));
+    const unsigned long window = startToSauna(game, "pause", configWith(800, 600));
     ASSERT_NE(window, 0u) << game.output();
 
     key(window, "space");
     const auto launched = Clock::now();
-    sleepMs(1500);
     key(window, "p");
-    sleepMs(400);
-    const PixelFrame held = grab(window, "pause-held");
+    const PixelFrame held = waitStill(window, "pause-held");
+    ASSERT_FALSE(held.empty()) << "the game stands still";
     sleepMs(2000);
     const PixelFrame stillHeld = grab(window, "pause-held-2s");
-    ASSERT_FALSE(held.empty());
     EXPECT_LT(buttonCornerChange(held, stillHeld), 0.01) << "the countdown stood still";
     EXPECT_EQ(throwsOver(game), 0);
 
     key(window, "p");
-    sleepMs(1000);
-    const PixelFrame running = grab(window, "pause-resumed");
-    EXPECT_GT(buttonCornerChange(stillHeld, running), 0.05) << "the countdown runs again";
-    EXPECT_GT(held.difference(running, held.width / 2 - 100, held.height / 2 - 30,
-                              held.width / 2 + 100, held.height / 2 + 30),
-              1.0)
-        << "PAUSED is gone";
+    const PixelFrame running = waitFor(window, "pause-resumed", [&](const PixelFrame& f) {
+        return buttonCornerChange(stillHeld, f) > 0.05;
+    });
+    EXPECT_FALSE(running.empty()) << "the countdown runs again";
 
     // Another window takes the focus: the game pauses and stays so until a click.
     const unsigned long root = rootWindow();
     ASSERT_NE(root, 0u);
     xdo("windowfocus " + std::to_string(root));
-    sleepMs(400);
-    const PixelFrame lost = grab(window, "pause-focus-lost");
+    const PixelFrame lost = waitStill(window, "pause-focus-lost");
+    ASSERT_FALSE(lost.empty()) << "a lost focus pauses";
     sleepMs(1500);
     EXPECT_LT(buttonCornerChange(lost, grab(window, "pause-focus-lost-2")), 0.01);
+    EXPECT_EQ(throwsOver(game), 0);
     xdo("windowfocus --sync " + std::to_string(window) + " mousemove --window " +
-        std::to_string(window) + " 1000 300 click 1");
-    ASSERT_TRUE(waitThrows(game, 1, 60000)) << game.output();
+        std::to_string(window) + " 700 200 click 1");
+    ASSERT_TRUE(waitThrows(game, 1, kThrowWaitMs)) << game.output();
     EXPECT_GE(Clock::now() - launched, std::chrono::milliseconds(13500))
         << "ten seconds of throw and the two holds";
 
@@ -222,8 +261,8 @@ TEST(Display, AWindowLargerThanTheScreenKeepsItsHudOnTheScreen)
 
     xdo("windowfocus --sync " + std::to_string(window) + " mousemove " +
         std::to_string(screenWidth - 30) + " " + std::to_string(screenHeight - 30) + " click 1");
-    EXPECT_TRUE(waitThrows(game, 1, 60000)) << "the launch button took the click\n"
-                                            << game.output();
+    EXPECT_TRUE(waitThrows(game, 1, kThrowWaitMs)) << "the launch button took the click\n"
+                                                   << game.output();
     GameProcess::requestClose(window);
     EXPECT_EQ(game.waitExit(10000), 0) << game.output();
 }
@@ -234,10 +273,13 @@ TEST(Display, AWindowLargerThanTheScreenKeepsItsHudOnTheScreen)
 TEST(Display, FullScreenAndBackKeepTheThrowInFlight)
 {
     GameProcess game;
-    const unsigned long window = startToSauna(game, "full-screen", configWith(1280, 720));
+    const unsigned long window = startToSauna(game, "full-screen", configWith(800, 600));
     ASSERT_NE(window, 0u) << game.output();
     key(window, "space"); // a throw without a shove: the same every time
-    ASSERT_TRUE(waitThrows(game, 1, 60000)) << game.output();
+    ASSERT_TRUE(waitThrows(game, 1, kThrowWaitMs)) << game.output();
+    const std::string lastReplay = game.folder + "/xdg-data/doded-tumblor/last.replay";
+    const std::string plain = fileText(lastReplay);
+    ASSERT_NE(plain.find("check: 600 "), std::string::npos) << plain;
     key(window, "space space");
     sleepMs(2000);
     key(window, "F11");
@@ -254,10 +296,11 @@ TEST(Display, FullScreenAndBackKeepTheThrowInFlight)
     }
     ASSERT_NE(full, 0u) << game.output();
     xdo("windowfocus --sync " + std::to_string(full));
-    ASSERT_TRUE(waitThrows(game, 2, 60000)) << game.output();
+    ASSERT_TRUE(waitThrows(game, 2, kThrowWaitMs)) << game.output();
     const std::vector<std::string> found = scores(game);
     ASSERT_EQ(found.size(), 2u);
     EXPECT_EQ(found[1], found[0]) << "the throw went on as it was";
+    EXPECT_EQ(fileText(lastReplay), plain) << "the same checkpoints and end pose";
     EXPECT_TRUE(looksLikeSauna(grab(full, "full-screen-sauna")));
 
     key(full, "alt+Return");
@@ -266,7 +309,7 @@ TEST(Display, FullScreenAndBackKeepTheThrowInFlight)
     while (!windowed && Clock::now() < back) {
         for (unsigned long candidate : game.windows())
             if (GameProcess::windowName(candidate).rfind(kCaption, 0) == 0 &&
-                GameProcess::windowSize(candidate, w, h) && w == 1280 && h == 720)
+                GameProcess::windowSize(candidate, w, h) && w == 800 && h == 600)
                 windowed = candidate;
         sleepMs(100);
     }

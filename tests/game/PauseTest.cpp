@@ -3,6 +3,7 @@
 // same throw without the hold; P, a click and a lost focus pause and resume as documented.
 #include "support/GameFixture.h"
 
+#include "game/DamageReport.h"
 #include "physics/PhysicsSystem.h"
 
 using namespace irr;
