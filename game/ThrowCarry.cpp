@@ -42,6 +42,10 @@ bool PlayState::resumeThrow(const ThrowCarry& c, std::string& error)
         // The flight so far, as a replay cut at the step it reached.
         Replay sofar = c.replaying ? c.playback : c.recording;
         sofar.steps = c.flightSteps;
+        // Its result is not this cut's: a replay's full score would be more than the cut can reach.
+        sofar.score = 0;
+        sofar.shownScore = 0;
+        sofar.damage.clear();
         const GameSound::Hook sounds = app->sounds;
         app->sounds = [](int) {}; // the player heard these already
         bool ok = sofar.steps > 0 && startReplay(sofar, error);

@@ -4,6 +4,7 @@
 #include "support/GameFixture.h"
 
 #include "game/DamageReport.h"
+#include "game/Records.h"
 #include "physics/PhysicsSystem.h"
 
 using namespace irr;
@@ -236,4 +237,27 @@ TEST_F(PauseTest, AFinishedThrowIsCarriedWithItsPoseAndReport)
     runUpdates(1);
     EXPECT_EQ(state->damageScore, plain.score);
     EXPECT_EQ(state->now, carry.now) << "the clock goes on from where it stood";
+}
+
+// A replay (R) carried in the middle goes on as the same replay and ends at its recorded score
+// without a divergence.
+TEST_F(PauseTest, AReplayCarriedInTheMiddleEndsAtItsRecordedScore)
+{
+    ASSERT_TRUE(loaded);
+    enterAndStart();
+    const ThrowResult plain = throwWith(Hold::None);
+    ASSERT_TRUE(state->records && state->records->hasLast);
+    state->onKeyDown(keyPress(KEY_KEY_R));
+    ASSERT_TRUE(state->replaying);
+    runUpdates(250);
+    const ThrowCarry carry = state->carryThrow();
+    state->enter(0);
+    std::string error;
+    ASSERT_TRUE(state->resumeThrow(carry, error)) << error;
+    EXPECT_TRUE(state->replaying);
+    for (int i = 0; state->phase == ThrowPhase::Flying && i < 2000; ++i)
+        runUpdates(1);
+    EXPECT_EQ(state->damageScore, plain.score);
+    EXPECT_EQ(app->physics.poseHash(), plain.poseHash);
+    EXPECT_FALSE(state->divergence.found);
 }
