@@ -96,7 +96,7 @@ bool GameApp::initGame()
         ? defaultWindowSize()
         : core::dimension2du(u32(config.resolution_width), u32(config.resolution_height));
     if (!config.full_screen)
-        ownerDevice->setResizable(true);
+        makeWindowResizable(ownerDevice);
 
     tell(SoundSystem::init()); // a sample that cannot be loaded ends the game here
     tell(SoundSystem::setMusicEnabled(config.music_enabled));

@@ -227,8 +227,7 @@ bool GameApp::remakeDevice(const StartupConfig& next, std::string& reason)
         tellFatal(formatUserMessage("Error!", "Couldn't initialize game app..."));
     fresh->setEventReceiver(this);
     fresh->setWindowCaption(composeCaption().c_str());
-    if (!fresh->isFullscreen())
-        fresh->setResizable(true);
+    makeWindowResizable(fresh);
     visiblePart = windowSize = core::dimension2du(0, 0);
     altDown = false;
 

@@ -45,6 +45,16 @@ u32 visibleSide(u32 side, long origin, long screenEnd)
 }
 } // namespace
 
+void makeWindowResizable(IrrlichtDevice* device)
+{
+#if defined(_WIN32)
+    if (device && !device->isFullscreen())
+        device->setResizable(true);
+#else
+    (void)device;
+#endif
+}
+
 #if defined(_WIN32)
 namespace {
 BOOL CALLBACK setIconOfEngineWindow(HWND window, LPARAM set)

@@ -39,3 +39,8 @@ irr::core::dimension2du visibleWindowPart(irr::IrrlichtDevice* device);
 // Asks the window system for a drawing area of this size (windowed devices only); the engine
 // takes the new size up at a later run(). False when the window cannot be reached.
 bool resizeWindow(irr::IrrlichtDevice* device, irr::u32 width, irr::u32 height);
+
+// Lets the player resize a window. The engine's X11 window already can be (it is created with no
+// size limits), and its setResizable would unmap and map the window, which loses the focus and
+// makes the window blink; so only Windows, whose engine window has a fixed frame, is changed.
+void makeWindowResizable(irr::IrrlichtDevice* device);
