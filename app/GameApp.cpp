@@ -189,19 +189,19 @@ void GameApp::run()
         cursor->setPosition(mouse.X, mouse.Y);
     int captionCountdown = 1;
     int windowCountdown = 1;
-    bool hadFocus = device->isWindowFocused();
+    bool hadFocus = windowHasFocus(device);
 
     while (device->run() && running && !quitSignal()) {
         setFpuDoublePrecision();
         if (displayRequest.pending) {
             applyDisplayRequest(); // may make the device anew
-            hadFocus = device->isWindowFocused();
+            hadFocus = windowHasFocus(device);
             windowCountdown = 1;
         }
         ITimer* timer = device->getTimer();
         // Only a focus the window had and lost counts: a window that never got it (no window
         // manager) is not paused for ever.
-        const bool focused = device->isWindowFocused();
+        const bool focused = windowHasFocus(device);
         if (hadFocus && !focused && currentState)
             currentState->focusLost();
         hadFocus = focused;

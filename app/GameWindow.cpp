@@ -45,6 +45,27 @@ u32 visibleSide(u32 side, long origin, long screenEnd)
 }
 } // namespace
 
+bool windowHasFocus(IrrlichtDevice* device)
+{
+    if (!device)
+        return false;
+#if !defined(_WIN32)
+    video::IVideoDriver* driver = device->getVideoDriver();
+    if (driver->getDriverType() == video::EDT_OPENGL) {
+        const video::SExposedVideoData& exposed = driver->getExposedVideoData();
+        Display* display = static_cast<Display*>(exposed.OpenGLLinux.X11Display);
+        const Window window = static_cast<Window>(exposed.OpenGLLinux.X11Window);
+        if (display && window) {
+            Window focus = 0;
+            int revert = 0;
+            XGetInputFocus(display, &focus, &revert);
+            return focus == window;
+        }
+    }
+#endif
+    return device->isWindowFocused();
+}
+
 void makeWindowResizable(IrrlichtDevice* device)
 {
 #if defined(_WIN32)

@@ -44,3 +44,8 @@ bool resizeWindow(irr::IrrlichtDevice* device, irr::u32 width, irr::u32 height);
 // size limits), and its setResizable would unmap and map the window, which loses the focus and
 // makes the window blink; so only Windows, whose engine window has a fixed frame, is changed.
 void makeWindowResizable(irr::IrrlichtDevice* device);
+
+// Whether the window has the keyboard focus. On X11 the focus window itself is asked: the
+// engine's own flag also drops while another program briefly grabs the keyboard (a screenshot
+// tool does), which is not the player leaving the game.
+bool windowHasFocus(irr::IrrlichtDevice* device);
