@@ -1,9 +1,11 @@
 #include "app/GameApp.h"
 
 #include "app/GameState.h"
+#include "app/GameWindow.h"
 #include "common/QuitSignal.h"
 #include "common/Version.h"
 
+#include <algorithm>
 #include <cstdlib>
 #include <ctime>
 
@@ -155,6 +157,30 @@ core::stringw GameApp::composeCaption() const
     return caption;
 }
 
+core::dimension2du GameApp::hudSize() const
+{
+    const core::dimension2du screen = driver ? driver->getScreenSize() : core::dimension2du();
+    if (visiblePart.Width == 0 || visiblePart.Height == 0)
+        return screen;
+    return {std::min(screen.Width, visiblePart.Width), std::min(screen.Height, visiblePart.Height)};
+}
+
+void GameApp::updateWindowPart()
+{
+    if (!device || !driver)
+        return;
+    visiblePart = visibleWindowPart(device);
+    const core::dimension2du screen = driver->getScreenSize();
+    if (screen == windowSize || screen.Width == 0 || screen.Height == 0)
+        return;
+    windowSize = screen;
+    if (!config.full_screen)
+        windowedSize = screen; // what F11 comes back to, and what is kept at the end
+    // The engine keeps a camera's aspect from when it was made; a resized window needs it anew.
+    if (scene::ICameraSceneNode* camera = sceneManager->getActiveCamera())
+        camera->setAspectRatio(float(screen.Width) / float(screen.Height));
+}
+
 void GameApp::run()
 {
     const core::dimension2du screen = driver->getScreenSize();
@@ -164,12 +190,31 @@ void GameApp::run()
     if (gui::ICursorControl* cursor = device->getCursorControl())
         cursor->setPosition(mouse.X, mouse.Y);
     int captionCountdown = 1;
+    int windowCountdown = 1;
+    bool hadFocus = windowHasFocus(device);
 
-    ITimer* timer = device->getTimer();
     while (device->run() && running && !quitSignal()) {
         setFpuDoublePrecision();
+        if (displayRequest.pending) {
+            applyDisplayRequest(); // may make the device anew
+            hadFocus = windowHasFocus(device);
+            windowCountdown = 1;
+        }
+        ITimer* timer = device->getTimer();
+        // Only a focus the window had and lost counts: a window that never got it (no window
+        // manager) is not paused for ever.
+        const bool focused = windowHasFocus(device);
+        if (hadFocus && !focused && currentState)
+            currentState->focusLost();
+        hadFocus = focused;
         const u32 now = timer->getRealTime();
         smoothClock(now);
+
+        // Where the window is, twice a second or at once when its size changed.
+        if (--windowCountdown == 0 || driver->getScreenSize() != windowSize) {
+            updateWindowPart();
+            windowCountdown = 30;
+        }
 
         redraw = false;
         redraw = stepClock();
@@ -190,10 +235,14 @@ void GameApp::run()
             captionCountdown = 60;
         }
     }
+    keepResizedWindow();
 }
 
 bool GameApp::OnEvent(const SEvent& event)
 {
+    // Keys that work in every state, before the state sees them.
+    if (event.EventType == EET_KEY_INPUT_EVENT && displayKey(event.KeyInput))
+        return true;
     if (!currentState)
         return false;
     // M mutes in every state, before the state sees the key.

@@ -35,6 +35,39 @@ constexpr irr::s32 kPlayState = 2;
 
 class GameApp : public irr::IEventReceiver {
 public:
+    // --- display (app/GameDisplay.cpp) ---
+    // Asks for full screen (at the desktop's size) or a window of windowSize. Applied between
+    // two iterations of the main loop: a window changes its size in place; a change to or from
+    // full screen makes the device anew the way start-up does, keeping the settings, the
+    // records, the state and the throw in flight. Stored in the per-user configuration on
+    // success; on failure the old mode stays and the reason shows as a notice and on stderr.
+    void requestDisplay(bool fullscreen, irr::core::dimension2du windowSize);
+    // The window sizes the screen can show, smallest first (common sizes and the engine's video
+    // modes that fit the desktop).
+    std::vector<irr::core::dimension2du> windowSizesForScreen() const;
+    // F11 and Alt+Enter toggle full screen; true when the key was one of them.
+    bool displayKey(const irr::SEvent::SKeyInput& key);
+    // Applies a requested display change (the main loop calls it between iterations).
+    void applyDisplayRequest();
+    // The window size a game started in full screen goes back to: 1280 x 720 when it fits the
+    // desktop, else the largest size that does.
+    irr::core::dimension2du defaultWindowSize() const;
+    // Closes the device and makes one for next, then loads the game on it again and lets the
+    // play state go on with its throw. When next cannot be made, the old mode is made again and
+    // the reason returned (false); when nothing can be made, the game ends with the message.
+    bool remakeDevice(const StartupConfig& next, std::string& reason);
+    // A window the player resized is kept at its new size for the next start.
+    void keepResizedWindow();
+    // Shows a display failure: on stderr, and as the play state's notice when it runs.
+    void tellDisplayFailure(const std::string& reason);
+    struct DisplayRequest {
+        bool pending = false;
+        bool fullscreen = false;
+        irr::core::dimension2du windowSize;
+    } displayRequest;
+    irr::core::dimension2du windowedSize{1280, 720}; // the window's size when not full screen
+    bool altDown = false;                            // Alt is held (the engine reports no Alt flag)
+
     explicit GameApp(irr::IrrlichtDevice* device);
     ~GameApp() override;
 
@@ -63,6 +96,13 @@ public:
     // One smoothing step of the state clock towards the real time nowMs.
     void smoothClock(irr::u32 nowMs);
 
+    // The size the HUD and panels are laid out in: the part of the window the screen shows
+    // (the whole window when it fits, and on devices without a window).
+    irr::core::dimension2du hudSize() const;
+    // Asks the window system again where the window is (moved, resized, re-created) and keeps
+    // the camera's aspect in step with the window.
+    void updateWindowPart();
+
     static GameApp* instance;
 
     // --- framework fields ---
@@ -80,6 +120,8 @@ public:
     irr::core::position2di mouseAtFrame{0, 0}; // pointer position when the last frame was drawn
     std::vector<GameState*> states;            // index 0 stays empty; 1 intro, 2 play
     bool statesOk = true;
+    irr::core::dimension2du visiblePart{0, 0}; // of the window, as updateWindowPart last found it
+    irr::core::dimension2du windowSize{0, 0};  // the driver's screen size at that time
 
     // --- game fields ---
     StartupConfig config;                       // as read from config.xml and the device made
@@ -94,6 +136,9 @@ public:
 
     // The game's start-up sequence after the framework initialisation.
     bool initGame();
+    // The part of it that a new device needs again: physics, interface resources and states
+    // (with the splash frame shown first when splash is set; splashTime is when).
+    bool loadGame(bool splash, irr::u32& splashTime);
     // Shows the splash frame; returns the timer's virtual time at which it was shown.
     irr::u32 showSplash();
     // Pumps the engine until three seconds after splashTime, or a skip press (splashSkip is the
@@ -114,11 +159,6 @@ public:
     // Stores settings in the player's file (app/UserConfig.h); a failure is told on standard
     // error and as a notice of the play state. False on failure.
     bool storeSettings(const std::vector<std::pair<std::string, std::string>>& changed);
-    // Full screen or a window of the size, applied between main-loop iterations; stored on
-    // success. On failure the old mode stays and the reason is shown.
-    void requestDisplay(bool fullscreen, irr::core::dimension2du windowSize);
-    // The window sizes the screen can show.
-    std::vector<irr::core::dimension2du> windowSizesForScreen() const;
 
     // The physics failure handler the game installs: shows the message through the instance's
     // presenter, then ends the process at once with exit code 1.

@@ -86,6 +86,30 @@ bool GameApp::initGame()
 {
     SoundSystem::prefetch(); // the sounds decode on a worker while the splash and scene load
     setPhysicsFailureHandler(&endOnPhysicsFailure);
+    u32 splashTime = 0;
+    if (!loadGame(true, splashTime))
+        return false;
+
+    waitSplash(splashTime);
+    // After the splash wait: the engine has taken up the window's size by then.
+    windowedSize = config.full_screen
+        ? defaultWindowSize()
+        : core::dimension2du(u32(config.resolution_width), u32(config.resolution_height));
+    if (!config.full_screen)
+        makeWindowResizable(ownerDevice);
+
+    applySoundSettings();      // muted from the first sample on
+    tell(SoundSystem::init()); // a sample that cannot be loaded ends the game here
+    tell(SoundSystem::setMusicEnabled(config.music_enabled));
+    if (SoundSystem::isAvailable())
+        SoundSystem::setEffectsEnabled(config.sfx_enabled);
+    SoundSystem::stopMusic();
+    tell(SoundSystem::playMusic(0));
+    return true;
+}
+
+bool GameApp::loadGame(bool splash, u32& splashTime)
+{
     UserMessage modelError;
     if (!physics.init(modelError)) {
         tell(modelError); // a broken model file ends the game here
@@ -94,7 +118,8 @@ bool GameApp::initGame()
 
     spriteRenderer = new SpriteRenderer(ownerDevice);
     setWindowIcon(ownerDevice, spriteRenderer);
-    const u32 splashTime = showSplash();
+    if (splash)
+        splashTime = showSplash();
 
     if (!ownerDevice->getFileSystem()->addFileArchive("data/ui.zip", true, true, io::EFAT_ZIP))
         return false;
@@ -116,24 +141,13 @@ bool GameApp::initGame()
     if (config.image_mouse_cursor)
         ownerDevice->getCursorControl()->setVisible(false);
 
+    statesOk = true;
     states.push_back(nullptr);
     registerState(new IntroState, kIntroState);
     PlayState* play = new PlayState;
     play->keepRecords = true; // the player's last and best throws in the user's data folder
     registerState(play, kPlayState);
-    if (!statesOk)
-        return false;
-
-    waitSplash(splashTime);
-
-    applySoundSettings();      // muted from the first sample on
-    tell(SoundSystem::init()); // a sample that cannot be loaded ends the game here
-    tell(SoundSystem::setMusicEnabled(config.music_enabled));
-    if (SoundSystem::isAvailable())
-        SoundSystem::setEffectsEnabled(config.sfx_enabled);
-    SoundSystem::stopMusic();
-    tell(SoundSystem::playMusic(0));
-    return true;
+    return statesOk;
 }
 
 void GameApp::releaseGame()

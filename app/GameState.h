@@ -24,6 +24,8 @@ public:
     virtual bool onMouseUp(const irr::SEvent::SMouseInput&) { return false; }
     virtual bool onMouseMove(const irr::SEvent::SMouseInput&) { return false; }
     virtual bool onMouseWheel(const irr::SEvent::SMouseInput&) { return false; }
+    // The window lost the keyboard focus (another window took it).
+    virtual void focusLost() {}
 
     irr::u32 updateRate = 60; // fixed steps per second
 };

@@ -33,6 +33,49 @@ std::vector<unsigned long> netWmIconData(const std::vector<video::IImage*>& imag
     return data;
 }
 
+namespace {
+// One side of the visible part: the window's side, cut at the screen's far edge when the window
+// starts on the screen and reaches past it.
+u32 visibleSide(u32 side, long origin, long screenEnd)
+{
+    if (origin >= screenEnd)
+        return side;
+    const long shown = screenEnd - origin;
+    return shown < long(side) ? u32(shown) : side;
+}
+} // namespace
+
+bool windowHasFocus(IrrlichtDevice* device)
+{
+    if (!device)
+        return false;
+#if !defined(_WIN32)
+    video::IVideoDriver* driver = device->getVideoDriver();
+    if (driver->getDriverType() == video::EDT_OPENGL) {
+        const video::SExposedVideoData& exposed = driver->getExposedVideoData();
+        Display* display = static_cast<Display*>(exposed.OpenGLLinux.X11Display);
+        const Window window = static_cast<Window>(exposed.OpenGLLinux.X11Window);
+        if (display && window) {
+            Window focus = 0;
+            int revert = 0;
+            XGetInputFocus(display, &focus, &revert);
+            return focus == window;
+        }
+    }
+#endif
+    return device->isWindowFocused();
+}
+
+void makeWindowResizable(IrrlichtDevice* device)
+{
+#if defined(_WIN32)
+    if (device && !device->isFullscreen())
+        device->setResizable(true);
+#else
+    (void)device;
+#endif
+}
+
 #if defined(_WIN32)
 namespace {
 BOOL CALLBACK setIconOfEngineWindow(HWND window, LPARAM set)
@@ -124,8 +167,89 @@ void keepStoredWindowSize(IrrlichtDevice* device, s32 width, s32 height)
     SetWindowPos(window, nullptr, 0, 0, gLargestWindow.x, gLargestWindow.y,
                  SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
 }
+
+bool resizeWindow(IrrlichtDevice* device, u32 width, u32 height)
+{
+    HWND window = nullptr;
+    if (!device || device->isFullscreen())
+        return false;
+    EnumThreadWindows(GetCurrentThreadId(), &findEngineWindow, reinterpret_cast<LPARAM>(&window));
+    if (!window)
+        return false;
+    RECT outer = {0, 0, LONG(width), LONG(height)};
+    AdjustWindowRectEx(&outer, static_cast<DWORD>(GetWindowLongPtrW(window, GWL_STYLE)), FALSE,
+                       static_cast<DWORD>(GetWindowLongPtrW(window, GWL_EXSTYLE)));
+    // Past the screen too, as a stored size may be (see keepStoredWindowSize).
+    gLargestWindow = {std::max(gLargestWindow.x, outer.right - outer.left),
+                      std::max(gLargestWindow.y, outer.bottom - outer.top)};
+    if (!gEngineWindowProc) {
+        gEngineWindowUnicode = IsWindowUnicode(window) != FALSE;
+        const LONG_PTR grows = reinterpret_cast<LONG_PTR>(&growingWindowProc);
+        gEngineWindowProc = reinterpret_cast<WNDPROC>(
+            gEngineWindowUnicode ? SetWindowLongPtrW(window, GWLP_WNDPROC, grows)
+                                 : SetWindowLongPtrA(window, GWLP_WNDPROC, grows));
+    }
+    return SetWindowPos(window, nullptr, 0, 0, outer.right - outer.left, outer.bottom - outer.top,
+                        SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE) != FALSE;
+}
+
+core::dimension2du visibleWindowPart(IrrlichtDevice* device)
+{
+    if (!device)
+        return {0, 0};
+    const core::dimension2du size = device->getVideoDriver()->getScreenSize();
+    HWND window = nullptr;
+    if (device->isFullscreen())
+        return size;
+    EnumThreadWindows(GetCurrentThreadId(), &findEngineWindow, reinterpret_cast<LPARAM>(&window));
+    POINT origin = {0, 0};
+    MONITORINFO monitor = {};
+    monitor.cbSize = sizeof monitor;
+    if (!window || !ClientToScreen(window, &origin) ||
+        !GetMonitorInfoW(MonitorFromWindow(window, MONITOR_DEFAULTTONEAREST), &monitor))
+        return size;
+    return {visibleSide(size.Width, origin.x, monitor.rcWork.right),
+            visibleSide(size.Height, origin.y, monitor.rcWork.bottom)};
+}
 #else
 void keepStoredWindowSize(IrrlichtDevice*, s32, s32) {}
+
+bool resizeWindow(IrrlichtDevice* device, u32 width, u32 height)
+{
+    if (!device || device->isFullscreen() ||
+        device->getVideoDriver()->getDriverType() != video::EDT_OPENGL)
+        return false;
+    const video::SExposedVideoData& exposed = device->getVideoDriver()->getExposedVideoData();
+    Display* display = static_cast<Display*>(exposed.OpenGLLinux.X11Display);
+    const Window window = static_cast<Window>(exposed.OpenGLLinux.X11Window);
+    if (!display || !window)
+        return false;
+    XResizeWindow(display, window, width, height);
+    XFlush(display);
+    return true;
+}
+
+core::dimension2du visibleWindowPart(IrrlichtDevice* device)
+{
+    if (!device)
+        return {0, 0};
+    video::IVideoDriver* driver = device->getVideoDriver();
+    const core::dimension2du size = driver->getScreenSize();
+    if (device->isFullscreen() || driver->getDriverType() != video::EDT_OPENGL)
+        return size;
+    const video::SExposedVideoData& exposed = driver->getExposedVideoData();
+    Display* display = static_cast<Display*>(exposed.OpenGLLinux.X11Display);
+    const Window window = static_cast<Window>(exposed.OpenGLLinux.X11Window);
+    if (!display || !window)
+        return size;
+    int x = 0, y = 0;
+    Window child = 0;
+    const int screen = DefaultScreen(display);
+    if (!XTranslateCoordinates(display, window, RootWindow(display, screen), 0, 0, &x, &y, &child))
+        return size;
+    return {visibleSide(size.Width, x, DisplayWidth(display, screen)),
+            visibleSide(size.Height, y, DisplayHeight(display, screen))};
+}
 
 bool setWindowIcon(IrrlichtDevice* device, SpriteRenderer* images)
 {

@@ -29,3 +29,23 @@ bool setWindowIcon(irr::IrrlichtDevice* device, SpriteRenderer* images);
 // window grow to the stored client size and sizes it so; the engine picks the new size up at
 // its next run(). Nothing happens elsewhere, for full screen or when the window is as large.
 void keepStoredWindowSize(irr::IrrlichtDevice* device, irr::s32 width, irr::s32 height);
+
+// How much of the window's drawing area the screen shows, as the right and bottom edges of that
+// part in window pixels: less than the window when it reaches past the screen's right or bottom
+// edge (on Windows, past the work area the task bar leaves). The whole window for full screen,
+// when the window lies wholly off the screen and when the driver exposes no window.
+irr::core::dimension2du visibleWindowPart(irr::IrrlichtDevice* device);
+
+// Asks the window system for a drawing area of this size (windowed devices only); the engine
+// takes the new size up at a later run(). False when the window cannot be reached.
+bool resizeWindow(irr::IrrlichtDevice* device, irr::u32 width, irr::u32 height);
+
+// Lets the player resize a window. The engine's X11 window already can be (it is created with no
+// size limits), and its setResizable would unmap and map the window, which loses the focus and
+// makes the window blink; so only Windows, whose engine window has a fixed frame, is changed.
+void makeWindowResizable(irr::IrrlichtDevice* device);
+
+// Whether the window has the keyboard focus. On X11 the focus window itself is asked: the
+// engine's own flag also drops while another program briefly grabs the keyboard (a screenshot
+// tool does), which is not the player leaving the game.
+bool windowHasFocus(irr::IrrlichtDevice* device);

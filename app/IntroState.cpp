@@ -64,7 +64,7 @@ void IntroState::render(IrrlichtDevice* device)
             sprite->setScale(scale);
             const u8 rgba[4] = {255, 255, 255, static_cast<u8>(logoAlpha())};
             sprite->setColor(rgba);
-            const core::dimension2du screen = driver->getScreenSize();
+            const core::dimension2du screen = app->hudSize(); // centred on what shows
             sprite->draw(BLEND_ALPHA,
                          SF_ALPHA | SF_CENTER_X | SF_CENTER_Y | SF_TRANSFORM | SF_SCALE,
                          static_cast<s32>(screen.Width / 2), static_cast<s32>(screen.Height / 2));

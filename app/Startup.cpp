@@ -414,6 +414,7 @@ int runGame()
             device->setEventReceiver(&app);
             app.changeState(kIntroState);
             app.run();
+            device = app.ownerDevice; // the display may have been made anew in play
             device->setEventReceiver(nullptr);
         } else {
             app.tell(formatUserMessage("Error!", "Couldn't initialize game app..."));

@@ -44,6 +44,26 @@ void OrbitCameraAnimator::alignTo(scene::ICameraSceneNode* camera)
     rotX_ = f32(-std::atan2(f64(offset.Z), f64(offset.X)) * core::RADTODEG64);
 }
 
+void OrbitCameraAnimator::setHome(scene::ICameraSceneNode* camera)
+{
+    if (!camera)
+        return;
+    homePosition_ = camera->getPosition();
+    homeTarget_ = camera->getTarget();
+    hasHome_ = true;
+    alignTo(camera);
+}
+
+void OrbitCameraAnimator::goHome(scene::ICameraSceneNode* camera)
+{
+    if (!camera || !hasHome_)
+        return;
+    camera->setPosition(homePosition_);
+    camera->setTarget(homeTarget_);
+    camera->updateAbsolutePosition();
+    alignTo(camera);
+}
+
 void OrbitCameraAnimator::animateNode(scene::ISceneNode* node, u32)
 {
     if (!node || node->getType() != scene::ESNT_CAMERA)

@@ -22,6 +22,10 @@ public:
     // shows the same view (the up vector becomes the orbit's, which views the same as any up
     // vector in the plane of up and view direction).
     void alignTo(irr::scene::ICameraSceneNode* camera);
+    // Keeps the camera's placement as its home, then aligns to it.
+    void setHome(irr::scene::ICameraSceneNode* camera);
+    // Puts the camera back at its home placement (a drag under way starts afresh from there).
+    void goHome(irr::scene::ICameraSceneNode* camera);
 
     void animateNode(irr::scene::ISceneNode* node, irr::u32 timeMs) override;
     bool OnEvent(const irr::SEvent& event) override;
@@ -51,6 +55,8 @@ private:
     irr::scene::ICameraSceneNode* camera_ = nullptr; // whose target oldTarget_ follows
     irr::core::vector3df oldTarget_;                 // the orbit's centre between drags
     irr::core::vector3df lastTarget_;                // the camera's target after the last frame
+    irr::core::vector3df homePosition_, homeTarget_; // the placement setHome kept
+    bool hasHome_ = false;
     irr::core::position2df mouse_{0.5f, 0.5f};
     irr::core::position2df rotateStart_, zoomStart_, translateStart_;
     irr::f32 zoomSpeed_, rotateSpeed_, translateSpeed_;

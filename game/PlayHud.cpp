@@ -100,6 +100,11 @@ HudFrame PlayState::composeHud(u32 screenWidth, u32 screenHeight, u32 buttonWidt
         else
             textAt(hud.best, best, left, hud.score.y, SF_RIGHT | SF_BOTTOM);
     }
+    if (paused) {
+        textAt(hud.paused, "PAUSED", float(screenWidth) * 0.5f, float(screenHeight) * 0.5f,
+               SF_CENTER_X | SF_CENTER_Y);
+        hud.paused.scale = 2.0f;
+    }
     if (!message.empty() && now < messageUntil) {
         // A third down the screen, centred; beside the damage panel when it would cover it, and
         // broken into lines that fit the room it has.
@@ -145,7 +150,7 @@ bool PlayState::overLaunchButton() const
     Sprite* button = app ? app->uiImages.at(UI_BUTTON) : nullptr;
     if (!button || !buttonSkin || !app->driver)
         return false;
-    const core::dimension2du screen = app->driver->getScreenSize();
+    const core::dimension2du screen = app->hudSize();
     const HudFrame hud =
         composeHud(screen.Width, screen.Height, button->getWidth(), button->getHeight());
     return buttonSkin->hitTest(gui, float(mouse.X), float(mouse.Y),
@@ -176,7 +181,7 @@ void PlayState::render(IrrlichtDevice* device)
 
     SpriteRenderer* sprites = app->spriteRenderer;
     Sprite* buttonImage = app->uiImages.at(UI_BUTTON);
-    const core::dimension2du screenSize = driver->getScreenSize();
+    const core::dimension2du screenSize = app->hudSize();
     const DamageReportLayout report = composeReport(screenSize.Width, screenSize.Height,
                                                     buttonImage ? buttonImage->getWidth() : 0,
                                                     buttonImage ? buttonImage->getHeight() : 0);
@@ -195,7 +200,7 @@ void PlayState::render(IrrlichtDevice* device)
     Sprite* button = app->uiImages.at(UI_BUTTON);
     const u32 w8 = button ? button->getWidth() : 0;
     const u32 h8 = button ? button->getHeight() : 0;
-    const core::dimension2du screen = driver->getScreenSize();
+    const core::dimension2du screen = app->hudSize();
 
     HudFrame hud = composeHud(screen.Width, screen.Height, w8, h8);
     if (hud.showLogo)
@@ -222,6 +227,7 @@ void PlayState::render(IrrlichtDevice* device)
         drawHudText(app->textFont, line);
     for (const HudText& text : report.texts)
         drawHudText(app->textFont, text);
+    drawHudText(app->textFont, hud.paused);
     overlays->draw(*this, screen.Width, screen.Height);
     gui.end();
 

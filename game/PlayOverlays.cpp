@@ -42,6 +42,10 @@ OverlayLayout layoutOverlays(u32 screenWidth, u32 screenHeight)
     return l;
 }
 
+namespace {
+bool quitKey(EKEY_CODE key) { return key == KEY_KEY_Q || key == KEY_ESCAPE; }
+} // namespace
+
 PlayOverlays::PlayOverlays() = default;
 PlayOverlays::~PlayOverlays() = default;
 
@@ -54,13 +58,16 @@ void PlayOverlays::show(PlayState& play, Shown what)
 bool PlayOverlays::onKeyDown(PlayState& play, const SEvent::SKeyInput& key)
 {
     switch (shown_) {
-    case Shown::Help: show(play, Shown::None); return true; // any key closes the help
+    case Shown::Help:
+        // Any key closes the help; Q and Escape quit as they always do.
+        show(play, Shown::None);
+        return !quitKey(key.Key);
     case Shown::Settings:
-        if (key.Key == KEY_F2 || key.Key == KEY_ESCAPE)
+        if (key.Key == KEY_F2)
             show(play, Shown::None);
         else if (key.Key == KEY_F1)
             show(play, Shown::Help);
-        return key.Key != KEY_KEY_Q; // Q still quits; Tab and Enter already went to the GUI
+        return !quitKey(key.Key); // Tab and Enter already went to the GUI
     case Shown::None:
         if (key.Key == KEY_F1 || key.Key == KEY_F2) {
             show(play, key.Key == KEY_F1 ? Shown::Help : Shown::Settings);
@@ -80,7 +87,7 @@ bool PlayOverlays::onMouseDown(PlayState& play)
     if (shown_ == Shown::Settings)
         return true;
     const core::dimension2du screen =
-        play.app && play.app->driver ? play.app->driver->getScreenSize() : core::dimension2du();
+        play.app && play.app->driver ? play.app->hudSize() : core::dimension2du();
     const OverlayLayout l = layoutOverlays(screen.Width, screen.Height);
     return inside(l.settingsButton, play.mouse) || inside(l.helpButton, play.mouse);
 }

@@ -5,6 +5,7 @@
 #include "game/DamageReport.h"
 #include "game/GameSound.h"
 #include "game/PlayOverlays.h"
+#include "game/OrbitCamera.h"
 #include "game/Records.h"
 #include "game/ReplayVerifier.h"
 #include "game/SceneLoading.h"
@@ -59,8 +60,14 @@ bool PlayState::update(u32 timeMs)
 {
     if (start == 0)
         start = timeMs;
-    now = timeMs - start;
     pollBestCheck();
+    if (paused || heldByOverlay) {
+        // The clock stands still: the time held is taken out of it, so a held throw goes on
+        // with the same steps, countdown and swell as if there had been no hold.
+        heldMs = timeMs - start - now;
+        return true;
+    }
+    now = timeMs - start - heldMs;
     if (phase == ThrowPhase::Flying && app)
         stepFlight();
     if (throwStep())
@@ -70,7 +77,8 @@ bool PlayState::update(u32 timeMs)
 
 void PlayState::enter(u32)
 {
-    now = start = 0;
+    now = start = heldMs = 0;
+    paused = false;
     reset();
     damageScore = shownScore = 0.0;
     phase = ThrowPhase::Ready;
@@ -118,6 +126,17 @@ bool PlayState::onKeyDown(const SEvent::SKeyInput& key)
             owner->running = false;
         return true;
     }
+    if (key.Key == KEY_KEY_P) {
+        togglePause();
+        return true;
+    }
+    if (key.Key == KEY_HOME) {
+        cameraHome();
+        return true;
+    }
+    // A paused game keeps its throw: nothing starts, resets or replaces it behind the pause.
+    if (paused)
+        return false;
     if (key.Key == KEY_KEY_R || key.Key == KEY_KEY_B) {
         replayKey(key.Key == KEY_KEY_B);
         return true;
@@ -139,6 +158,11 @@ bool PlayState::onMouseDown(const SEvent::SMouseInput&)
     const bool forOverlay = overlays->onMouseDown(*this);
     if (help)
         return true;
+    // A click on a paused game resumes it and does nothing else (no shove, no camera drag).
+    if (paused && !forOverlay) {
+        paused = false;
+        return true;
+    }
     if (!forOverlay)
         push();
     gui.mouseDown();
@@ -158,4 +182,24 @@ bool PlayState::onMouseMove(const SEvent::SMouseInput& mouseInput)
     mouse.Y = mouseInput.Y;
     gui.mouseMove(mouseInput.X, mouseInput.Y);
     return gui.active() >= 0;
+}
+
+void PlayState::togglePause()
+{
+    paused = !paused;
+}
+
+void PlayState::focusLost()
+{
+    paused = true;
+}
+
+void PlayState::cameraHome()
+{
+    scene::ICameraSceneNode* camera = app ? app->sceneManager->getActiveCamera() : nullptr;
+    if (!camera)
+        return;
+    for (scene::ISceneNodeAnimator* animator : camera->getAnimators())
+        if (animator->getType() == scene::ESNAT_CAMERA_MAYA)
+            static_cast<OrbitCameraAnimator*>(animator)->goHome(camera);
 }

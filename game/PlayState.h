@@ -69,6 +69,24 @@ struct HudFrame {
     HudText replayMark;           // textFont, top right while a replay plays or has just ended
     HudText best;                 // textFont, beside the score after a throw
     std::vector<HudText> message; // textFont, a short notice (a refused replay), line by line
+    HudText paused;               // textFont, PAUSED in the middle of the screen
+};
+
+// What a new play state needs to go on with the throw of the old one (the display was made
+// anew): the phase, the state's clock and the throw so far, whose replay brings the figure back
+// to the same step. Made by PlayState::carryThrow, used by PlayState::resumeThrow.
+struct ThrowCarry {
+    ThrowPhase phase = ThrowPhase::Ready;
+    irr::u32 now = 0, launchTime = 0, finishTime = 0, messageUntil = 0;
+    irr::u32 flightSteps = 0;
+    double physicsClockMs = 0, shownScore = 0;
+    bool paused = false, replaying = false;
+    Replay recording, playback;
+    std::size_t nextShove = 0, nextCheck = 0;
+    bool divergenceFound = false;
+    uint32_t divergenceStep = 0;
+    uint64_t divergenceRecorded = 0, divergenceHere = 0;
+    std::string message;
 };
 
 class PlayState : public GameState {
@@ -114,8 +132,27 @@ public:
                         irr::u32 buttonHeight) const;
 
     GameApp* app = nullptr;
-    irr::u32 now = 0;   // ms since the first update after enter
+    irr::u32 now = 0;   // ms since the first update after enter, less the time held
     irr::u32 start = 0; // update time of that first update (0: not yet seen)
+    // While either holds the state, its clock stands still: no physics step, no countdown, no
+    // swell, no notice runs out. P and a lost window focus pause; a click or P resumes. An
+    // overlay (settings, help) holds the state while it is open.
+    bool paused = false;
+    bool heldByOverlay = false;
+    irr::u32 heldMs = 0; // state time spent held since the first update
+    // P: pauses, or resumes a paused game.
+    void togglePause();
+    // The window lost the keyboard focus: the game pauses (and stays paused when it gets it back).
+    void focusLost() override;
+    // Home: the camera back where the scene placed it.
+    void cameraHome();
+
+    // The throw as it stands, for a play state made on a new device (game/ThrowCarry.cpp).
+    ThrowCarry carryThrow() const;
+    // Goes on with a carried throw in this freshly entered state: the throw so far is replayed,
+    // silently and without drawing, to the step it had reached, then its clock, notice and
+    // pause are taken over. False (with the reason, and the state reset) when it cannot be.
+    bool resumeThrow(const ThrowCarry& carry, std::string& error);
     GuiContext gui;
     ThrowPhase phase = ThrowPhase::Ready; // and again at every enter
     LightingSettings* lighting = nullptr; // owned; from "data/scene.dat", made at load
@@ -198,10 +235,6 @@ public:
     std::string message;
     irr::u32 messageUntil = 0;
 
-    // Standing still: paused by the player, or held while the settings panel or the key help
-    // is open.
-    bool paused = false;
-    bool heldByOverlay = false;
     // The corner buttons, the settings panel, the key help and the first start's hint
     // (game/PlayOverlays.h).
     std::unique_ptr<PlayOverlays> overlays;

@@ -307,6 +307,6 @@ bool loadPlayScene(PlayState& state)
         camera->setTarget(target->getPosition());
         target->remove();
     }
-    orbit->alignTo(camera);
+    orbit->setHome(camera); // where Home puts it back
     return true;
 }

@@ -3,6 +3,7 @@
 #include "support/NullDeviceTest.h"
 
 #include <gtest/gtest.h>
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -318,4 +319,77 @@ TEST_F(GameAppTest, CaptionFormat)
     const std::string number = text.substr(fps + 7);
     ASSERT_FALSE(number.empty());
     EXPECT_EQ(number.find_first_not_of("0123456789"), std::string::npos) << text;
+}
+
+namespace {
+SEvent keyEvent(EKEY_CODE key, bool down)
+{
+    SEvent e{};
+    e.EventType = EET_KEY_INPUT_EVENT;
+    e.KeyInput.Key = key;
+    e.KeyInput.PressedDown = down;
+    return e;
+}
+} // namespace
+
+// F11 and Alt+Enter ask for the other mode before the state sees the key (the switch itself
+// waits for the main loop); Enter alone and other keys go to the state.
+TEST_F(GameAppTest, F11AndAltEnterAskForTheOtherModeAndNeverReachTheState)
+{
+    RecordingState* s = enterState();
+    struct Press {
+        std::vector<std::pair<EKEY_CODE, bool>> keys;
+        bool asks;
+    };
+    const Press presses[] = {
+        {{{KEY_F11, true}}, true},
+        {{{KEY_LMENU, true}, {KEY_RETURN, true}}, true},
+        {{{KEY_MENU, true}, {KEY_MENU, false}, {KEY_RETURN, true}}, false},
+        {{{KEY_RETURN, true}}, false},
+        {{{KEY_F11, false}}, false},
+        {{{KEY_KEY_P, true}}, false},
+    };
+    for (const Press& p : presses) {
+        app->displayRequest = {};
+        app->altDown = false;
+        s->calls.clear();
+        bool toState = false; // the last key reached the state
+        for (const auto& [k, down] : p.keys) {
+            s->calls.clear();
+            app->OnEvent(keyEvent(k, down));
+            toState = !s->calls.empty();
+        }
+        EXPECT_EQ(app->displayRequest.pending, p.asks) << int(p.keys.back().first);
+        if (p.asks) {
+            EXPECT_TRUE(app->displayRequest.fullscreen) << "the game starts in a window";
+            EXPECT_EQ(app->displayRequest.windowSize, app->windowedSize);
+            EXPECT_FALSE(toState);
+        }
+    }
+}
+
+TEST_F(GameAppTest, WindowSizesAreDistinctSortedAndNoSmallerThan640x480)
+{
+    const std::vector<core::dimension2du> sizes = app->windowSizesForScreen();
+    ASSERT_FALSE(sizes.empty());
+    for (size_t i = 0; i < sizes.size(); ++i) {
+        EXPECT_GE(sizes[i].Width, 640u);
+        EXPECT_GE(sizes[i].Height, 480u);
+        if (i > 0) {
+            EXPECT_TRUE(
+                sizes[i - 1].Width < sizes[i].Width ||
+                (sizes[i - 1].Width == sizes[i].Width && sizes[i - 1].Height < sizes[i].Height));
+        }
+    }
+    EXPECT_NE(std::find(sizes.begin(), sizes.end(), core::dimension2du(1280, 720)), sizes.end());
+}
+
+// The HUD's size is the window's, cut to the part the screen shows.
+TEST_F(GameAppTest, HudSizeIsTheVisiblePartOfTheWindow)
+{
+    EXPECT_EQ(app->hudSize(), core::dimension2du(640, 480)) << "nothing known: the whole window";
+    app->visiblePart = {600, 400};
+    EXPECT_EQ(app->hudSize(), core::dimension2du(600, 400));
+    app->visiblePart = {900, 400};
+    EXPECT_EQ(app->hudSize(), core::dimension2du(640, 400));
 }

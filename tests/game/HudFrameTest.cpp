@@ -19,6 +19,7 @@
 #include "ui/SpriteRenderer.h"
 #include "ui/UiImageSet.h"
 
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <functional>
@@ -61,22 +62,19 @@ u32 inRect(const std::vector<bool>& mask, const core::rectf& r)
             n += mask[y * kWidth + x] && r.isPointInside(core::vector2df(float(x), float(y)));
     return n;
 }
-} // namespace
-
-TEST(HudFrame, EverythingStaysClearAt800x600)
+HeadlessGameDef hudGameDef()
 {
-    if (!gameDataPresent())
-        GTEST_SKIP() << "no game data";
     HeadlessGameDef def;
     def.config.disable_steam_particles = true; // identical 3D scene in every frame
     def.gameDir = TUMBLOR_GAME_DIR;
     def.driver = video::EDT_OPENGL;
     def.windowSize = core::dimension2du(kWidth, kHeight);
-    HeadlessGame game(def);
-    ASSERT_TRUE(game.ok()) << game.error();
-    ASSERT_EQ(game.device->getVideoDriver()->getScreenSize(), core::dimension2du(kWidth, kHeight));
+    return def;
+}
 
-    // The interface the application loads: sprites, images, fonts and the launch button.
+// The interface the application loads: sprites, images, fonts and the launch button.
+void loadInterface(HeadlessGame& game)
+{
     std::filesystem::current_path(TUMBLOR_GAME_DIR);
     GameApp& app = *game.app;
     app.spriteRenderer = new SpriteRenderer(game.device);
@@ -92,6 +90,34 @@ TEST(HudFrame, EverythingStaysClearAt800x600)
     state.buttonSkin =
         new ButtonSkin(app.uiImages.at(UI_BUTTON), app.uiImages.at(UI_BUTTON_HOT),
                        app.uiImages.at(UI_BUTTON_HOT), app.uiImages.at(UI_BUTTON_HOT_ACTIVE));
+}
+
+// The bounding box of a mask's set pixels.
+core::recti boundsOf(const std::vector<bool>& mask)
+{
+    core::recti r(s32(kWidth), s32(kHeight), -1, -1);
+    for (u32 y = 0; y < kHeight; ++y)
+        for (u32 x = 0; x < kWidth; ++x)
+            if (mask[y * kWidth + x]) {
+                r.UpperLeftCorner.X = std::min(r.UpperLeftCorner.X, s32(x));
+                r.UpperLeftCorner.Y = std::min(r.UpperLeftCorner.Y, s32(y));
+                r.LowerRightCorner.X = std::max(r.LowerRightCorner.X, s32(x));
+                r.LowerRightCorner.Y = std::max(r.LowerRightCorner.Y, s32(y));
+            }
+    return r;
+}
+} // namespace
+
+TEST(HudFrame, EverythingStaysClearAt800x600)
+{
+    if (!gameDataPresent())
+        GTEST_SKIP() << "no game data";
+    HeadlessGame game(hudGameDef());
+    ASSERT_TRUE(game.ok()) << game.error();
+    ASSERT_EQ(game.device->getVideoDriver()->getScreenSize(), core::dimension2du(kWidth, kHeight));
+    ASSERT_NO_FATAL_FAILURE(loadInterface(game));
+    GameApp& app = *game.app;
+    PlayState& state = *game.state;
 
     // A finished throw that burnt many parts (a long panel), long past the score's swell.
     game.start();
@@ -185,4 +211,77 @@ TEST(HudFrame, EverythingStaysClearAt800x600)
     const float bestWidth = app.textFont->getTextWidth(hud.best.text.c_str(), 1.0f);
     EXPECT_GE((hud.best.flags & SF_RIGHT) ? hud.best.x - bestWidth : hud.best.x, 0.0f)
         << "inside the screen";
+}
+
+// PAUSED in the middle of the screen, over a throw in flight; nothing else of the frame changes.
+// And with a window of which the screen shows only the top-left part, the launch button and the
+// score are drawn inside that part.
+TEST(HudFrame, PausedShowsInTheMiddleAndTheHudKeepsToTheVisiblePart)
+{
+    if (!gameDataPresent())
+        GTEST_SKIP() << "no game data";
+    HeadlessGame game(hudGameDef());
+    ASSERT_TRUE(game.ok()) << game.error();
+    ASSERT_NO_FATAL_FAILURE(loadInterface(game));
+    PlayState& state = *game.state;
+    video::IVideoDriver* driver = game.device->getVideoDriver();
+    game.start();
+    state.startThrow();
+    for (int i = 0; i < 90; ++i)
+        game.step();
+
+    video::IImage* frame = nullptr;
+    state.beforeEndScene = [&] { frame = captureBackBuffer(driver); };
+    auto draw = [&](bool paused) {
+        state.paused = paused;
+        frame = nullptr;
+        state.render(game.device);
+        return frame;
+    };
+    video::IImage* running = draw(false);
+    video::IImage* paused = draw(true);
+    ASSERT_NE(running, nullptr);
+    ASSERT_NE(paused, nullptr);
+    if (const char* dir = std::getenv("TUMBLOR_TEST_FRAMES"))
+        driver->writeImageToFile(paused, (std::string(dir) + "/hud_paused.png").c_str());
+    const std::vector<bool> word = differing(paused, running);
+    EXPECT_GT(countOf(word), 200u) << "PAUSED is drawn";
+    const core::recti box = boundsOf(word);
+    EXPECT_NEAR(box.getCenter().X, s32(kWidth / 2), 4);
+    EXPECT_NEAR(box.getCenter().Y, s32(kHeight / 2),
+                10); // the line box is centred, not the capitals
+    EXPECT_LT(box.getWidth(), s32(kWidth / 2));
+    running->drop();
+    paused->drop();
+
+    // The screen shows 640 x 480 of the window: the HUD keeps inside it.
+    state.paused = false;
+    game.app->visiblePart = core::dimension2du(640, 480);
+    ASSERT_EQ(game.app->hudSize(), core::dimension2du(640, 480));
+    video::IImage* clipped = draw(false);
+    game.app->visiblePart = core::dimension2du(0, 0);
+    video::IImage* whole = draw(false);
+    ASSERT_NE(clipped, nullptr);
+    ASSERT_NE(whole, nullptr);
+    if (const char* dir = std::getenv("TUMBLOR_TEST_FRAMES"))
+        driver->writeImageToFile(clipped, (std::string(dir) + "/hud_visible_640x480.png").c_str());
+    const std::vector<bool> moved = differing(clipped, whole);
+    const Sprite* button = game.app->uiImages.at(UI_BUTTON);
+    const HudFrame hud = state.composeHud(640, 480, button->getWidth(), button->getHeight());
+    EXPECT_LE(hud.buttonX + float(button->getWidth()), 640.0f);
+    EXPECT_LE(hud.buttonY + float(button->getHeight()), 480.0f);
+    EXPECT_LE(hud.score.y, 480.0f);
+    // Where the HUD stood before, the scene shows again; where it stands now, it differs.
+    EXPECT_GT(countOf(moved), 500u);
+    const core::recti now(s32(hud.buttonX), s32(hud.buttonY),
+                          s32(hud.buttonX) + s32(button->getWidth()),
+                          s32(hud.buttonY) + s32(button->getHeight()));
+    u32 inButton = 0;
+    for (s32 y = now.UpperLeftCorner.Y; y < now.LowerRightCorner.Y; ++y)
+        for (s32 x = now.UpperLeftCorner.X; x < now.LowerRightCorner.X; ++x)
+            inButton += moved[u32(y) * kWidth + u32(x)];
+    EXPECT_GT(inButton, u32(button->getWidth() * button->getHeight() / 4))
+        << "the button is drawn there";
+    clipped->drop();
+    whole->drop();
 }

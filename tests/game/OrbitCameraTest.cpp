@@ -181,3 +181,49 @@ TEST(OrbitCamera, AlignedToAPlacedCameraKeepsItsViewUntilDragged)
         }
     }
 }
+
+TEST(OrbitCamera, HomePutsTheCameraBackAfterEveryKindOfDrag)
+{
+    const std::vector<Drag> drags = {
+        {"rotated", drag(EMIE_LMOUSE_PRESSED_DOWN, EMIE_LMOUSE_LEFT_UP, 120, -70)},
+        {"zoomed", drag(EMIE_MMOUSE_PRESSED_DOWN, EMIE_MMOUSE_LEFT_UP, -90, 40)},
+        {"panned", drag(EMIE_RMOUSE_PRESSED_DOWN, EMIE_RMOUSE_LEFT_UP, 60, 50)},
+    };
+    const core::vector3df home(1.5f, 2.2f, -3.4f), homeTarget(0.2f, 0.8f, 0.4f);
+    for (const Drag& d : drags) {
+        SCOPED_TRACE(d.name);
+        Device device;
+        scene::ISceneManager* smgr = device.device->getSceneManager();
+        scene::ICameraSceneNode* camera = smgr->addCameraSceneNode(nullptr);
+        auto* orbit =
+            new OrbitCameraAnimator(device.device->getCursorControl(), -300.0f, 10.0f, 15.0f);
+        camera->addAnimator(orbit);
+        orbit->drop();
+        camera->setPosition(home);
+        camera->setTarget(homeTarget);
+        orbit->setHome(camera);
+        u32 time = 0;
+        frame(smgr, time);
+        for (const Step& step : d.steps) {
+            device.device->getCursorControl()->setPosition(step.x, step.y);
+            sendMouse(camera, step.event);
+            frame(smgr, time += 16);
+        }
+        ASSERT_GT(camera->getPosition().getDistanceFrom(home), 0.1f) << "the drag moved nothing";
+
+        orbit->goHome(camera);
+        for (int i = 0; i < 2; ++i) {
+            frame(smgr, time += 16);
+            expectNear(camera->getPosition(), home, 1e-4f, "position");
+            expectNear(camera->getTarget(), homeTarget, 1e-4f, "target");
+        }
+        // A later drag orbits from home again.
+        for (const Step& step : drag(EMIE_LMOUSE_PRESSED_DOWN, EMIE_LMOUSE_LEFT_UP, 80, 0)) {
+            device.device->getCursorControl()->setPosition(step.x, step.y);
+            sendMouse(camera, step.event);
+            frame(smgr, time += 16);
+        }
+        EXPECT_NEAR(camera->getPosition().getDistanceFrom(homeTarget),
+                    home.getDistanceFrom(homeTarget), 1e-4f);
+    }
+}

@@ -87,9 +87,7 @@ TEST_F(PlayOverlaysTest, KeysOpenAndCloseAndTheThrowIsHeldMeanwhile)
         {KEY_SPACE, Shown::Settings, Shown::Settings, true}, // no launch under the panel
         {KEY_KEY_R, Shown::Settings, Shown::Settings, true},
         {KEY_F1, Shown::Settings, Shown::Help, true},
-        {KEY_ESCAPE, Shown::Help, Shown::None, true}, // closes the help, does not quit
-        {KEY_F2, Shown::None, Shown::Settings, true},
-        {KEY_ESCAPE, Shown::Settings, Shown::None, true},
+        {KEY_KEY_M, Shown::Help, Shown::None, true},
         {KEY_F2, Shown::None, Shown::Settings, true},
         {KEY_F2, Shown::Settings, Shown::None, true},
     };
@@ -102,10 +100,16 @@ TEST_F(PlayOverlaysTest, KeysOpenAndCloseAndTheThrowIsHeldMeanwhile)
         EXPECT_EQ(state->phase, ThrowPhase::Ready);
         EXPECT_TRUE(app->running);
     }
-    // Q still quits with the panel open.
-    state->onKeyDown(keyPress(KEY_F2));
-    state->onKeyDown(keyPress(KEY_KEY_Q));
-    EXPECT_FALSE(app->running);
+    // Q and Escape still quit with the panel or the help open.
+    for (EKEY_CODE quit : {KEY_KEY_Q, KEY_ESCAPE})
+        for (EKEY_CODE open : {KEY_F1, KEY_F2}) {
+            SCOPED_TRACE(int(quit) * 1000 + int(open));
+            app->running = true;
+            state->onKeyDown(keyPress(open));
+            state->onKeyDown(keyPress(quit));
+            EXPECT_FALSE(app->running);
+        }
+    app->running = true;
 }
 
 TEST_F(PlayOverlaysTest, ClicksForTheOverlaysNeverShove)

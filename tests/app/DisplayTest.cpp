@@ -1,0 +1,319 @@
+// The real binary under Xvfb (a 1280 x 1024 screen): pause holds the countdown, a lost focus
+// pauses and a click resumes; a stored window larger than the screen keeps its HUD on the
+// screen; F11 and Alt+Enter switch to full screen and back with the throw in flight going on.
+#include "support/GameProcess.h"
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <filesystem>
+#include <regex>
+#include <string>
+#include <thread>
+
+namespace {
+using Clock = std::chrono::steady_clock;
+const char* kCaption = "Brimlok - Doded Tumblor (prototype game) v";
+
+void sleepMs(int ms)
+{
+    std::this_thread::sleep_for(std::chrono::milliseconds(ms));
+}
+
+std::string shot(const std::string& name)
+{
+    const std::string dir = std::string(TUMBLOR_BINARY_DIR) + "/test-shots";
+    std::filesystem::create_directories(dir);
+    return dir + "/" + name + ".png";
+}
+
+// Captures a window (or the whole screen for "root") into build/test-shots/<name>.png.
+PixelFrame grab(const std::string& window, const std::string& name)
+{
+    PixelFrame frame;
+    for (int attempt = 0; attempt < 3 && frame.empty(); ++attempt) {
+        if (!GameProcess::run("import -window " + window + " " + shot(name) + " 2>/dev/null") ||
+            !frame.load(shot(name)))
+            sleepMs(100);
+    }
+    return frame;
+}
+
+PixelFrame grab(unsigned long window, const std::string& name)
+{
+    return grab(std::to_string(window), name);
+}
+
+void xdo(const std::string& args)
+{
+    GameProcess::run("xdotool " + args + " >/dev/null 2>&1");
+}
+
+void key(unsigned long window, const std::string& keys)
+{
+    xdo("windowfocus --sync " + std::to_string(window) + " key " + keys);
+}
+
+// The shipped configuration with steam off (a still scene while the game stands still) and
+// the given window size.
+std::string configWith(int width, int height)
+{
+    std::string text = GameProcess::shippedConfig();
+    text = std::regex_replace(text, std::regex("resolution_width\" value=\"[0-9]+"),
+                              "resolution_width\" value=\"" + std::to_string(width));
+    text = std::regex_replace(text, std::regex("resolution_height\" value=\"[0-9]+"),
+                              "resolution_height\" value=\"" + std::to_string(height));
+    // Without shadows the frames come faster on a busy machine; nothing here is about them.
+    text = std::regex_replace(text, std::regex("stencil_buffer\" value=\"true"),
+                              "stencil_buffer\" value=\"false");
+    return std::regex_replace(text, std::regex("disable_steam_particles\" value=\"false"),
+                              "disable_steam_particles\" value=\"true");
+}
+
+// The sauna fills the frame: its corners are not black (the intro's are).
+bool looksLikeSauna(const PixelFrame& f)
+{
+    if (f.empty())
+        return false;
+    int lit = 0;
+    for (auto [x, y] : {std::pair{4, 4}, {f.width - 5, 4}, {4, f.height / 2}})
+        lit += (f.at(x, y) & 0xffffff) != 0;
+    return lit >= 2;
+}
+
+// Starts the game and skips the splash and the intro with Home (which in play only puts the
+// camera home); returns the main window once the sauna shows, 0 on failure.
+unsigned long startToSauna(GameProcess& game, const std::string& name, const std::string& config)
+{
+    if (!game.start(GameProcess::makeGameFolder(name, config), "./tumblor",
+                    {"SDL_AUDIODRIVER=dummy"}))
+        return 0;
+    const unsigned long window = game.waitForWindow(kCaption, 40000);
+    if (!window)
+        return 0;
+    const auto end = Clock::now() + std::chrono::seconds(30);
+    while (Clock::now() < end) {
+        key(window, "Home");
+        if (looksLikeSauna(grab(window, name + "-start")))
+            return window;
+        sleepMs(300);
+    }
+    return 0;
+}
+
+int throwsOver(const GameProcess& game)
+{
+    int n = 0;
+    const std::string out = game.output();
+    for (size_t at = out.find("Throw over: score "); at != std::string::npos;
+         at = out.find("Throw over: score ", at + 1))
+        ++n;
+    return n;
+}
+
+bool waitThrows(const GameProcess& game, int count, int timeoutMs)
+{
+    const auto end = Clock::now() + std::chrono::milliseconds(timeoutMs);
+    while (throwsOver(game) < count && Clock::now() < end)
+        sleepMs(100);
+    return throwsOver(game) >= count;
+}
+
+std::vector<std::string> scores(const GameProcess& game)
+{
+    std::vector<std::string> found;
+    const std::string out = game.output();
+    const std::regex line("Throw over: score ([0-9,]+)");
+    for (auto it = std::sregex_iterator(out.begin(), out.end(), line); it != std::sregex_iterator();
+         ++it)
+        found.push_back((*it)[1]);
+    return found;
+}
+
+// A throw can take minutes of wall time when the machine is busy (the steps fall behind).
+constexpr int kThrowWaitMs = 300000;
+
+// Captures the window until pred holds (returning that frame), or an empty frame after 60 s.
+template <typename Pred>
+PixelFrame waitFor(unsigned long window, const std::string& name, Pred pred)
+{
+    const auto end = Clock::now() + std::chrono::seconds(60);
+    do {
+        PixelFrame f = grab(window, name);
+        if (!f.empty() && pred(f))
+            return f;
+        sleepMs(200);
+    } while (Clock::now() < end);
+    return PixelFrame();
+}
+
+// Captures the window until two frames a second apart are the same (the game stands still);
+// the later one, or an empty frame after 60 s.
+PixelFrame waitStill(unsigned long window, const std::string& name)
+{
+    PixelFrame last = grab(window, name);
+    const auto end = Clock::now() + std::chrono::seconds(60);
+    while (Clock::now() < end) {
+        sleepMs(1000);
+        PixelFrame f = grab(window, name);
+        if (!f.empty() && !last.empty() && f.difference(last, 0, 0, f.width, f.height) < 0.01)
+            return f;
+        last = f;
+    }
+    return PixelFrame();
+}
+
+// The launch button's corner of the frame, where the countdown runs.
+double buttonCornerChange(const PixelFrame& a, const PixelFrame& b)
+{
+    return a.difference(b, a.width - 260, a.height - 140, a.width, a.height);
+}
+
+std::string fileText(const std::string& path)
+{
+    ByteBuffer bytes;
+    readWholeFile(path, bytes);
+    return std::string(bytes.begin(), bytes.end());
+}
+
+unsigned long rootWindow()
+{
+    unsigned long root = 0;
+    GameProcess::run("xwininfo -root | sed -n 's/.*Window id: \\(0x[0-9a-f]*\\).*/\\1/p' > " +
+                     shot("root-id") + ".txt");
+    FILE* file = std::fopen((shot("root-id") + ".txt").c_str(), "r");
+    if (file) {
+        if (std::fscanf(file, "%lx", &root) != 1)
+            root = 0;
+        std::fclose(file);
+    }
+    return root;
+}
+} // namespace
+
+TEST(Display, PauseHoldsTheCountdownAndALostFocusPausesUntilAClick)
+{
+    GameProcess game;
+    const unsigned long window = startToSauna(game, "pause", configWith(800, 600));
+    ASSERT_NE(window, 0u) << game.output();
+
+    key(window, "space");
+    const auto launched = Clock::now();
+    key(window, "p");
+    const PixelFrame held = waitStill(window, "pause-held");
+    ASSERT_FALSE(held.empty()) << "the game stands still";
+    sleepMs(2000);
+    const PixelFrame stillHeld = grab(window, "pause-held-2s");
+    EXPECT_LT(buttonCornerChange(held, stillHeld), 0.01) << "the countdown stood still";
+    EXPECT_EQ(throwsOver(game), 0);
+
+    key(window, "p");
+    const PixelFrame running = waitFor(window, "pause-resumed", [&](const PixelFrame& f) {
+        return buttonCornerChange(stillHeld, f) > 0.05;
+    });
+    EXPECT_FALSE(running.empty()) << "the countdown runs again";
+
+    // Another window takes the focus: the game pauses and stays so until a click.
+    const unsigned long root = rootWindow();
+    ASSERT_NE(root, 0u);
+    xdo("windowfocus " + std::to_string(root));
+    const PixelFrame lost = waitStill(window, "pause-focus-lost");
+    ASSERT_FALSE(lost.empty()) << "a lost focus pauses";
+    sleepMs(1500);
+    EXPECT_LT(buttonCornerChange(lost, grab(window, "pause-focus-lost-2")), 0.01);
+    EXPECT_EQ(throwsOver(game), 0);
+    xdo("windowfocus --sync " + std::to_string(window) + " mousemove --window " +
+        std::to_string(window) + " 700 200 click 1");
+    ASSERT_TRUE(waitThrows(game, 1, kThrowWaitMs)) << game.output();
+    EXPECT_GE(Clock::now() - launched, std::chrono::milliseconds(13500))
+        << "ten seconds of throw and the two holds";
+
+    GameProcess::requestClose(window);
+    EXPECT_EQ(game.waitExit(10000), 0) << game.output();
+}
+
+// A stored 1920 x 1080 window on the 1280 x 1024 screen opens as stored, and the launch button
+// and the score sit inside what the screen shows: a click at the screen's bottom-right corner
+// launches a throw.
+TEST(Display, AWindowLargerThanTheScreenKeepsItsHudOnTheScreen)
+{
+    int screenWidth = 0, screenHeight = 0;
+    ASSERT_TRUE(GameProcess::screenSize(screenWidth, screenHeight));
+    ASSERT_EQ(screenWidth, 1280);
+    ASSERT_EQ(screenHeight, 1024);
+    GameProcess game;
+    const unsigned long window = startToSauna(game, "large-window", configWith(1920, 1080));
+    ASSERT_NE(window, 0u) << game.output();
+    int w = 0, h = 0;
+    ASSERT_TRUE(GameProcess::windowSize(window, w, h));
+    EXPECT_EQ(w, 1920);
+    EXPECT_EQ(h, 1080);
+    sleepMs(1000); // the game has looked where its window is
+    const PixelFrame screen = grab("root", "large-window-screen");
+    ASSERT_EQ(screen.width, 1280);
+
+    // The score's "0" in white, centred above the screen's bottom edge.
+    int white = 0;
+    for (int y = screenHeight - 80; y < screenHeight - 4; ++y)
+        for (int x = screenWidth / 2 - 60; x < screenWidth / 2 + 60; ++x)
+            white += (screen.at(x, y) & 0xf0f0f0) == 0xf0f0f0;
+    EXPECT_GT(white, 30) << "the score shows at the bottom of the screen";
+
+    xdo("windowfocus --sync " + std::to_string(window) + " mousemove " +
+        std::to_string(screenWidth - 30) + " " + std::to_string(screenHeight - 30) + " click 1");
+    EXPECT_TRUE(waitThrows(game, 1, kThrowWaitMs)) << "the launch button took the click\n"
+                                                   << game.output();
+    GameProcess::requestClose(window);
+    EXPECT_EQ(game.waitExit(10000), 0) << game.output();
+}
+
+// F11 makes the device anew in full screen (the screen's size) in the middle of a throw, which
+// ends with the same score as the same throw without the switch; Alt+Enter goes back to the
+// window's size.
+TEST(Display, FullScreenAndBackKeepTheThrowInFlight)
+{
+    GameProcess game;
+    const unsigned long window = startToSauna(game, "full-screen", configWith(800, 600));
+    ASSERT_NE(window, 0u) << game.output();
+    key(window, "space"); // a throw without a shove: the same every time
+    ASSERT_TRUE(waitThrows(game, 1, kThrowWaitMs)) << game.output();
+    const std::string lastReplay = game.folder + "/xdg-data/doded-tumblor/last.replay";
+    const std::string plain = fileText(lastReplay);
+    ASSERT_NE(plain.find("check: 600 "), std::string::npos) << plain;
+    key(window, "space space");
+    sleepMs(2000);
+    key(window, "F11");
+
+    unsigned long full = 0;
+    const auto end = Clock::now() + std::chrono::seconds(30);
+    int w = 0, h = 0;
+    while (!full && Clock::now() < end) {
+        for (unsigned long candidate : game.windows())
+            if (GameProcess::windowName(candidate).rfind(kCaption, 0) == 0 &&
+                GameProcess::windowSize(candidate, w, h) && w == 1280 && h == 1024)
+                full = candidate;
+        sleepMs(100);
+    }
+    ASSERT_NE(full, 0u) << game.output();
+    xdo("windowfocus --sync " + std::to_string(full));
+    ASSERT_TRUE(waitThrows(game, 2, kThrowWaitMs)) << game.output();
+    const std::vector<std::string> found = scores(game);
+    ASSERT_EQ(found.size(), 2u);
+    EXPECT_EQ(found[1], found[0]) << "the throw went on as it was";
+    EXPECT_EQ(fileText(lastReplay), plain) << "the same checkpoints and end pose";
+    EXPECT_TRUE(looksLikeSauna(grab(full, "full-screen-sauna")));
+
+    key(full, "alt+Return");
+    unsigned long windowed = 0;
+    const auto back = Clock::now() + std::chrono::seconds(30);
+    while (!windowed && Clock::now() < back) {
+        for (unsigned long candidate : game.windows())
+            if (GameProcess::windowName(candidate).rfind(kCaption, 0) == 0 &&
+                GameProcess::windowSize(candidate, w, h) && w == 800 && h == 600)
+                windowed = candidate;
+        sleepMs(100);
+    }
+    ASSERT_NE(windowed, 0u) << game.output();
+    GameProcess::requestClose(windowed);
+    EXPECT_EQ(game.waitExit(10000), 0) << game.output();
+}
