@@ -13,6 +13,7 @@
 
 #include <irrlicht.h>
 
+#include <string>
 #include <vector>
 
 class GameState;
@@ -88,6 +89,7 @@ public:
     SpriteRenderer* spriteRenderer = nullptr;   // owned
     BitmapFont* textFont = nullptr;             // "data/font.png", owned
     BitmapFont* numberFont = nullptr;           // "data/fontbignum.png", owned
+    std::string replayFile; // from the command line: the play state plays it when ready
 
     // The game's start-up sequence after the framework initialisation.
     bool initGame();
@@ -102,6 +104,13 @@ public:
     // Shows a message from below (nothing when empty); a fatal one then ends the program with
     // exit code 1 at once.
     void tell(const UserMessage& message);
+    // --- screenshots (app/Screenshot.cpp) ---
+    bool screenshotWanted = false; // F12 was pressed: the next drawn frame is saved
+    // F12, in any state: asks for the next frame; true for that key's press and release.
+    bool screenshotKey(const irr::SEvent& event);
+    // The states call it just before endScene: saves the frame when one was asked for.
+    void takeScreenshotIfAsked();
+
     // The physics failure handler the game installs: shows the message through the instance's
     // presenter, then ends the process at once with exit code 1.
     [[noreturn]] static void endOnPhysicsFailure(const UserMessage& message);

@@ -120,6 +120,8 @@ bool GameApp::initGame()
     registerState(new IntroState, kIntroState);
     PlayState* play = new PlayState;
     play->keepRecords = true; // the player's last and best throws in the user's data folder
+    play->replayToOpen = replayFile;
+    play->beforeEndScene = [this] { takeScreenshotIfAsked(); };
     registerState(play, kPlayState);
     if (!statesOk)
         return false;

@@ -287,7 +287,7 @@ void installXErrorHandler()
 #endif
 }
 
-int runGame()
+int runGame(const std::string& replayFile)
 {
     installXErrorHandler();
 
@@ -310,9 +310,11 @@ int runGame()
     {
         GameApp app(device);
         app.config = config;
+        app.replayFile = replayFile;
         if (app.init(device)) {
             device->setEventReceiver(&app);
-            app.changeState(kIntroState);
+            // A replay the player asked for is what they came to see: no logos first.
+            app.changeState(replayFile.empty() ? kIntroState : kPlayState);
             app.run();
             device->setEventReceiver(nullptr);
         } else {

@@ -51,6 +51,12 @@ bool PlayState::update(u32 timeMs)
     if (start == 0)
         start = timeMs;
     now = timeMs - start;
+    if (!replayToOpen.empty()) {
+        // Once, when the sauna is ready: a replay is never a record, whatever the file's name.
+        const std::string path = std::move(replayToOpen);
+        replayToOpen.clear();
+        openReplay(path);
+    }
     if (phase == ThrowPhase::Flying && app)
         stepFlight();
     if (throwStep())

@@ -146,6 +146,9 @@ public:
     bool figureInRoom() const;
     // R (false) replays the last throw, B (true) the best; a refusal shows on screen and stderr.
     void replayKey(bool best);
+    // Plays a replay file someone shared (the command line's). A file that cannot be read or
+    // played is refused with its reason on screen and stderr, and the game goes on.
+    void openReplay(const std::string& path);
     // The shown notice for a few seconds, and on stderr.
     void showMessage(const std::string& text);
     // The shown notice only (what it tells is already on stderr).
@@ -171,6 +174,8 @@ public:
     Replay recording;                      // the throw in flight (or just finished)
     Replay playback;                       // the replay being played
     bool replaying = false;                // the throw in flight (or just finished) is a replay
+    std::string replayToOpen;              // a replay file to play at the first update (once)
+    bool watchingFile = false;             // the replay playing came from openReplay
     std::size_t nextShove = 0;             // playback's next shove
     std::size_t nextCheck = 0;             // playback's next checkpoint
     bool replayStalled = false;            // the physics would not step: the replay ends

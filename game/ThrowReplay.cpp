@@ -12,6 +12,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <filesystem>
 
 using namespace irr;
 
@@ -153,8 +154,26 @@ void PlayState::replayKey(bool best)
         return;
     }
     std::string error;
+    watchingFile = false;
     if (!startReplay(best ? records->best : records->last, error))
         showMessage("REPLAY REFUSED: " + error);
+}
+
+void PlayState::openReplay(const std::string& path)
+{
+    Replay replay;
+    std::string error;
+    watchingFile = loadReplayFile(path, replay, error) && startReplay(replay, error);
+    if (watchingFile)
+        return;
+    // The whole path on stderr; on screen the file's name only, so the notice stays short.
+    std::string reason = error.find(path) == std::string::npos ? path + ": " + error : error;
+    std::fprintf(stderr, "REPLAY REFUSED: %s\n", reason.c_str());
+    const std::string name = std::filesystem::path(path).filename().string();
+    for (std::size_t at = reason.find(path); at != std::string::npos;
+         at = reason.find(path, at + name.size()))
+        reason.replace(at, path.size(), name);
+    showNotice("REPLAY REFUSED: " + reason);
 }
 
 void PlayState::stepFlight()
@@ -246,8 +265,11 @@ void PlayState::throwFinished()
     const std::vector<std::pair<std::string, float>> parts = partDamage();
     report = rankDamage(parts);
     if (replaying) {
-        // A replay that does not come out as recorded means the data or the code changed.
-        if (!(damageScore == playback.score) || divergence.found)
+        // A replay that does not come out as recorded means the data or the code changed. A
+        // shared file's result is always shown: the player opened it to compare.
+        const bool watched = watchingFile;
+        watchingFile = false;
+        if (!(damageScore == playback.score) || divergence.found || watched)
             showMessage("replay scored " + std::to_string(roundedScore(damageScore)) +
                         ", recorded " + std::to_string(playback.shownScore));
         return;
