@@ -192,6 +192,8 @@ void GameApp::run()
 
 bool GameApp::OnEvent(const SEvent& event)
 {
+    if (screenshotKey(event))
+        return true;
     if (!currentState)
         return false;
     switch (event.EventType) {
