@@ -43,8 +43,9 @@ TEST(CommandLine, ParsesEachCase)
         const CommandLine line = parseCommandLine(c.arguments);
         EXPECT_EQ(line.action, c.action) << shown;
         EXPECT_EQ(line.replayFile, c.replayFile) << shown;
-        if (c.action == Action::UsageError)
+        if (c.action == Action::UsageError) {
             EXPECT_NE(line.error.find(c.error), std::string::npos) << shown << ": " << line.error;
+        }
     }
 }
 

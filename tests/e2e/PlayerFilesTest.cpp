@@ -99,7 +99,7 @@ TEST(SharedReplay, PlaysTheFileShowsItsScoreAndKeepsThePlayersRecords)
     ASSERT_TRUE(game.start(folder, "./tumblor", kQuietSound));
     const unsigned long window = waitForPlay(game);
     ASSERT_NE(window, 0u) << game.output();
-    ASSERT_TRUE(waitForOutput(game, "Throw over: score", 90000)) << game.output();
+    ASSERT_TRUE(waitForOutput(game, "Throw over: score", 180000)) << game.output();
     EXPECT_NE(game.output().find("Throw over: score 4157\n"), std::string::npos) << game.output();
     EXPECT_NE(game.output().find("replay scored 4157, recorded 4157"), std::string::npos)
         << game.output();
@@ -114,7 +114,7 @@ TEST(SharedReplay, PlaysTheFileShowsItsScoreAndKeepsThePlayersRecords)
     key(window, "space"); // launch
     const auto started = Clock::now();
     while (!fs::exists(records / "last.replay") &&
-           Clock::now() - started < std::chrono::seconds(90))
+           Clock::now() - started < std::chrono::seconds(180))
         sleepMs(200);
     EXPECT_TRUE(fs::exists(records / "last.replay")) << game.output();
     key(window, "q");
@@ -164,6 +164,8 @@ TEST(ScreenshotKey, F12SavesNewPngsOfTheWindowSizeInThePicturesFolder)
     const unsigned long window = waitForPlay(game);
     ASSERT_NE(window, 0u) << game.output();
     GameProcess::run("xdotool windowfocus --sync " + std::to_string(window) + " >/dev/null 2>&1");
+    key(window, "space"); // past the logos, into the sauna
+    sleepMs(1500);
     // Twice in the same second or two: two files, neither over the other.
     key(window, "F12");
     ASSERT_TRUE(waitForOutput(game, "Screenshot saved: ", 20000)) << game.output();

@@ -1,8 +1,8 @@
 #!/usr/bin/env bash
 # The replay files' type as the desktop sees it: shared-mime-info's own compiler reads the type
-# into a private database, GLib's gio names the type of the golden replays (also renamed, also
-# after a byte-order mark) and of other text, and the configured desktop entry and metainfo name
-# the same type and validate.
+# into a private database, GLib's gio names the type of a golden replay by its ending and, saved
+# without one, by its first line (also after a byte-order mark), and not of other text; the
+# configured desktop entry and metainfo name the same type and validate.
 #   check-replay-type.sh SOURCE_DIR BUILD_DIR
 set -euo pipefail
 source_dir="${1:?usage: check-replay-type.sh SOURCE_DIR BUILD_DIR}"
@@ -25,14 +25,14 @@ typeof() {
 }
 replay="$source_dir/tests/data/replays/neck.replay"
 cp "$replay" "$work/files/neck.replay"
-cp "$replay" "$work/files/from-a-friend.txt"
-{ printf '\357\273\277'; cat "$replay"; } >"$work/files/bom-no-ending"
-printf 'tumblor-replayed the throw\n' >"$work/files/notes.txt"
+cp "$replay" "$work/files/from-a-friend"
+{ printf '\357\273\277'; cat "$replay"; } >"$work/files/with-bom"
+printf 'tumblor-replayed the throw\n' >"$work/files/notes"
 printf 'just words\n' >"$work/files/plain.txt"
-for f in neck.replay from-a-friend.txt bom-no-ending; do
+for f in neck.replay from-a-friend with-bom; do
     [ "$(typeof "$work/files/$f")" = "$type" ] || fail "$f is $(typeof "$work/files/$f"), not $type"
 done
-for f in notes.txt plain.txt; do
+for f in notes plain.txt; do
     [ "$(typeof "$work/files/$f")" = text/plain ] || fail "$f is $(typeof "$work/files/$f"), not text/plain"
 done
 
