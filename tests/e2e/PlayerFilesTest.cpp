@@ -144,8 +144,11 @@ TEST(SharedReplay, RefusedFileSaysWhyAndTheGameGoesOn)
         const std::string line = out.substr(out.find("REPLAY REFUSED: "));
         EXPECT_NE(line.find(c.name), std::string::npos) << out;
         EXPECT_NE(line.find(c.reason), std::string::npos) << out;
-        GameProcess::capture(
-            window, std::string(TUMBLOR_BINARY_DIR) + "/test-shots/refused-" + c.name + ".png");
+        // For a look by eye: the notice over the sauna (once the first frame is up).
+        sleepMs(1000);
+        const fs::path shots = fs::path(TUMBLOR_BINARY_DIR) / "test-shots";
+        fs::create_directories(shots);
+        GameProcess::capture(window, (shots / ("refused-" + c.name + ".png")).string());
         EXPECT_TRUE(game.running()) << out;
         key(window, "q");
         EXPECT_EQ(game.waitExit(10000), 0) << game.output();
