@@ -68,6 +68,9 @@ int WINAPI WinMain(HINSTANCE, HINSTANCE, LPSTR, int)
 int main(int argc, char** argv)
 {
     const std::vector<std::string> arguments(argv + (argc > 0 ? 1 : 0), argv + argc);
-    return start(argc > 0 && argv[0][0] ? argv[0] : "tumblor", arguments);
+    // The name the messages use: the binary's own, without the folder it was started from.
+    const std::string program =
+        argc > 0 && argv[0][0] ? std::filesystem::path(argv[0]).filename().string() : "";
+    return start(program.empty() ? "tumblor" : program, arguments);
 }
 #endif

@@ -65,9 +65,9 @@ TEST(CommandLineBinary, HelpVersionAndUsageErrorsNeedNoWindow)
         int code;
         std::string text;
     } cases[] = {
-        {{"--help"}, 0, "Usage: ./tumblor [FILE.replay]"},
+        {{"--help"}, 0, "Usage: tumblor [FILE.replay]"},
         {{"--version"}, 0, "Doded Tumblor 0.5.1\n"},
-        {{"--windowed"}, 2, "./tumblor: unknown option '--windowed'\nUsage:"},
+        {{"--windowed"}, 2, "tumblor: unknown option '--windowed'\nUsage:"},
         {{"a.replay", "b.replay"}, 2, "one replay file at most"},
         {{""}, 2, "empty argument"},
     };
