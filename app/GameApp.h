@@ -13,6 +13,7 @@
 
 #include <irrlicht.h>
 
+#include <future>
 #include <string>
 #include <vector>
 
@@ -106,9 +107,14 @@ public:
     void tell(const UserMessage& message);
     // --- screenshots (app/Screenshot.cpp) ---
     bool screenshotWanted = false; // F12 was pressed: the next drawn frame is saved
+    struct SavedScreenshot {
+        std::string path, error; // the file written, or why none was
+    };
+    std::future<SavedScreenshot> screenshotSaving; // the frame being written, on a worker
     // F12, in any state: asks for the next frame; true for that key's press and release.
     bool screenshotKey(const irr::SEvent& event);
-    // The states call it just before endScene: saves the frame when one was asked for.
+    // The states call it just before endScene: captures the frame when one was asked for (a
+    // worker writes it) and tells where the last one went once it is written.
     void takeScreenshotIfAsked();
 
     // The physics failure handler the game installs: shows the message through the instance's

@@ -7,6 +7,7 @@
 #include "game/PlayState.h"
 #include "ui/BackBuffer.h"
 
+#include <chrono>
 #include <cstdio>
 #include <ctime>
 #include <filesystem>
@@ -25,12 +26,36 @@ bool encodePng(video::IVideoDriver* driver, io::IFileSystem* files, video::IImag
     video::IImage* rgb = driver->createImage(video::ECF_R8G8B8, size);
     if (!rgb)
         return false;
-    for (u32 y = 0; y < size.Height; ++y)
-        for (u32 x = 0; x < size.Width; ++x) {
-            video::SColor c = image->getPixel(x, y);
-            c.setAlpha(255);
-            rgb->setPixel(x, y, c);
+    const u8* from = image->getColorFormat() == video::ECF_A8R8G8B8
+        ? static_cast<const u8*>(image->lock())
+        : nullptr;
+    u8* to = static_cast<u8*>(rgb->lock());
+    if (from && to) {
+        // The back buffer's own format, row by row (a pixel at a time through the image's
+        // interface costs most of a second for a large window).
+        for (u32 y = 0; y < size.Height; ++y) {
+            const u32* source =
+                reinterpret_cast<const u32*>(from + std::size_t(y) * image->getPitch());
+            u8* target = to + std::size_t(y) * rgb->getPitch();
+            for (u32 x = 0; x < size.Width; ++x, target += 3) {
+                const u32 argb = source[x];
+                target[0] = u8(argb >> 16);
+                target[1] = u8(argb >> 8);
+                target[2] = u8(argb);
+            }
         }
+    } else {
+        for (u32 y = 0; y < size.Height; ++y)
+            for (u32 x = 0; x < size.Width; ++x) {
+                video::SColor c = image->getPixel(x, y);
+                c.setAlpha(255);
+                rgb->setPixel(x, y, c);
+            }
+    }
+    if (from)
+        image->unlock();
+    if (to)
+        rgb->unlock();
     // Room for the pixels stored uncompressed: deflate's stored blocks, a filter byte a row and
     // the chunks around them fit in the margin.
     const std::size_t room =
@@ -67,38 +92,59 @@ bool GameApp::screenshotKey(const SEvent& event)
     return true;
 }
 
+namespace {
+// Encodes and writes one captured frame (off the main thread): the path written, or the reason.
+GameApp::SavedScreenshot saveFrame(video::IVideoDriver* driver, io::IFileSystem* files,
+                                   video::IImage* frame, std::tm local)
+{
+    GameApp::SavedScreenshot saved;
+    std::string png;
+    if (!encodePng(driver, files, frame, png))
+        saved.error = "the picture could not be made into a PNG";
+    frame->drop();
+    if (saved.error.empty())
+        writeNewPicture(picturesFolder(), local, png, saved.path, saved.error);
+    return saved;
+}
+} // namespace
+
 void GameApp::takeScreenshotIfAsked()
 {
-    if (!screenshotWanted || !driver)
+    PlayState* play = dynamic_cast<PlayState*>(currentState);
+    if (screenshotSaving.valid() &&
+        screenshotSaving.wait_for(std::chrono::seconds(0)) == std::future_status::ready) {
+        const SavedScreenshot saved = screenshotSaving.get();
+        if (!saved.error.empty()) {
+            std::fprintf(stderr, "Screenshot not saved: %s\n", saved.error.c_str());
+            if (play)
+                play->showNotice("SCREENSHOT NOT SAVED: " + saved.error);
+        } else {
+            std::printf("Screenshot saved: %s\n", saved.path.c_str());
+            std::fflush(stdout);
+            if (play)
+                play->showNotice("SCREENSHOT SAVED: " +
+                                 std::filesystem::path(saved.path).filename().string());
+        }
+    }
+    // One at a time: a press while one is being written is taken once that one is done.
+    if (!screenshotWanted || !driver || screenshotSaving.valid())
         return;
     screenshotWanted = false;
-    PlayState* play = dynamic_cast<PlayState*>(currentState);
-    std::string png, path, error;
     video::IImage* frame = captureFrame(driver);
-    if (!frame)
-        error = "the driver gave no picture of the frame";
-    else if (!encodePng(driver, device ? device->getFileSystem() : nullptr, frame, png))
-        error = "the picture could not be made into a PNG";
-    if (frame)
-        frame->drop();
-    if (error.empty()) {
-        const std::time_t now = std::time(nullptr);
-        std::tm local{};
-#ifdef _WIN32
-        localtime_s(&local, &now);
-#else
-        localtime_r(&now, &local);
-#endif
-        writeNewPicture(picturesFolder(), local, png, path, error);
-    }
-    if (!error.empty()) {
-        std::fprintf(stderr, "Screenshot not saved: %s\n", error.c_str());
+    if (!frame) {
+        std::fprintf(stderr, "Screenshot not saved: the driver gave no picture of the frame\n");
         if (play)
-            play->showNotice("SCREENSHOT NOT SAVED: " + error);
+            play->showNotice("SCREENSHOT NOT SAVED: THE DRIVER GAVE NO PICTURE");
         return;
     }
-    std::printf("Screenshot saved: %s\n", path.c_str());
-    std::fflush(stdout);
-    if (play)
-        play->showNotice("SCREENSHOT SAVED: " + std::filesystem::path(path).filename().string());
+    const std::time_t now = std::time(nullptr);
+    std::tm local{};
+#ifdef _WIN32
+    localtime_s(&local, &now);
+#else
+    localtime_r(&now, &local);
+#endif
+    // Compressing a large frame takes a good part of a second: a worker does it, so play goes on.
+    screenshotSaving = std::async(std::launch::async, &saveFrame, driver,
+                                  device ? device->getFileSystem() : nullptr, frame, local);
 }
