@@ -240,6 +240,8 @@ void GameApp::run()
 
 bool GameApp::OnEvent(const SEvent& event)
 {
+    if (screenshotKey(event))
+        return true;
     // Keys that work in every state, before the state sees them.
     if (event.EventType == EET_KEY_INPUT_EVENT && displayKey(event.KeyInput))
         return true;

@@ -13,6 +13,7 @@
 
 #include <irrlicht.h>
 
+#include <future>
 #include <string>
 #include <utility>
 #include <vector>
@@ -133,6 +134,7 @@ public:
     SpriteRenderer* spriteRenderer = nullptr;   // owned
     BitmapFont* textFont = nullptr;             // "data/font.png", owned
     BitmapFont* numberFont = nullptr;           // "data/fontbignum.png", owned
+    std::string replayFile; // from the command line: the play state plays it when ready
 
     // The game's start-up sequence after the framework initialisation.
     bool initGame();
@@ -159,6 +161,17 @@ public:
     // Stores settings in the player's file (app/UserConfig.h); a failure is told on standard
     // error and as a notice of the play state. False on failure.
     bool storeSettings(const std::vector<std::pair<std::string, std::string>>& changed);
+    // --- screenshots (app/Screenshot.cpp) ---
+    bool screenshotWanted = false; // F12 was pressed: the next drawn frame is saved
+    struct SavedScreenshot {
+        std::string path, error; // the file written, or why none was
+    };
+    std::future<SavedScreenshot> screenshotSaving; // the frame being written, on a worker
+    // F12, in any state: asks for the next frame; true for that key's press and release.
+    bool screenshotKey(const irr::SEvent& event);
+    // The states call it just before endScene: captures the frame when one was asked for (a
+    // worker writes it) and tells where the last one went once it is written.
+    void takeScreenshotIfAsked();
 
     // The physics failure handler the game installs: shows the message through the instance's
     // presenter, then ends the process at once with exit code 1.

@@ -146,6 +146,8 @@ bool GameApp::loadGame(bool splash, u32& splashTime)
     registerState(new IntroState, kIntroState);
     PlayState* play = new PlayState;
     play->keepRecords = true; // the player's last and best throws in the user's data folder
+    play->replayToOpen = replayFile;
+    play->beforeEndScene = [this] { takeScreenshotIfAsked(); };
     registerState(play, kPlayState);
     return statesOk;
 }

@@ -71,6 +71,8 @@ void IntroState::render(IrrlichtDevice* device)
         }
         app->spriteRenderer->endPass();
     }
+    if (app)
+        app->takeScreenshotIfAsked();
     driver->endScene();
 }
 

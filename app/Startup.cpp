@@ -381,7 +381,7 @@ void installXErrorHandler()
 #endif
 }
 
-int runGame()
+int runGame(const std::string& replayFile)
 {
     installXErrorHandler();
 
@@ -410,9 +410,11 @@ int runGame()
         GameApp app(device);
         app.config = config;
         app.firstStart = !ownSettings;
+        app.replayFile = replayFile;
         if (app.init(device)) {
             device->setEventReceiver(&app);
-            app.changeState(kIntroState);
+            // A replay the player asked for is what they came to see: no logos first.
+            app.changeState(replayFile.empty() ? kIntroState : kPlayState);
             app.run();
             device = app.ownerDevice; // the display may have been made anew in play
             device->setEventReceiver(nullptr);

@@ -48,7 +48,8 @@ irr::IrrlichtDevice* createDeviceWithFallbacks(StartupConfig& config, bool confi
                                                MessagePresenter present = &showModalBox);
 
 // The whole program: configuration, device, application, main loop. Returns the exit code.
-int runGame();
+// replayFile, when given, is played once the sauna is ready (the intro is skipped for it).
+int runGame(const std::string& replayFile = {});
 
 // Reports X protocol errors on standard error instead of letting Xlib end the process. The one
 // Mesa raises for vertical sync under Xvfb (GLXBadContextTag) is harmless and only counted.

@@ -1,5 +1,7 @@
 #include "audio/AudioDevice.h"
 
+#include "audio/AlsaQuiet.h"
+
 #include <SDL.h>
 
 namespace audio {
@@ -25,6 +27,7 @@ AudioError AudioDevice::open()
     // SDL would catch SIGINT and SIGTERM and turn them into a quit event; the program using this
     // layer handles its own signals.
     SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
+    quietAlsaMessages();
     if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0)
         return AUDIO_ERR_DRIVER;
 

@@ -30,6 +30,9 @@ install(FILES ${CMAKE_SOURCE_DIR}/app/config.xml DESTINATION ${TUMBLOR_INSTALL_D
 install(FILES ${configured}/${TUMBLOR_APP_ID}.desktop DESTINATION share/applications)
 install(FILES ${configured}/${TUMBLOR_APP_ID}.metainfo.xml DESTINATION share/metainfo)
 install(FILES ${configured}/doded-tumblor.6 DESTINATION share/man/man6)
+# Replay files by their first line (and the .replay ending), so that opening one starts the game.
+install(FILES ${packaging}/doded-tumblor.mime.xml DESTINATION share/mime/packages
+        RENAME ${TUMBLOR_PACKAGE}.xml)
 
 # The data folder and the icons come from the content tool, so a build without the tools has
 # none to install.

@@ -68,6 +68,12 @@ bool PlayState::update(u32 timeMs)
         return true;
     }
     now = timeMs - start - heldMs;
+    if (!replayToOpen.empty()) {
+        // Once, when the sauna is ready: a replay is never a record, whatever the file's name.
+        const std::string path = std::move(replayToOpen);
+        replayToOpen.clear();
+        openReplay(path);
+    }
     if (phase == ThrowPhase::Flying && app)
         stepFlight();
     if (throwStep())

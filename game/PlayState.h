@@ -194,6 +194,9 @@ public:
     // no check of it runs; pollBestCheck (each update) hands the outcome to the records.
     void checkBest();
     void pollBestCheck();
+    // Plays a replay file someone shared (the command line's). A file that cannot be read or
+    // played is refused with its reason on screen and stderr, and the game goes on.
+    void openReplay(const std::string& path);
     // The shown notice for a few seconds, and on stderr.
     void showMessage(const std::string& text);
     // The shown notice only (what it tells is already on stderr).
@@ -222,9 +225,11 @@ public:
     enum class PlayedRecord { None, Best, Last };
     PlayedRecord playedRecord = PlayedRecord::None; // which record the replay is, if one
     std::unique_ptr<ReplayVerifier> bestCheck;      // the best's replay without a window
-    std::size_t nextShove = 0;                      // playback's next shove
-    std::size_t nextCheck = 0;                      // playback's next checkpoint
-    bool replayStalled = false;                     // the physics would not step: the replay ends
+    std::string replayToOpen; // a replay file to play at the first update (once)
+    bool watchingFile = false; // the replay playing came from openReplay
+    std::size_t nextShove = 0; // playback's next shove
+    std::size_t nextCheck = 0; // playback's next checkpoint
+    bool replayStalled = false; // the physics would not step: the replay ends
     struct Divergence {
         bool found = false;
         uint32_t step = 0; // the first checkpoint that differed

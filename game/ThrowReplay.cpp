@@ -14,6 +14,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <filesystem>
 
 using namespace irr;
 
@@ -159,6 +160,7 @@ void PlayState::replayKey(bool best)
         return;
     }
     std::string error;
+    watchingFile = false;
     if (!startReplay(best ? records->best : records->last, error))
         showMessage("REPLAY REFUSED: " + error);
     else
@@ -232,6 +234,23 @@ static void judgePlayedRecord(PlayState& state, bool reproduced, const std::stri
         state.records->bestChecked(state.playback, reproduced, reason);
     else
         state.records->lastChecked(state.playback, reproduced, reason);
+}
+
+void PlayState::openReplay(const std::string& path)
+{
+    Replay replay;
+    std::string error;
+    watchingFile = loadReplayFile(path, replay, error) && startReplay(replay, error);
+    if (watchingFile)
+        return;
+    // The whole path on stderr; on screen the file's name only, so the notice stays short.
+    std::string reason = error.find(path) == std::string::npos ? path + ": " + error : error;
+    std::fprintf(stderr, "REPLAY REFUSED: %s\n", reason.c_str());
+    const std::string name = std::filesystem::path(path).filename().string();
+    for (std::size_t at = reason.find(path); at != std::string::npos;
+         at = reason.find(path, at + name.size()))
+        reason.replace(at, path.size(), name);
+    showNotice("REPLAY REFUSED: " + reason);
 }
 
 void PlayState::stepFlight()
@@ -325,9 +344,16 @@ void PlayState::throwFinished()
     report = rankDamage(parts);
     if (replaying) {
         // A replay that does not come out as recorded means the data or the code changed, or
-        // the file was edited.
+        // the file was edited. A shared file's result is always shown: the player opened it to
+        // compare.
         const std::string difference = replayDifference();
-        if (!difference.empty())
+        const bool watched = watchingFile;
+        watchingFile = false;
+        if (watched)
+            showMessage("replay scored " + std::to_string(roundedScore(damageScore)) +
+                        ", recorded " + std::to_string(playback.shownScore) +
+                        (difference.empty() ? "" : "; " + difference));
+        else if (!difference.empty())
             showMessage("replay differs: " + difference);
         judgePlayedRecord(*this, difference.empty(), difference);
         return;

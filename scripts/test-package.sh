@@ -7,7 +7,9 @@
 #  - installs it with apt-get (its dependencies resolve), then in a private Xvfb with a fresh HOME
 #    starts `doded-tumblor` from another folder and, with a player's own config.xml, the program
 #    the desktop entry's Exec line names: each shows the sauna, a shove scores and last.replay
-#    lands in the player's data folder;
+#    lands in the player's data folder; then opens a shared replay by a relative name through the
+#    launcher (it plays with its recorded score, the records stay) and asks the system's type
+#    database what a replay is;
 #  - purges it: nothing it installed remains, the player's records are untouched.
 # The package is purged, and packages the install pulled in are removed, even when a step fails,
 # so the machine is left as it was. Needs root (or sudo) for apt-get; refuses to run where the
@@ -125,6 +127,18 @@ echo "  $exec_line (the desktop entry's Exec) with ~/.config/doded-tumblor/confi
 # shellcheck disable=SC2086
 XVFB_SCREEN=1280x1024x24 "$root/tests/support/with-xvfb.sh" "${player[@]}" \
     "$root/scripts/play-installed.sh" 1024x576 "$aim_x" "$aim_y" "$shots/desktop-entry.png" $exec_line
+# A replay someone shared, named relative to where the player is, opened by the launcher: it
+# plays at once with the score its file records, and the player's records stay as they were.
+cp "$root/tests/data/replays/neck.replay" "$elsewhere/from a friend.replay"
+echo "  doded-tumblor 'from a friend.replay' from $elsewhere"
+XVFB_SCREEN=1280x1024x24 "$root/tests/support/with-xvfb.sh" "${player[@]}" \
+    "$root/scripts/play-shared-replay.sh" "from a friend.replay" "$shots/shared-replay.png" \
+    doded-tumblor
+# The system's type database (shared-mime-info's trigger) knows a replay by its first line.
+cp "$root/tests/data/replays/neck.replay" "$elsewhere/no-ending"
+replay_type=$(gio info -a standard::content-type "$elsewhere/no-ending" | sed -n 's/.*content-type: //p')
+[ "$replay_type" = application/x-doded-tumblor-replay ] ||
+    { echo "test-package: an installed replay's type is '$replay_type'" >&2; exit 1; }
 step "played"
 cd "$root"
 records="$home/.local/share/doded-tumblor"

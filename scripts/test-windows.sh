@@ -12,6 +12,9 @@
 #                              scores and pose hashes
 #   linux_record_replays_on_both, windows_record_replays_on_both: a throw the Linux game recorded
 #                              replays the same under Wine and on Linux, and the other way round
+#   shared_replay_opens_elsewhere, shared_replay_is_not_a_record, f12_saves_a_png_of_the_window:
+#                              tumblor.exe FILE.replay from another folder plays it to its recorded
+#                              score without touching the records; F12 saves the window as a PNG
 #   and those of scripts/windows/wine-checks.sh (Direct3D 9 against OpenGL, the exe's resources,
 #   a window larger than the screen) and of scripts/windows/msi-checks.sh (the installer)
 # Frames and logs stay in build/windows-test/. Time-outs only guard against a hung game; no test
@@ -276,6 +279,49 @@ if [ -f "$throwsim_exe" ]; then
 else
   check golden_replays_on_windows 1 "no $throwsim_exe (scripts/build-windows.sh builds it)"
 fi
+# (h) A shared replay opened the way a file association opens it: tumblor.exe started in another
+# folder with the file's name relative to that folder (the game resolves it, then changes into its
+# own folder for config.xml and data\). It plays with the score its file records and leaves the
+# player's records as they were. F12 then leaves a PNG of the window's size in the player's
+# Pictures folder.
+dir=$(make_folder shared-replay shipped)
+elsewhere="$work/elsewhere"
+mkdir -p "$elsewhere"
+cp "$root/tests/data/replays/neck.replay" "$elsewhere/from a friend.replay"
+recorded=$(sed -n 's/^score: \([0-9]*\) .*/\1/p' "$elsewhere/from a friend.replay")
+records_of_player() {
+  find "$WINEPREFIX/drive_c/users" -path '*doded-tumblor/*.replay' -exec sha256sum {} + 2>/dev/null | sort
+}
+records_before=$(records_of_player)
+game_start "$elsewhere" "$dir/output.txt" "$wine" "$dir/tumblor.exe" "from a friend.replay"
+win=$(find_window "^$GAME_CAPTION" 120)
+score=$(game_wait_throw 1 180)
+[ -n "$win" ] && [ "$score" = "$recorded" ] && grep -q "replay scored $recorded, recorded $recorded" "$dir/output.txt"
+check shared_replay_opens_elsewhere $? "score '${score}', recorded $recorded (output: $(tail -n 5 "$dir/output.txt"))"
+[ "$(records_of_player)" = "$records_before" ]
+check shared_replay_is_not_a_record $? "the player's records changed"
+if [ -n "$win" ]; then
+  game_key "$win" F12
+  shot=""
+  for ((i = 0; i < 100; i++)); do
+    shot=$(sed -n 's/^Screenshot saved: \(.*\)$/\1/p' "$dir/output.txt" | tr -d '\r' | head -n 1)
+    [ -n "$shot" ] && break
+    sleep 0.2
+  done
+  shot_unix=$([ -n "$shot" ] && "$wine" winepath -u "$shot" 2>/dev/null | tr -d '\r')
+  read -r w h < <(game_window_size "$win")
+  # Without a window manager Wine's window is a few pixels narrower than the frame it draws.
+  [ -n "$shot_unix" ] && pngcheck -q "$shot_unix" &&
+    read -r pw ph < <(identify -format '%w %h\n' "$shot_unix" 2>/dev/null) &&
+    awk -v a="$pw" -v b="${w:-0}" -v c="$ph" -v d="${h:-0}" 'BEGIN { exit !(a - b <= 4 && b - a <= 4 && c == d) }' &&
+    cp "$shot_unix" "$work/shots/f12-screenshot.png"
+  check f12_saves_a_png_of_the_window $? "screenshot '${shot}' (${shot_unix:-not found}, ${pw:-?}x${ph:-?}), window ${w}x${h}"
+  game_key "$win" q
+fi
+wait_exit 30
+shared_rc=$?
+check shared_replay_q_quits_with_0 $shared_rc "exit code $shared_rc"
+
 # Direct3D 9 against OpenGL, the exe's resources, a window larger than the screen.
 . "$root/scripts/windows/wine-checks.sh"
 # The installer: installs, plays, opens a replay, upgrades and uninstalls clean.

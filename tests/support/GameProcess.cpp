@@ -94,7 +94,11 @@ bool GameProcess::start(const std::string& dir, const std::string& binary,
         }
         for (const std::string& kv : extraEnv)
             putenv(const_cast<char*>(kv.c_str()));
-        execl(binary.c_str(), binary.c_str(), static_cast<char*>(nullptr));
+        std::vector<char*> argv{const_cast<char*>(binary.c_str())};
+        for (const std::string& argument : arguments)
+            argv.push_back(const_cast<char*>(argument.c_str()));
+        argv.push_back(nullptr);
+        execv(binary.c_str(), argv.data());
         _exit(127);
     }
     return true;

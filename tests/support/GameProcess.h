@@ -46,6 +46,7 @@ struct GameProcess {
     // Captures the window into a PNG file; true on success.
     static bool capture(unsigned long window, const std::string& pngPath);
 
+    std::vector<std::string> arguments; // passed to the binary by start
     int pid = -1;
     std::string folder;
     int exitCode = -1;
