@@ -115,7 +115,8 @@ TEST(FontFrame, TextIsDrawnAsInTheKeptFrames)
             IImage* want = driver->createImageFromFile(kept.c_str());
             ASSERT_NE(want, nullptr) << kept;
             std::string why;
-            EXPECT_TRUE(sameFrame(frame, want, why)) << frameName << ": " << why << "; see " << drawn;
+            EXPECT_TRUE(sameFrame(frame, want, why))
+                << frameName << ": " << why << "; see " << drawn;
             want->drop();
             frame->drop();
         }
