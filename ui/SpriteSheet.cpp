@@ -69,7 +69,7 @@ bool SpriteRenderer::createSpriteSheet(const char* name, video::IImage* image,
     flags &= ~(SF_MIPMAPS | SF_TRILINEAR | SF_WRAP); // each sprite keeps to its own tile
 
     std::vector<Tile> tiles(regions.size());
-    u64 area = 0;
+    bool any = false;
     u32 widest = 0;
     for (size_t i = 0; i < regions.size(); ++i) {
         const SpriteRegion& region = regions[i];
@@ -81,7 +81,7 @@ bool SpriteRenderer::createSpriteSheet(const char* name, video::IImage* image,
             continue;
         tile.width = u32(region.width);
         tile.height = u32(region.height);
-        area += u64(tile.width + 2) * (tile.height + 2);
+        any = true;
         widest = std::max(widest, tile.width + 2);
     }
     const auto dropTiles = [&tiles] {
@@ -91,16 +91,19 @@ bool SpriteRenderer::createSpriteSheet(const char* name, video::IImage* image,
                 tile.own = nullptr;
             }
     };
-    if (area == 0) {
+    if (!any) {
         dropTiles();
         return false;
     }
-    // A roughly square sheet; the shelves leave gaps, so start at twice the area's side.
-    u32 sheetWidth = widest;
-    while (u64(sheetWidth) * sheetWidth < area * 2 && sheetWidth < 0x8000)
-        sheetWidth *= 2;
-    sheetWidth = nextPowerOfTwo(sheetWidth);
-    const u32 sheetHeight = nextPowerOfTwo(placeTiles(tiles, sheetWidth));
+    // The power-of-two width, from the widest tile's up, whose sheet takes the least area (the
+    // narrowest of equals).
+    u32 sheetWidth = 0, sheetHeight = 0;
+    for (u32 width = nextPowerOfTwo(widest); width != 0 && width <= 0x8000; width *= 2) {
+        const u32 height = nextPowerOfTwo(placeTiles(tiles, width));
+        if (height != 0 && (sheetWidth == 0 || u64(width) * height < u64(sheetWidth) * sheetHeight))
+            sheetWidth = width, sheetHeight = height;
+    }
+    placeTiles(tiles, sheetWidth);
     const core::dimension2du most = driver->getMaxTextureSize();
     if (sheetWidth == 0 || sheetHeight == 0 || sheetWidth > most.Width ||
         sheetHeight > most.Height) {
@@ -134,8 +137,8 @@ bool SpriteRenderer::createSpriteSheet(const char* name, video::IImage* image,
         coords.vMin = float(tile.y + 1) / fh;
         coords.uMax = float(tile.x + 1 + tile.width) / fw;
         coords.vMax = float(tile.y + 1 + tile.height) / fh;
-        sprites[i] =
-            new (std::nothrow) TexturedSprite(this, flags, tile.width, tile.height, texture, coords);
+        sprites[i] = new (std::nothrow)
+            TexturedSprite(this, flags, tile.width, tile.height, texture, coords);
     }
     return true;
 }
