@@ -5,8 +5,10 @@
 // on the sweep's scores (a point's throw is the same in both, which the bench also checks).
 //
 //   shove_search_bench [--game-dir DIR] [--step N] [--threads N] [--cache DIR] [--only NAME]
+//                      [--replay-only 1]
 // --cache keeps each scene's sweep in DIR and reads it back on later runs (the search always
-// throws). Targets: at least 0.99 of the sweep's best with at most an eighth of its throws.
+// throws, unless --replay-only 1 leaves only the replayed plans). Targets: at least 0.99 of the
+// sweep's best with at most an eighth of its throws.
 #include "bench/map/SpawnVariant.h"
 #include "tools/throwsim/ShoveMap.h"
 #include "tools/throwsim/ShoveSearch.h"
@@ -114,11 +116,41 @@ double best(const std::vector<int>& points, const std::vector<double>& score)
         top = std::max(top, score[i]);
     return top;
 }
+
+// The search on the scene's folder, against the sweep: prints its line; false when it missed a
+// target or could not run.
+bool runSearch(const char* name, const ShoveMapOptions& options, const Sweep& sweep,
+               double sweepBest)
+{
+    std::string error;
+    const double cpu0 = cpuSeconds();
+    ShoveMap found;
+    int gridHits = 0, rounds = 0;
+    if (!computeShoveSearch(options, ShoveSearchPlan{}, found, gridHits, rounds, error)) {
+        std::fprintf(stderr, "shove_search_bench: %s: %s\n", name, error.c_str());
+        return false;
+    }
+    const double searchCpu = cpuSeconds() - cpu0;
+    int differ = 0;
+    for (size_t i = 0; i < found.points.size(); ++i)
+        if (found.points[i].hit && found.points[i].record.score != sweep.score[i])
+            ++differ;
+    const double share = found.points[found.best].record.score / sweepBest;
+    const double throwShare = double(found.throws) / sweep.throws;
+    const bool met = share >= 0.99 && found.throws * 8 <= sweep.throws && differ == 0;
+    std::printf("%-8s search %d throws (%.3f of the sweep's) in %d rounds, best %.1f (%.4f of "
+                "the sweep's), %.1f s wall, %.1f s CPU; %d points differ from the sweep: %s\n",
+                name, found.throws, throwShare, rounds, found.points[found.best].record.score,
+                share, found.seconds, searchCpu, differ, met ? "target met" : "TARGET MISSED");
+    std::fflush(stdout);
+    return met;
+}
 } // namespace
 
 int main(int argc, char** argv)
 {
     std::string gameDir = TUMBLOR_GAME_DIR, cache, only;
+    bool replayOnly = false;
     ShoveMapOptions options;
     options.step = 4;
     for (int i = 1; i + 1 < argc; i += 2) {
@@ -133,6 +165,8 @@ int main(int argc, char** argv)
             cache = argv[i + 1];
         else if (flag == "--only")
             only = argv[i + 1];
+        else if (flag == "--replay-only")
+            replayOnly = std::atoi(argv[i + 1]) != 0;
         else {
             std::fprintf(stderr, "shove_search_bench: unknown option %s\n", flag.c_str());
             return 2;
@@ -169,32 +203,13 @@ int main(int argc, char** argv)
                 writeSweep(cached, sweep);
         }
         const double sweepBest = *std::max_element(sweep.score.begin(), sweep.score.end());
-
-        const double cpu0 = cpuSeconds();
-        ShoveMap found;
-        int gridHits = 0, rounds = 0;
-        if (!computeShoveSearch(options, ShoveSearchPlan{}, found, gridHits, rounds, error)) {
-            std::fprintf(stderr, "shove_search_bench: %s: %s\n", scene.name, error.c_str());
-            return 1;
-        }
-        const double searchCpu = cpuSeconds() - cpu0;
-        int differ = 0;
-        for (size_t i = 0; i < found.points.size(); ++i)
-            if (found.points[i].hit && found.points[i].record.score != sweep.score[i])
-                ++differ;
-        const double share = found.points[found.best].record.score / sweepBest;
-        const double throwShare = double(found.throws) / sweep.throws;
-        const bool met = share >= 0.99 && found.throws * 8 <= sweep.throws && differ == 0;
-        allMet = allMet && met;
         std::printf("%-8s spawn %.2f %.2f %.2f: sweep %d throws, best %.1f, %.1f s wall, %.1f s "
                     "CPU%s\n",
                     scene.name, scene.spawn[0], scene.spawn[1], scene.spawn[2], sweep.throws,
                     sweepBest, sweep.seconds, sweep.cpu, fromCache ? " (cached)" : "");
-        std::printf("%-8s search %d throws (%.3f of the sweep's) in %d rounds, best %.1f (%.4f of "
-                    "the sweep's), %.1f s wall, %.1f s CPU; %d points differ from the sweep: %s\n",
-                    scene.name, found.throws, throwShare, rounds,
-                    found.points[found.best].record.score, share, found.seconds, searchCpu, differ,
-                    met ? "target met" : "TARGET MISSED");
+        std::fflush(stdout);
+        if (!replayOnly && !runSearch(scene.name, options, sweep, sweepBest))
+            allMet = false;
 
         // Other plans, replayed on the sweep's scores.
         for (int coarse : {4, 8, 16})

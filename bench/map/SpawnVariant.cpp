@@ -74,7 +74,8 @@ bool makeSpawnVariant(const std::string& source, const std::string& folder, floa
     }
     zip_source_t* bytes = zip_source_buffer(archive, scene.data(), scene.size(), 0);
     const zip_int64_t index = zip_name_locate(archive, "scene.irr", 0);
-    if (!bytes || index < 0 || zip_file_replace(archive, static_cast<zip_uint64_t>(index), bytes, 0) < 0) {
+    if (!bytes || index < 0 ||
+        zip_file_replace(archive, static_cast<zip_uint64_t>(index), bytes, 0) < 0) {
         zip_source_free(bytes);
         zip_discard(archive);
         error = archivePath.string() + ": cannot replace scene.irr";

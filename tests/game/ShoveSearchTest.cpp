@@ -148,9 +148,9 @@ TEST(ShoveSearch, CommandStatesItsThrowsAndBestAndTheToolRefusesSearchWithoutAMa
 {
     if (!gameDataPresent())
         GTEST_SKIP() << "no game data";
-    toolrun::expectRefused(std::string(TUMBLOR_GAME_DIR) + "/tumblor-throwsim",
-                           {{"--search", "--search needs --map"},
-                            {"--search --map-step 4", "--search needs --map"}});
+    toolrun::expectRefused(
+        std::string(TUMBLOR_GAME_DIR) + "/tumblor-throwsim",
+        {{"--search", "--search needs --map"}, {"--search --map-step 4", "--search needs --map"}});
     ShoveMapOptions options;
     options.gameDir = TUMBLOR_GAME_DIR;
     options.step = 4;

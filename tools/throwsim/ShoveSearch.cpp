@@ -115,8 +115,7 @@ bool searchGrid(int columns, int rows, const std::vector<bool>& hit, const Shove
     // best points' neighbours have all been thrown at.
     for (spacing /= 2; spacing >= 1 && !search.failed && !search.spent(); spacing /= 2)
         search.refine(plan.keep, spacing);
-    while (!search.failed && !search.spent() && search.refine(plan.keep, 1)) {
-    }
+    while (!search.failed && !search.spent() && search.refine(plan.keep, 1)) {}
     if (rounds)
         *rounds = search.rounds;
     return !search.failed;
@@ -167,7 +166,8 @@ bool computeShoveSearch(const ShoveMapOptions& options, const ShoveSearchPlan& p
         return false;
     }
 
-    const int budget = plan.budget > 0 ? std::min(plan.budget, gridHits) : std::max(gridHits / 8, 1);
+    const int budget =
+        plan.budget > 0 ? std::min(plan.budget, gridHits) : std::max(gridHits / 8, 1);
     int spent = 0, threads = 0;
     const auto run = [&](const std::vector<int>& jobs, std::vector<double>& scores) {
         const ShoveMapProgress roundProgress = [&](int done, int) {

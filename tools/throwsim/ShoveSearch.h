@@ -21,7 +21,8 @@ struct ShoveSearchPlan {
 // hits the figure. run(jobs, scores) throws at the points jobs names (each a hit, none twice)
 // and sets scores[job] for each; false stops the search. Returns the points thrown at in order;
 // scores holds their scores. rounds, when given, counts the calls of run.
-using ShoveSearchRun = std::function<bool(const std::vector<int>& jobs, std::vector<double>& scores)>;
+using ShoveSearchRun =
+    std::function<bool(const std::vector<int>& jobs, std::vector<double>& scores)>;
 bool searchGrid(int columns, int rows, const std::vector<bool>& hit, const ShoveSearchPlan& plan,
                 const ShoveSearchRun& run, std::vector<int>& thrown, std::vector<double>& scores,
                 int* rounds = nullptr);
