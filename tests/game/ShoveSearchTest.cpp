@@ -64,7 +64,7 @@ TEST(ShoveSearch, FindsTheBestOfAHillWithAnEighthOfTheThrowsAndThrowsEachHitOnce
     std::vector<int> thrown;
     ASSERT_TRUE(land.search(ShoveSearchPlan{}, thrown));
     EXPECT_LE(static_cast<int>(thrown.size()) * 8, land.hits);
-    EXPECT_GE(land.rounds.size(), 4u) << "coarse, then three finer spacings at least";
+    EXPECT_GE(land.rounds.size(), 3u) << "coarse, then two finer spacings at least";
     std::set<int> seen;
     double found = 0;
     for (int i : thrown) {
@@ -73,9 +73,11 @@ TEST(ShoveSearch, FindsTheBestOfAHillWithAnEighthOfTheThrowsAndThrowsEachHitOnce
         found = std::max(found, land.score[i]);
     }
     EXPECT_EQ(found, land.best());
-    // The first round is the coarse grid: every point of it lies eight steps from the next.
+    // The first round is the coarse grid: its points lie a whole number of coarse steps apart.
+    const int coarse = ShoveSearchPlan{}.coarse;
     for (int i : land.rounds.front())
-        EXPECT_EQ((i % Landscape::kColumns - land.rounds.front().front() % Landscape::kColumns) % 8,
+        EXPECT_EQ((i % Landscape::kColumns - land.rounds.front().front() % Landscape::kColumns) %
+                      coarse,
                   0);
 }
 
@@ -139,8 +141,9 @@ TEST(ShoveSearch, OneAndTwoThreadsThrowTheSamePointsBitForBit)
     for (size_t i = 0; i < maps[0].points.size(); ++i) {
         const ShoveMapPoint &a = maps[0].points[i], &b = maps[1].points[i];
         ASSERT_EQ(a.hit, b.hit) << "pixel " << a.x << " " << a.y;
-        if (a.hit)
+        if (a.hit) {
             EXPECT_TRUE(sameBits(a.record, b.record)) << "pixel " << a.x << " " << a.y;
+        }
     }
 }
 

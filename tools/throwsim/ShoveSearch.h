@@ -12,8 +12,12 @@
 #include <vector>
 
 struct ShoveSearchPlan {
-    int coarse = 8; // grid steps between the first round's points (a power of two)
-    int keep = 4;   // best points whose neighbours each finer round throws at
+    // Grid steps between the first round's points (a power of two), and the best points whose
+    // neighbours each finer round throws at. Scores change sharply between neighbouring pixels,
+    // so the search covers the figure broadly (16 px on the 4-pixel grid) and refines widely:
+    // on the shipped scene and a moved spawn point this found the full sweep's best.
+    int coarse = 4;
+    int keep = 8;
     int budget = 0; // throws at most; 0: an eighth of the points of the grid that hit
 };
 
