@@ -129,10 +129,15 @@ bool BitmapFont::buildGlyphs()
 
     glyphs_.assign(count, nullptr);
     glyphCount_ = count;
+    // One texture for the whole font; a texture per glyph only when the sheet cannot be made
+    // (larger than the driver takes).
     char name[300];
-    for (u32 i = 0; i < count; ++i) {
-        std::snprintf(name, sizeof name, "%u_%s", i, fileName_);
-        glyphs_[i] = renderer_->createSprite(name, image, false, SF_BILINEAR, &regions[i]);
+    std::snprintf(name, sizeof name, "glyphs_%s", fileName_);
+    if (!renderer_->createSpriteSheet(name, image, regions, SF_BILINEAR, glyphs_)) {
+        for (u32 i = 0; i < count; ++i) {
+            std::snprintf(name, sizeof name, "%u_%s", i, fileName_);
+            glyphs_[i] = renderer_->createSprite(name, image, false, SF_BILINEAR, &regions[i]);
+        }
     }
     image->drop();
     loaded_ = true;

@@ -2,10 +2,11 @@
 // Bitmap fonts. A font image holds square glyph cells stacked top to bottom (cell size = image
 // width); cell i is the character 32 + i, the printable ASCII range from space to tilde. Every
 // glyph is trimmed horizontally to its inked columns (an empty cell keeps a third of the cell
-// width) and becomes its own sprite; the sprite's width is the glyph's advance. Text is drawn one
-// quad per byte on a single line, inside a 2D pass of the SpriteRenderer. Bytes outside 32-126
-// draw the space glyph. A character whose glyph is missing (fewer cells than its index, or a
-// sprite that could not be made) is skipped in drawing and in width.
+// width) and becomes its own sprite, drawn from the font's one texture (SpriteRenderer's sprite
+// sheet); the sprite's width is the glyph's advance. Text is drawn one quad per byte on a single
+// line, inside a 2D pass of the SpriteRenderer. Bytes outside 32-126 draw the space glyph. A
+// character whose glyph is missing (fewer cells than its index, or a sprite that could not be made)
+// is skipped in drawing and in width.
 #include "ui/Sprite.h"
 
 #include <irrlicht.h>

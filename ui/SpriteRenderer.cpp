@@ -179,6 +179,17 @@ bool SpriteRenderer::makeTexture(const char* name, video::ITexture*& texture,
     video::IVideoDriver* driver = getDriver();
     if (!driver || !image)
         return false;
+    video::IImage* work = buildTextureImage(driver, image, flags, region, coords);
+    if (work) {
+        texture = registerTexture(name, work, flags);
+        work->drop();
+    }
+    return texture != nullptr;
+}
+
+video::ITexture* SpriteRenderer::registerTexture(const char* name, video::IImage* image, u32 flags)
+{
+    video::IVideoDriver* driver = getDriver();
     const bool mipMaps = driver->getTextureCreationFlag(video::ETCF_CREATE_MIP_MAPS);
     const bool quality = driver->getTextureCreationFlag(video::ETCF_OPTIMIZED_FOR_QUALITY);
     const bool noAlpha = driver->getTextureCreationFlag(video::ETCF_NO_ALPHA_CHANNEL);
@@ -187,15 +198,9 @@ bool SpriteRenderer::makeTexture(const char* name, video::ITexture*& texture,
     driver->setTextureCreationFlag(video::ETCF_CREATE_MIP_MAPS, (flags & SF_MIPMAPS) != 0);
     driver->setTextureCreationFlag(video::ETCF_OPTIMIZED_FOR_QUALITY, true);
     driver->setTextureCreationFlag(video::ETCF_NO_ALPHA_CHANNEL, false);
-
-    video::IImage* work = buildTextureImage(driver, image, flags, region, coords);
-    if (work) {
-        texture = driver->addTexture(io::path(name ? name : ""), work);
-        work->drop();
-    }
-
+    video::ITexture* texture = driver->addTexture(io::path(name ? name : ""), image);
     driver->setTextureCreationFlag(video::ETCF_CREATE_MIP_MAPS, mipMaps);
     driver->setTextureCreationFlag(video::ETCF_OPTIMIZED_FOR_QUALITY, quality);
     driver->setTextureCreationFlag(video::ETCF_NO_ALPHA_CHANNEL, noAlpha);
-    return texture != nullptr;
+    return texture;
 }

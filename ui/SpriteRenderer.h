@@ -57,6 +57,15 @@ public:
     virtual bool makeTexture(const char* name, irr::video::ITexture*& texture,
                              SpriteTexCoords& coords, irr::video::IImage* image, irr::u32 flags,
                              const SpriteRegion* region);
+    // Sprites of regions of one image that all draw from one texture, registered as name: each
+    // region's texels (padded and bled as its own texture's would be) sit in the sheet inside a
+    // one-pixel frame of what its own texture would give beyond its edges, so a sprite of the
+    // sheet draws as a sprite of its own would. No mipmaps, no wrapping. sprites[i] is the
+    // sprite of regions[i], null where that region is empty; false (and every slot null) when
+    // no sheet could be made.
+    virtual bool createSpriteSheet(const char* name, irr::video::IImage* image,
+                                   const std::vector<SpriteRegion>& regions, irr::u32 flags,
+                                   std::vector<Sprite*>& sprites);
 
     irr::IrrlichtDevice* getDevice() const { return device_; }
     irr::video::IVideoDriver* getDriver() const;
@@ -68,6 +77,9 @@ public:
                                              irr::u32 height);
 
 private:
+    // Adds image to the driver as name under the sprite flags' creation flags, then restores them.
+    irr::video::ITexture* registerTexture(const char* name, irr::video::IImage* image,
+                                          irr::u32 flags);
     irr::video::IImage* refuseImage(const irr::io::path& name, const char* reason) const;
 
     irr::IrrlichtDevice* device_;

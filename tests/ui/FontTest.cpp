@@ -105,9 +105,29 @@ TEST_F(FontImageTest, GlyphsAreTrimmedToTheirInkedColumns)
     EXPECT_EQ(font.getHeight(), 32u);
     EXPECT_FLOAT_EQ(font.getScaledHeight(1.5f), 48.0f);
     EXPECT_EQ(glyphWidths(font), (std::vector<u32>{10, 1, 10, 10, 1}));
-    // Glyph textures are registered under "<index>_<file name>".
-    EXPECT_NE(driver->findTexture("0_font.png"), nullptr);
-    EXPECT_NE(driver->findTexture("4_font.png"), nullptr);
+    // Every glyph draws from the font's one texture, registered as "glyphs_<file name>", each
+    // from its own tile: a one-pixel frame around each glyph's rectangle is no other's.
+    video::ITexture* sheet = driver->findTexture("glyphs_font.png");
+    ASSERT_NE(sheet, nullptr);
+    EXPECT_EQ(driver->findTexture("0_font.png"), nullptr);
+    // The null driver's textures have no size: one texel is a glyph's span over its width.
+    std::vector<core::rectf> tiles;
+    for (unsigned char c = 32; c < 37; ++c) {
+        const auto* glyph = dynamic_cast<const TexturedSprite*>(font.glyphFor(c));
+        ASSERT_NE(glyph, nullptr);
+        EXPECT_EQ(glyph->getTexture(), sheet);
+        const SpriteTexCoords& at = glyph->getTexCoords();
+        const float texelU = (at.uMax - at.uMin) / float(glyph->getWidth());
+        const float texelV = (at.vMax - at.vMin) / float(glyph->getHeight());
+        const core::rectf tile(at.uMin - texelU * 0.99f, at.vMin - texelV * 0.99f,
+                               at.uMax + texelU * 0.99f, at.vMax + texelV * 0.99f);
+        EXPECT_TRUE(tile.UpperLeftCorner.X > 0 && tile.UpperLeftCorner.Y > 0 &&
+                    tile.LowerRightCorner.X < 1 && tile.LowerRightCorner.Y < 1)
+            << "glyph " << int(c);
+        for (const core::rectf& other : tiles)
+            EXPECT_FALSE(tile.isRectCollided(other)) << "glyph " << int(c);
+        tiles.push_back(tile);
+    }
 }
 
 TEST_F(FontImageTest, EveryReadableFormatFindsTheSameInk)
@@ -198,7 +218,7 @@ TEST_F(FontImageTest, LoadsPngThroughTheFileSystemAndReloads)
     ASSERT_TRUE(font.load());
     EXPECT_EQ(font.getGlyphCount(), 95u);
     EXPECT_EQ(font.glyphFor('A')->getWidth(), 8u);
-    EXPECT_NE(driver->findTexture((std::string("94_") + path).c_str()), nullptr);
+    EXPECT_NE(driver->findTexture((std::string("glyphs_") + path).c_str()), nullptr);
     ASSERT_TRUE(font.load()); // a second load rebuilds the glyphs
     EXPECT_EQ(font.getGlyphCount(), 95u);
 }

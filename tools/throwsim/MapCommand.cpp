@@ -90,3 +90,49 @@ bool runMapCommand(const ShoveMapOptions& options, const std::string& pngPath, s
         *mapOut = std::move(map);
     return true;
 }
+
+bool runSearchCommand(const ShoveMapOptions& options, const ShoveSearchPlan& plan,
+                      const std::string& pngPath, std::ostream& out, std::ostream& err,
+                      ShoveMap* mapOut)
+{
+    ShoveMap map;
+    std::string error;
+    int gridHits = 0, rounds = 0;
+    bool started = false;
+    const bool ok =
+        computeShoveSearch(options, plan, map, gridHits, rounds, error, [&](int done, int total) {
+            if (!started) {
+                char line[200];
+                std::snprintf(line, sizeof line,
+                              "search: grid %d x %d points every %d "
+                              "px from pixel %d,%d: %d hit the "
+                              "figure; at most %d throws\n",
+                              map.columns, map.rows, map.step, map.left, map.top, gridHits, total);
+                out << line << std::flush;
+                started = true;
+            }
+            showProgress(err, done, total);
+        });
+    if (started)
+        err << "\n";
+    if (!ok) {
+        err << "throwsim: " << error << "\n";
+        return false;
+    }
+    if (!writeShoveMapPng(map, pngPath, error)) {
+        err << "throwsim: " << error << "\n";
+        return false;
+    }
+    const ShoveMapPoint& best = map.points[map.best];
+    char line[300];
+    std::snprintf(line, sizeof line,
+                  "search: %d throws of the map's %d in %d rounds on %d threads in %.1f s; best "
+                  "score %d at pixel %d %d (%s); written to ",
+                  map.throws, gridHits, rounds, map.workers, map.seconds,
+                  static_cast<int>(best.record.score + 0.5), best.x, best.y,
+                  best.record.part.c_str());
+    out << line << pngPath << "\n";
+    if (mapOut)
+        *mapOut = std::move(map);
+    return true;
+}

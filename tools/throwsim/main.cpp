@@ -33,6 +33,10 @@ const char* const kUsage =
     "  --map-step N    pixels between the map's grid points (default 6; 4 takes about twice\n"
     "                  as long)\n"
     "  --threads N     threads of the map (default: one per core)\n"
+    "  --search        with --map: search instead of sweeping: shoves a coarse grid, then\n"
+    "                  finer grids around the best points down to --map-step (default 4 here),\n"
+    "                  with at most an eighth of the full map's throws; prints the throws it\n"
+    "                  spent and the best it found\n"
     "  --help          this text\n"
     "Without --part or --random the throw starts without a shove (like Space).\n"
     "A replay or a map is thrown as it is: --replay and --map refuse --throws, --part, --random,\n"
@@ -49,6 +53,7 @@ const option kOptions[] = {{"game-dir", required_argument, nullptr, 'g'},
                            {"map", required_argument, nullptr, 'm'},
                            {"map-step", required_argument, nullptr, 'M'},
                            {"threads", required_argument, nullptr, 't'},
+                           {"search", no_argument, nullptr, 'E'},
                            {"help", no_argument, nullptr, 'h'},
                            {nullptr, 0, nullptr, 0}};
 
@@ -86,6 +91,7 @@ int main(int argc, char** argv)
     ThrowSimOptions options;
     ShoveMapOptions mapOptions;
     std::string mapPath;
+    bool search = false, stepGiven = false;
     ToolOptions args("tumblor-throwsim", kOptions);
     long long value = 0;
     std::set<std::string> given; // the options on the command line
@@ -101,6 +107,7 @@ int main(int argc, char** argv)
         case 'R': options.replayFile = text; break;
         case 'm': mapPath = text; break;
         case 'S': options.screenPoints = true; break;
+        case 'E': search = true; break;
         case 'r': options.random = true; break;
         case 'n':
             if (!args.number(text, "--throws", 0, 1000000, value))
@@ -116,6 +123,7 @@ int main(int argc, char** argv)
             if (!args.number(text, "--map-step", 1, 256, value))
                 return kUsageExit;
             mapOptions.step = static_cast<int>(value);
+            stepGiven = true;
             break;
         case 't':
             if (!args.number(text, "--threads", 1, 64, value))
@@ -142,8 +150,17 @@ int main(int argc, char** argv)
                          "'");
     if (const std::string conflict = conflictOf(given); !conflict.empty())
         return args.fail(conflict);
+    if (search && mapPath.empty())
+        return args.fail("--search needs --map (it searches the map's grid)");
     if (!mapPath.empty()) {
         mapOptions.gameDir = options.gameDir;
+        if (search) {
+            if (!stepGiven)
+                mapOptions.step = 4;
+            return runSearchCommand(mapOptions, ShoveSearchPlan{}, mapPath, std::cout, std::cerr)
+                ? 0
+                : 1;
+        }
         return runMapCommand(mapOptions, mapPath, std::cout, std::cerr) ? 0 : 1;
     }
     return runThrowSim(options, std::cout, std::cerr) ? 0 : 1;

@@ -1,0 +1,53 @@
+#pragma once
+// The machinery a shove map and a shove search share: one loaded game per worker thread, the
+// screen rectangle over the standing figure, and the throws of a list of grid points run on the
+// workers. Each throw starts from the state's start, so a point's throw does not depend on which
+// worker runs it or what that worker ran before.
+#include "tools/throwsim/ShoveMap.h"
+
+#include <memory>
+#include <string>
+#include <vector>
+
+class HeadlessGame;
+
+struct ScreenRect {
+    int left = 0, top = 0, right = -1, bottom = -1; // inclusive; empty when right < left
+};
+
+class ShoveWorkers {
+public:
+    ShoveWorkers();
+    ~ShoveWorkers(); // drops the games in the opposite order of their loading
+    ShoveWorkers(const ShoveWorkers&) = delete;
+    ShoveWorkers& operator=(const ShoveWorkers&) = delete;
+
+    // Loads one game per worker (0: one per core) on the calling thread, and aims the first one
+    // as a player does before a click. False with the folder's error otherwise.
+    bool load(const std::string& gameDir, int workers, std::string& error);
+
+    // The aimed game: pixels are picked on it, so its state never moves after load().
+    HeadlessGame& first() { return *games_.front(); }
+    int screenWidth() const { return width_; }
+    int screenHeight() const { return height_; }
+
+    // The grid's rectangle: options.region when set (false with a message when it leaves the
+    // window or is empty), otherwise the figure's bounds on the options' step.
+    bool gridArea(const ShoveMapOptions& options, ScreenRect& area, std::string& error);
+
+    // True when a click at this pixel picks a part of the aimed figure. Only before run(): a
+    // worker's throws move the first game on.
+    bool hits(int x, int y);
+
+    // Runs the throw of every points[jobs[i]] (which must hit) on the workers. progress(done,
+    // total) is called on this thread while they run. False with a message when no thread could
+    // start or a worker failed. threadsUsed() says how many ran.
+    bool run(std::vector<ShoveMapPoint>& points, const std::vector<int>& jobs, std::string& error,
+             const ShoveMapProgress& progress = {});
+    int threadsUsed() const { return used_; }
+
+private:
+    std::vector<std::unique_ptr<HeadlessGame>> games_;
+    int width_ = 0, height_ = 0;
+    int used_ = 0;
+};
