@@ -43,7 +43,10 @@ OverlayLayout layoutOverlays(u32 screenWidth, u32 screenHeight)
 }
 
 namespace {
-bool quitKey(EKEY_CODE key) { return key == KEY_KEY_Q || key == KEY_ESCAPE; }
+bool quitKey(EKEY_CODE key)
+{
+    return key == KEY_KEY_Q || key == KEY_ESCAPE;
+}
 } // namespace
 
 PlayOverlays::PlayOverlays() = default;

@@ -225,10 +225,10 @@ public:
     enum class PlayedRecord { None, Best, Last };
     PlayedRecord playedRecord = PlayedRecord::None; // which record the replay is, if one
     std::unique_ptr<ReplayVerifier> bestCheck;      // the best's replay without a window
-    std::string replayToOpen; // a replay file to play at the first update (once)
-    bool watchingFile = false; // the replay playing came from openReplay
-    std::size_t nextShove = 0; // playback's next shove
-    std::size_t nextCheck = 0; // playback's next checkpoint
+    std::string replayToOpen;   // a replay file to play at the first update (once)
+    bool watchingFile = false;  // the replay playing came from openReplay
+    std::size_t nextShove = 0;  // playback's next shove
+    std::size_t nextCheck = 0;  // playback's next checkpoint
     bool replayStalled = false; // the physics would not step: the replay ends
     struct Divergence {
         bool found = false;

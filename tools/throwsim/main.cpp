@@ -42,20 +42,14 @@ const char* const kUsage =
     "A replay or a map is thrown as it is: --replay and --map refuse --throws, --part, --random,\n"
     "--seed, --click and --screen (and each other); --map-step and --threads need --map.\n";
 
-const option kOptions[] = {{"game-dir", required_argument, nullptr, 'g'},
-                           {"throws", required_argument, nullptr, 'n'},
-                           {"part", required_argument, nullptr, 'p'},
-                           {"random", no_argument, nullptr, 'r'},
-                           {"seed", required_argument, nullptr, 's'},
-                           {"click", required_argument, nullptr, 'c'},
-                           {"screen", no_argument, nullptr, 'S'},
-                           {"replay", required_argument, nullptr, 'R'},
-                           {"map", required_argument, nullptr, 'm'},
-                           {"map-step", required_argument, nullptr, 'M'},
-                           {"threads", required_argument, nullptr, 't'},
-                           {"search", no_argument, nullptr, 'E'},
-                           {"help", no_argument, nullptr, 'h'},
-                           {nullptr, 0, nullptr, 0}};
+const option kOptions[] = {
+    {"game-dir", required_argument, nullptr, 'g'}, {"throws", required_argument, nullptr, 'n'},
+    {"part", required_argument, nullptr, 'p'},     {"random", no_argument, nullptr, 'r'},
+    {"seed", required_argument, nullptr, 's'},     {"click", required_argument, nullptr, 'c'},
+    {"screen", no_argument, nullptr, 'S'},         {"replay", required_argument, nullptr, 'R'},
+    {"map", required_argument, nullptr, 'm'},      {"map-step", required_argument, nullptr, 'M'},
+    {"threads", required_argument, nullptr, 't'},  {"search", no_argument, nullptr, 'E'},
+    {"help", no_argument, nullptr, 'h'},           {nullptr, 0, nullptr, 0}};
 
 // Options that would be ignored beside another one are refused instead: a replay plays its own
 // recorded throw, and a map shoves every point of its grid once.
