@@ -8,7 +8,8 @@ target="$1"
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 if [ -f "$target" ]; then
-  (cd "$work" && cmake -E tar xf "$(readlink -f "$target")")
+  zip=$(readlink -f "$target") # before the cd: the name may be relative
+  (cd "$work" && cmake -E tar xf "$zip")
   folder="$work"
 else
   folder="$target"
