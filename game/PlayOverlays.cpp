@@ -278,9 +278,7 @@ void PlayOverlays::changeVolume(PlayState& play, bool music, int delta)
 void PlayOverlays::toggleFullScreen(PlayState& play)
 {
     if (GameApp* app = play.app)
-        app->requestDisplay(!app->config.full_screen,
-                            core::dimension2du(u32(app->config.resolution_width),
-                                               u32(app->config.resolution_height)));
+        app->requestDisplay(!app->config.full_screen, app->windowedSize);
 }
 
 void PlayOverlays::stepWindowSize(PlayState& play, int delta)
@@ -291,8 +289,9 @@ void PlayOverlays::stepWindowSize(PlayState& play, int delta)
     const std::vector<core::dimension2du> sizes = app->windowSizesForScreen();
     if (sizes.empty())
         return;
-    const core::dimension2du now(u32(app->config.resolution_width),
-                                 u32(app->config.resolution_height));
+    // From the size already asked for (it applies between two frames), else the window's.
+    const core::dimension2du now =
+        app->displayRequest.pending ? app->displayRequest.windowSize : app->windowedSize;
     auto area = [](const core::dimension2du& d) { return u64(d.Width) * d.Height; };
     // The next size up (or down) from the current one, which need not be in the list.
     const core::dimension2du* next = nullptr;
@@ -301,6 +300,10 @@ void PlayOverlays::stepWindowSize(PlayState& play, int delta)
         if (beyond && (!next || (delta > 0) == (area(size) < area(*next))))
             next = &size;
     }
-    if (next)
-        app->requestDisplay(app->config.full_screen, *next);
+    if (!next)
+        return;
+    if (app->config.full_screen)
+        app->windowedSize = *next; // the window to come back to when full screen ends
+    else
+        app->requestDisplay(false, *next);
 }

@@ -156,19 +156,24 @@ TEST_F(PlayOverlaysTest, PanelChangesApplyAndAreStored)
     EXPECT_EQ(c.sfx_volume, 0);
     EXPECT_TRUE(c.muted);
     EXPECT_TRUE(app->config.muted);
-    // The window size steps through the sizes the screen can show.
+    // The window size steps through the sizes the screen can show; the panel asks for the
+    // change, which the main loop applies between two frames.
     const std::vector<core::dimension2du> sizes = app->windowSizesForScreen();
     if (sizes.size() >= 2) {
-        app->config.resolution_width = s32(sizes[0].Width);
-        app->config.resolution_height = s32(sizes[0].Height);
+        app->windowedSize = sizes[0];
         o.stepWindowSize(*state, +1);
-        EXPECT_EQ(app->config.resolution_width, s32(sizes[1].Width));
-        EXPECT_EQ(stored().resolution_width, s32(sizes[1].Width));
+        EXPECT_TRUE(app->displayRequest.pending);
+        EXPECT_FALSE(app->displayRequest.fullscreen);
+        EXPECT_EQ(app->displayRequest.windowSize, sizes[1]);
         o.stepWindowSize(*state, -1);
-        EXPECT_EQ(app->config.resolution_width, s32(sizes[0].Width));
+        EXPECT_EQ(app->displayRequest.windowSize, sizes[0]);
     }
+    app->displayRequest = {};
     o.toggleFullScreen(*state);
-    EXPECT_TRUE(stored().full_screen);
+    EXPECT_TRUE(app->displayRequest.pending);
+    EXPECT_TRUE(app->displayRequest.fullscreen);
+    EXPECT_EQ(app->displayRequest.windowSize, app->windowedSize);
+    app->displayRequest = {};
 }
 
 namespace {

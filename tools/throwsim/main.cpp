@@ -142,10 +142,10 @@ int main(int argc, char** argv)
     if (ToolOptions::operandIndex() < argc)
         return args.fail(std::string("unexpected argument '") + argv[ToolOptions::operandIndex()] +
                          "'");
-    if (const std::string conflict = conflictOf(given); !conflict.empty())
-        return args.fail(conflict);
     if (search && mapPath.empty())
         return args.fail("--search needs --map (it searches the map's grid)");
+    if (const std::string conflict = conflictOf(given); !conflict.empty())
+        return args.fail(conflict);
     if (!mapPath.empty()) {
         mapOptions.gameDir = options.gameDir;
         if (search) {
