@@ -278,7 +278,12 @@ TEST(Display, FullScreenAndBackKeepTheThrowInFlight)
     key(window, "space"); // a throw without a shove: the same every time
     ASSERT_TRUE(waitThrows(game, 1, kThrowWaitMs)) << game.output();
     const std::string lastReplay = game.folder + "/xdg-data/doded-tumblor/last.replay";
-    const std::string plain = fileText(lastReplay);
+    // The record is written just after the score is printed (under the records' lock).
+    std::string plain = fileText(lastReplay);
+    for (int i = 0; i < 100 && plain.find("check: 600 ") == std::string::npos; ++i) {
+        sleepMs(100);
+        plain = fileText(lastReplay);
+    }
     ASSERT_NE(plain.find("check: 600 "), std::string::npos) << plain;
     key(window, "space space");
     sleepMs(2000);
@@ -300,7 +305,12 @@ TEST(Display, FullScreenAndBackKeepTheThrowInFlight)
     const std::vector<std::string> found = scores(game);
     ASSERT_EQ(found.size(), 2u);
     EXPECT_EQ(found[1], found[0]) << "the throw went on as it was";
-    EXPECT_EQ(fileText(lastReplay), plain) << "the same checkpoints and end pose";
+    std::string carried = fileText(lastReplay);
+    for (int i = 0; i < 100 && carried != plain; ++i) { // written just after the score
+        sleepMs(100);
+        carried = fileText(lastReplay);
+    }
+    EXPECT_EQ(carried, plain) << "the same checkpoints and end pose";
     EXPECT_TRUE(looksLikeSauna(grab(full, "full-screen-sauna")));
 
     key(full, "alt+Return");
