@@ -129,9 +129,9 @@ XVFB_SCREEN=1280x1024x24 "$root/tests/support/with-xvfb.sh" "${player[@]}" \
     "$root/scripts/play-installed.sh" 1024x576 "$aim_x" "$aim_y" "$shots/desktop-entry.png" $exec_line
 # A replay someone shared, named relative to where the player is, opened by the launcher: it
 # plays at once with the score its file records, and the player's records stay as they were.
-# The friend's game is this package: a replay holds the identity of the data it was made on, and
-# the package's data is not byte for byte the build tree's (the golden replays are refused).
-cp "$home/.local/share/doded-tumblor/last.replay" "$elsewhere/from a friend.replay"
+# The friend played another build (the golden replays come from the build tree's game): a replay
+# names the data it was made on, so this also proves the package ships the same data.
+cp "$root/tests/data/replays/neck.replay" "$elsewhere/from a friend.replay"
 echo "  doded-tumblor 'from a friend.replay' from $elsewhere"
 XVFB_SCREEN=1280x1024x24 "$root/tests/support/with-xvfb.sh" "${player[@]}" \
     "$root/scripts/play-shared-replay.sh" "from a friend.replay" "$shots/shared-replay.png" \
