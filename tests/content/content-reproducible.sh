@@ -7,7 +7,7 @@
 #   content-reproducible.sh CONTENT_TOOL THROWSIM SOURCE_DIR
 set -u
 [ $# -eq 3 ] || { echo "usage: $0 CONTENT_TOOL THROWSIM SOURCE_DIR" >&2; exit 2; }
-tool="$1" throwsim="$2" src="$3"
+tool=$(realpath "$1") throwsim=$(realpath "$2") src="$3"
 command -v faketime >/dev/null || { echo "content-reproducible: needs faketime (packages.txt)" >&2; exit 1; }
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
@@ -16,7 +16,7 @@ mkdir -p "$work/first" "$work/second/somewhere/else"
 (cd "$work/first" && umask 022 && TZ=UTC "$tool" "$work/first/game/data") ||
     { echo "content-reproducible: the first run failed" >&2; exit 1; }
 (cd "$work/second/somewhere/else" && umask 077 && TZ=Pacific/Kiritimati \
-    faketime '@2031-07-15 13:37:11' "$tool" game/data) ||
+    faketime -f '@2031-07-15 13:37:11' "$tool" game/data) ||
     { echo "content-reproducible: the second run (under faketime) failed" >&2; exit 1; }
 first="$work/first/game/data"
 second="$work/second/somewhere/else/game/data"
