@@ -35,9 +35,8 @@ fi
 # The game's own check of a replay's data: the simulator refuses a replay made on other data (and
 # prints both identities), and plays it to its recorded score and pose hashes otherwise.
 for dir in "$first" "$second"; do
-    "$src/scripts/check-golden-replays.sh" "$(dirname "$dir")" "$throwsim" -- \
-        "$src/tests/data/replays/neck.replay" >"$work/golden.txt" 2>&1
-    if [ $? -eq 0 ]; then
+    if "$src/scripts/check-golden-replays.sh" "$(dirname "$dir")" "$throwsim" -- \
+        "$src/tests/data/replays/neck.replay" >"$work/golden.txt" 2>&1; then
         echo "content-reproducible: PASS a golden replay opens on ${dir#"$work/"}"
     else
         echo "content-reproducible: FAIL a golden replay on ${dir#"$work/"}:" >&2
