@@ -102,11 +102,10 @@ void HeadlessGame::load(const HeadlessGameDef& def)
     // The game's own start-up shows the error in a box and exits; here it is returned.
     UserMessage modelError;
     if (!app->physics.init(modelError, kModelFile)) {
-        error_ = modelError.empty() ? std::string(kModelFile) +
-                " holds no ragdoll model, or the physics world could not "
-                "be created"
-                                    : std::string(kModelFile) + ": " + oneLine(modelError.caption) +
-                ": " + oneLine(modelError.text);
+        const std::string why = modelError.empty()
+            ? std::string(" holds no ragdoll model, or the physics world could not be created")
+            : ": " + oneLine(modelError.caption) + ": " + oneLine(modelError.text);
+        error_ = kModelFile + why;
         return;
     }
     if (!state->load())
