@@ -73,11 +73,12 @@ public:
     ~GameApp() override;
 
     bool OnEvent(const irr::SEvent& event) override;
+    // The application's virtual operations, in their fixed slot order; nothing overrides them.
     // Framework initialisation, then the game's start-up sequence. False ends the program.
     virtual bool init(irr::IrrlichtDevice* device);
     // The main loop; returns when the device closes or running becomes false.
     virtual void run();
-    virtual void afterRender() {}
+    virtual void afterRender() {} // after every drawn frame; nothing to do
     virtual void changeState(irr::s32 index);
     virtual GameState* stateAt(irr::s32 index) const; // none beyond the table
     // Runs the due fixed steps of the current state (at most 3); true when one asked for a frame.

@@ -2,7 +2,7 @@
 // How the game shows the player a message: one line "caption: text" on standard error, then a
 // modal box that returns once the player closes it. The layers below hand their failures up as
 // UserMessage values; only the application shows them.
-#include "common/MessageBox.h"
+#include "common/UserMessage.h"
 
 // The modal part, replaceable by tests. Null: standard error only.
 using MessagePresenter = void (*)(const char* caption, const char* text);

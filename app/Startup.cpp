@@ -41,14 +41,6 @@ const c8* const kDriverNames[] = {"Null",
 
 // config.xml holds a few hundred bytes; anything far larger is not a configuration.
 constexpr std::size_t kMaxConfigBytes = 64 * 1024;
-
-std::string oneLine(std::string text)
-{
-    for (char& c : text)
-        if (c == '\n' || c == '\r')
-            c = ' ';
-    return text;
-}
 } // namespace
 
 const FallbackAttempt kFallbackAttempts[kFallbackAttemptCount] = {

@@ -3,7 +3,7 @@
 #include "audio/AudioDevice.h"
 #include "audio/ModuleMusic.h"
 #include "audio/SampleDecoder.h"
-#include "common/MessageBox.h"
+#include "common/UserMessage.h"
 
 #include <algorithm>
 #include <cstdlib>

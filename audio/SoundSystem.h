@@ -8,7 +8,7 @@
 //
 // Failures are handed back as messages for the player (empty when there is none); the caller
 // shows them. Nothing here shows a box or ends the program.
-#include "common/MessageBox.h"
+#include "common/UserMessage.h"
 
 namespace SoundSystem {
 

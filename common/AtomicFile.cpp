@@ -177,32 +177,42 @@ void syncFolderOf(const std::string& path)
 }
 } // namespace
 
+NewFile writeNewFile(const std::string& path, const std::string& bytes, bool flush,
+                     std::string& error)
+{
+    const int fd = ::open(path.c_str(), kCreateFlags, kCreateMode);
+    if (fd < 0) {
+        const bool taken = errno == EEXIST;
+        error = describe("cannot create", path);
+        return taken ? NewFile::Taken : NewFile::Failed;
+    }
+    bool ok = writeAll(fd, bytes);
+    if (!ok)
+        error = describe("cannot write", path);
+    if (ok && flush && flushToDisk(fd) != 0) {
+        ok = false;
+        error = describe("cannot flush", path);
+    }
+    if (closeFile(fd) != 0 && ok) {
+        ok = false;
+        error = describe("cannot close", path);
+    }
+    if (!ok)
+        removeFile(path.c_str());
+    return ok ? NewFile::Written : NewFile::Failed;
+}
+
 bool writeFileAtomically(const std::string& path, const std::string& bytes, std::string& error)
 {
     // The process id keeps two running games from sharing a temporary file. One left by an
     // earlier process of the same id is ours to remove (the name is only ever this process's).
     const std::string temp = path + ".tmp" + std::to_string(processId());
-    int fd = ::open(temp.c_str(), kCreateFlags, kCreateMode);
-    if (fd < 0 && errno == EEXIST && removeFile(temp.c_str()) == 0)
-        fd = ::open(temp.c_str(), kCreateFlags, kCreateMode);
-    if (fd < 0) {
-        error = describe("cannot create", temp);
+    NewFile made = writeNewFile(temp, bytes, true, error);
+    if (made == NewFile::Taken && removeFile(temp.c_str()) == 0)
+        made = writeNewFile(temp, bytes, true, error);
+    if (made != NewFile::Written)
         return false;
-    }
-    bool ok = writeAll(fd, bytes);
-    if (!ok)
-        error = describe("cannot write", temp);
-    if (ok && flushToDisk(fd) != 0) {
-        ok = false;
-        error = describe("cannot flush", temp);
-    }
-    if (closeFile(fd) != 0 && ok) {
-        ok = false;
-        error = describe("cannot close", temp);
-    }
-    if (ok && !replaceFile(temp, path, error))
-        ok = false;
-    if (!ok) {
+    if (!replaceFile(temp, path, error)) {
         removeFile(temp.c_str());
         return false;
     }

@@ -1,21 +1,16 @@
 #include "common/PictureFiles.h"
 
-#include <cerrno>
+#include "common/AtomicFile.h"
+
 #include <cstdio>
 #include <cstdlib>
-#include <cstring>
 #include <filesystem>
 #include <sstream>
 #include <system_error>
 
-#include <fcntl.h>
-#include <sys/stat.h>
 #ifdef _WIN32
-#include <io.h>
 #include <shlobj.h>
 #include <windows.h>
-#else
-#include <unistd.h>
 #endif
 
 namespace {
@@ -26,45 +21,6 @@ std::string environment(const char* name)
 {
     const char* value = std::getenv(name);
     return value ? value : "";
-}
-
-#ifdef _WIN32
-constexpr int kNewFileFlags = _O_WRONLY | _O_CREAT | _O_EXCL | _O_BINARY;
-constexpr int kNewFileMode = _S_IREAD | _S_IWRITE;
-int writeSome(int fd, const char* data, std::size_t size)
-{
-    return ::_write(fd, data, static_cast<unsigned>(size > 0x40000000u ? 0x40000000u : size));
-}
-int closeFile(int fd)
-{
-    return ::_close(fd);
-}
-#else
-// Never through a link someone left under the new name.
-constexpr int kNewFileFlags = O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC;
-constexpr int kNewFileMode = 0644;
-int writeSome(int fd, const char* data, std::size_t size)
-{
-    return static_cast<int>(::write(fd, data, size));
-}
-int closeFile(int fd)
-{
-    return ::close(fd);
-}
-#endif
-
-bool writeAll(int fd, const std::string& bytes)
-{
-    std::size_t done = 0;
-    while (done < bytes.size()) {
-        const int n = writeSome(fd, bytes.data() + done, bytes.size() - done);
-        if (n < 0 && errno == EINTR)
-            continue;
-        if (n <= 0)
-            return false;
-        done += static_cast<std::size_t>(n);
-    }
-    return true;
 }
 } // namespace
 
@@ -151,23 +107,10 @@ bool writeNewPicture(const std::string& folder, const std::tm& localTime, const 
     }
     for (int number = 1; number <= kMostNumbers; ++number) {
         path = (std::filesystem::path(folder) / pictureName(localTime, number)).string();
-        const int fd = ::open(path.c_str(), kNewFileFlags, kNewFileMode);
-        if (fd < 0 && errno == EEXIST)
+        const NewFile made = writeNewFile(path, bytes, false, error);
+        if (made == NewFile::Taken)
             continue;
-        if (fd < 0) {
-            error = "cannot create " + path + ": " + std::strerror(errno);
-            return false;
-        }
-        bool ok = writeAll(fd, bytes);
-        if (!ok)
-            error = "cannot write " + path + ": " + std::strerror(errno);
-        if (closeFile(fd) != 0 && ok) {
-            ok = false;
-            error = "cannot close " + path + ": " + std::strerror(errno);
-        }
-        if (!ok)
-            std::remove(path.c_str());
-        return ok;
+        return made == NewFile::Written;
     }
     error = "every name for this second is taken in " + folder;
     return false;

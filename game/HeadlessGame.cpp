@@ -3,7 +3,6 @@
 #include "app/GameApp.h"
 #include "game/PlayState.h"
 #include "physics/PhysicsSystem.h"
-#include "physics/RagdollModel.h"
 
 #include <chrono>
 #include <filesystem>
@@ -23,17 +22,6 @@ struct WorkingDirectoryScope {
         std::filesystem::current_path(previous, ignored);
     }
 };
-
-// The reader's text is written for a message box: line breaks become spaces.
-std::string oneLine(std::string text)
-{
-    for (char& c : text)
-        if (c == '\n' || c == '\r')
-            c = ' ';
-    while (!text.empty() && text.back() == ' ')
-        text.pop_back();
-    return text;
-}
 
 IrrlichtDevice* openDevice(video::E_DRIVER_TYPE driver, const core::dimension2du& windowSize,
                            IrrlichtDevice* beside)
@@ -111,19 +99,13 @@ void HeadlessGame::load(const HeadlessGameDef& def)
         error_ = "the framework could not be set up";
         return;
     }
-    // The reader that returns its error: the game's own loader shows a box and exits.
-    const ModelReadResult model = readRagdollModelFile(&app->physics, kModelFile);
-    if (!model.ok) {
-        error_ =
-            std::string(kModelFile) + ": " + oneLine(model.caption) + ": " + oneLine(model.message);
-        return;
-    }
-    if (!model.model) {
-        error_ = std::string(kModelFile) + " holds no ragdoll model";
-        return;
-    }
-    if (!app->physics.initWithModel(model.model)) {
-        error_ = "the physics world could not be created";
+    // The game's own start-up shows the error in a box and exits; here it is returned.
+    UserMessage modelError;
+    if (!app->physics.init(modelError, kModelFile)) {
+        const std::string why = modelError.empty()
+            ? std::string(" holds no ragdoll model, or the physics world could not be created")
+            : ": " + oneLine(modelError.caption) + ": " + oneLine(modelError.text);
+        error_ = kModelFile + why;
         return;
     }
     if (!state->load())

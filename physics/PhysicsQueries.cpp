@@ -5,6 +5,9 @@
 #include "physics/PhysicsWorld.h"
 #include "physics/Ragdoll.h"
 
+#include <algorithm>
+#include <cmath>
+
 RagdollBody* ragdollPart(const PhysicsSystem* physics, int index)
 {
     if (!physics || !physics->world || index < 0 || index >= kPartCount)
@@ -25,6 +28,34 @@ std::vector<RoomObject*> roomObjects(const PhysicsSystem* physics)
         for (const auto& entry : physics->world->sceneObjects)
             objects.push_back(entry.second);
     return objects;
+}
+
+double widestJointGap(const PhysicsSystem* physics)
+{
+    double widest = 0;
+    if (!physics || !physics->world)
+        return widest;
+    for (dJointID j : physics->world->joints) {
+        dVector3 a, b;
+        switch (dJointGetType(j)) {
+        case dJointTypeHinge:
+            dJointGetHingeAnchor(j, a);
+            dJointGetHingeAnchor2(j, b);
+            break;
+        case dJointTypeUniversal:
+            dJointGetUniversalAnchor(j, a);
+            dJointGetUniversalAnchor2(j, b);
+            break;
+        case dJointTypeBall:
+            dJointGetBallAnchor(j, a);
+            dJointGetBallAnchor2(j, b);
+            break;
+        default: continue;
+        }
+        const double dx = a[0] - b[0], dy = a[1] - b[1], dz = a[2] - b[2];
+        widest = std::max(widest, std::sqrt(dx * dx + dy * dy + dz * dz));
+    }
+    return widest;
 }
 
 irr::core::vector3d<dReal> bodyPosition(const PhysicsHandle* handle)

@@ -5,7 +5,7 @@
 #include "physics/RagdollModel.h"
 
 #include "common/AtomicFile.h"
-#include "common/MessageBox.h"
+#include "common/UserMessage.h"
 
 #include <algorithm>
 #include <cmath>

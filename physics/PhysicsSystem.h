@@ -1,10 +1,14 @@
 #pragma once
-// Façade of the rigid-body simulation, owned by GameApp: init once (ODE world, space and
-// contact group, the ragdoll model), reset before every throw (gravity, room boxes, ragdoll at
-// the spawn point, fixed random seed), step once per game tick while a throw flies, shutdown
-// at exit. Each step advances the simulation by 0.034 s and the physics clock by 1000/60 ms.
-// Also the ray cast, force and orientation helpers the play state uses.
-#include "common/MessageBox.h"
+// The rigid-body simulation's one public face: the layers above reach the ODE world only through
+// this object and the functions below (physics/PhysicsWorld.h stays inside physics/). The game's
+// is a member of GameApp; every other loaded game (the shove map loads one per worker thread),
+// tool and test makes its own. Init once (ODE world, space and contact group, the ragdoll model),
+// reset before every throw (gravity, room boxes, ragdoll at the spawn point, the world's random
+// seed), step once per game tick while a throw flies, shutdown at exit. Each step advances the
+// simulation by 0.034 s and the physics clock by 1000/60 ms. Also the pose hash the replays
+// check, the queries the layers above read, the ray cast, force and orientation helpers of the
+// shove, the handler of ODE's internal errors and the set-up of another stepping thread.
+#include "common/UserMessage.h"
 #include "physics/PhysicsObject.h"
 
 #include <irrlicht.h>
@@ -80,6 +84,9 @@ RagdollBody* ragdollPart(const PhysicsSystem* physics, int index);
 void addRoomObject(PhysicsSystem* physics, RoomObject* object);
 // The registered room objects in id order.
 std::vector<RoomObject*> roomObjects(const PhysicsSystem* physics);
+// The widest distance between the two anchors of one of the ragdoll's joints: 0 for a figure
+// whose joints hold exactly, growing as a joint is pulled apart. 0 without a world.
+double widestJointGap(const PhysicsSystem* physics);
 // A handle's body position or geom position (zero without one), its body's quaternion
 // (w, x, y, z; identity without a body), whether its body is awake, and its geom's bounds
 // (min x, max x, min y, max y, min z, max z; false without a geom).

@@ -5,7 +5,7 @@
 // stored values. Every file id gets bit 31 set, keeping model ids apart from the room
 // objects' counter ids.
 #include "common/DataFile.h"
-#include "common/MessageBox.h"
+#include "common/UserMessage.h"
 #include "physics/PhysicsObject.h"
 
 #include <map>

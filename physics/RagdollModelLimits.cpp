@@ -8,7 +8,7 @@ namespace {
 
 const char* const kAxes[3] = {"X", "Y", "Z"};
 
-// "Mass 5000 out of range in Body Pelvis (0.2 .. 1000)"; empty when lo <= value <= hi.
+// "Mass 1e+200 out of range in Body Pelvis (0.001 .. 1e+150)"; empty when lo <= value <= hi.
 std::string outside(const std::string& element, double value, double lo, double hi,
                     const char* kind, const std::string& item)
 {

@@ -4,7 +4,7 @@
 // last start tag asked for.
 #include "physics/RagdollModel.h"
 
-#include "common/MessageBox.h"
+#include "common/UserMessage.h"
 #include "physics/Ragdoll.h"
 #include "physics/RagdollModelLimits.h"
 #include "physics/RagdollModelParse.h"

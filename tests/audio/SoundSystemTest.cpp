@@ -3,7 +3,7 @@
 #include "support/AudioFixtures.h"
 
 #include "audio/SoundSystem.h"
-#include "common/MessageBox.h"
+#include "common/UserMessage.h"
 
 #include <gtest/gtest.h>
 

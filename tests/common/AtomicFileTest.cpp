@@ -1,5 +1,6 @@
 // Atomic writes, the bounded read and the content hash.
 #include "common/AtomicFile.h"
+#include "support/ScratchFolder.h"
 
 #include <gtest/gtest.h>
 
@@ -13,17 +14,6 @@
 #include <unistd.h>
 
 namespace fs = std::filesystem;
-
-namespace {
-fs::path freshFolder(const std::string& name)
-{
-    const fs::path dir =
-        fs::temp_directory_path() / ("tumblor-" + name + "-" + std::to_string(getpid()));
-    fs::remove_all(dir);
-    fs::create_directories(dir);
-    return dir;
-}
-} // namespace
 
 TEST(AtomicFile, WritesReplacesAndReadsWithinTheBound)
 {
@@ -113,6 +103,38 @@ TEST(AtomicFile, NeverWritesThroughAPlantedTemporary)
     EXPECT_EQ(back, "new record");
     ASSERT_TRUE(readSmallFile((dir / "victim").string(), 100, back, error)) << error;
     EXPECT_EQ(back, "keep me");
+    fs::remove_all(dir);
+}
+
+// A new file is made only where nothing stands: a file, a link (also a dangling one) or a folder
+// at the name is reported as taken and left as it was.
+TEST(AtomicFile, NewFileNeverReplacesWhatStandsAtTheName)
+{
+    const fs::path dir = freshFolder("atomic-new");
+    std::ofstream(dir / "file") << "keep me";
+    std::ofstream(dir / "victim") << "keep me";
+    fs::create_symlink(dir / "victim", dir / "link");
+    fs::create_symlink(dir / "nowhere", dir / "dangling");
+    fs::create_directory(dir / "folder");
+    std::string error, back;
+    for (const char* name : {"file", "link", "dangling", "folder"}) {
+        EXPECT_EQ(writeNewFile((dir / name).string(), "new", false, error), NewFile::Taken) << name;
+        EXPECT_NE(error.find(name), std::string::npos) << error;
+    }
+    for (const char* name : {"file", "victim"}) {
+        ASSERT_TRUE(readSmallFile((dir / name).string(), 100, back, error)) << error;
+        EXPECT_EQ(back, "keep me") << name;
+    }
+    EXPECT_FALSE(fs::exists(dir / "nowhere"));
+    for (const bool flush : {false, true}) {
+        const fs::path fresh = dir / (flush ? "flushed" : "plain");
+        ASSERT_EQ(writeNewFile(fresh.string(), "new bytes", flush, error), NewFile::Written);
+        ASSERT_TRUE(readSmallFile(fresh.string(), 100, back, error)) << error;
+        EXPECT_EQ(back, "new bytes");
+    }
+    EXPECT_EQ(writeNewFile((dir / "no-folder" / "file").string(), "x", false, error),
+              NewFile::Failed);
+    EXPECT_NE(error.find("cannot create"), std::string::npos) << error;
     fs::remove_all(dir);
 }
 

@@ -1,6 +1,7 @@
 // The records folder's lock between processes: a second holder waits, a bounded wait gives up
 // with a reason, and nothing but a plain file is used as the lock.
 #include "common/FolderLock.h"
+#include "support/ScratchFolder.h"
 
 #include <gtest/gtest.h>
 
@@ -13,17 +14,6 @@
 #include <unistd.h>
 
 namespace fs = std::filesystem;
-
-namespace {
-fs::path freshFolder(const std::string& name)
-{
-    const fs::path dir =
-        fs::temp_directory_path() / ("tumblor-" + name + "-" + std::to_string(getpid()));
-    fs::remove_all(dir);
-    fs::create_directories(dir);
-    return dir;
-}
-} // namespace
 
 TEST(FolderLock, AnotherProcessWaitsForTheHolder)
 {

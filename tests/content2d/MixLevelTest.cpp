@@ -4,7 +4,7 @@
 #include "support/ContentFixture.h"
 
 #include "audio/SoundSystem.h"
-#include "common/MessageBox.h"
+#include "common/UserMessage.h"
 
 #include <gtest/gtest.h>
 

@@ -3,9 +3,6 @@
 // shoves towards the stove must burn the figure on the stones in a good share of throws.
 #include "support/SaunaPhysics.h"
 
-// White-box: the joints of the simulated figure are measured directly.
-#include "physics/PhysicsWorld.h"
-
 #include "tools/content/Content3DScene.h"
 
 #include <gtest/gtest.h>
@@ -14,31 +11,14 @@
 #include <ostream>
 #include <random>
 
-namespace {
-double jointGap(dJointID j)
-{
-    dVector3 a, b;
-    if (dJointGetType(j) == dJointTypeHinge) {
-        dJointGetHingeAnchor(j, a);
-        dJointGetHingeAnchor2(j, b);
-    } else {
-        dJointGetUniversalAnchor(j, a);
-        dJointGetUniversalAnchor2(j, b);
-    }
-    return std::sqrt((a[0] - b[0]) * (a[0] - b[0]) + (a[1] - b[1]) * (a[1] - b[1]) +
-                     (a[2] - b[2]) * (a[2] - b[2]));
-}
-} // namespace
-
 TEST(SaunaPhysics, StandingFigureStartsAtRestOnTheFloor)
 {
     sauna::SaunaPhysics room;
     ASSERT_TRUE(room.ok);
-    for (dJointID j : room.physics().world->joints)
-        EXPECT_LT(jointGap(j), 1e-6);
-    const dReal* foot =
-        dBodyGetPosition(room.physics().world->partTable[PART_LEFT_FOOT]->handle()->body);
-    EXPECT_NEAR(foot[1], kFloorTop + 0.035, 1e-4);
+    EXPECT_LT(widestJointGap(&room.physics()), 1e-6);
+    RagdollBody* foot = ragdollPart(&room.physics(), PART_LEFT_FOOT);
+    ASSERT_NE(foot, nullptr);
+    EXPECT_NEAR(bodyPosition(foot->handle()).Y, kFloorTop + 0.035, 1e-4);
 }
 
 // The 200 throws of one random stream, split into ranges that run as separate tests side by
@@ -74,7 +54,8 @@ TEST_P(SaunaShoves, RandomShovesStayFiniteInsideTheRoomAndJointed)
         if (t < range.first)
             continue;
         steps += room.throwPart(partIndex, offset, [&] {
-            for (RagdollBody* part : room.physics().world->partTable) {
+            for (int i = 0; i < kPartCount; ++i) {
+                RagdollBody* part = ragdollPart(&room.physics(), i);
                 const dReal* p = dBodyGetPosition(part->handle()->body);
                 const dReal* v = dBodyGetLinearVel(part->handle()->body);
                 for (int k = 0; k < 3; ++k)
@@ -84,12 +65,10 @@ TEST_P(SaunaShoves, RandomShovesStayFiniteInsideTheRoomAndJointed)
                     p[2] > layout.roomMin.z && p[2] < layout.roomMax.z;
                 highest = std::max(highest, double(p[1]));
             }
-            for (dJointID j : room.physics().world->joints)
-                worstGap = std::max(worstGap, jointGap(j));
+            worstGap = std::max(worstGap, widestJointGap(&room.physics()));
         });
         burnt += totalDamage(room.physics().model) > 0;
-        for (dJointID j : room.physics().world->joints)
-            endGap = std::max(endGap, jointGap(j));
+        endGap = std::max(endGap, widestJointGap(&room.physics()));
         ASSERT_TRUE(finite) << "throw " << t;
         ASSERT_TRUE(inside) << "throw " << t << " part " << kPartNames[partIndex];
     }

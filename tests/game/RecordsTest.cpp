@@ -1,5 +1,7 @@
 // The kept last and best throws in the user's data folder, and the damage report's layout.
 #include "support/GameFixture.h"
+#include "support/RecordFixtures.h"
+#include "support/ScratchFolder.h"
 
 #include "game/DamageReport.h"
 #include "game/HeadlessGame.h"
@@ -19,32 +21,9 @@
 
 namespace fs = std::filesystem;
 
-namespace {
-fs::path freshFolder(const std::string& name)
-{
-    const fs::path dir =
-        fs::temp_directory_path() / ("tumblor-" + name + "-" + std::to_string(getpid()));
-    fs::remove_all(dir);
-    return dir;
-}
-
-Replay throwScoring(double score)
-{
-    Replay r;
-    r.dataHash = 42;
-    r.shoves = {{0, "Head", 0.5f, 1.5f, 0.25f}};
-    r.steps = 600;
-    for (uint32_t step : replayCheckSteps(r.steps))
-        r.checks.push_back({step, step * 7919ull});
-    r.score = score;
-    r.shownScore = int(score + 0.5);
-    return r;
-}
-} // namespace
-
 TEST(Records, KeepLastAndBestAcrossRunsAndSetAsideBadOnes)
 {
-    const fs::path dir = freshFolder("records") / "doded-tumblor";
+    const fs::path dir = freshFolder("records", false) / "doded-tumblor";
     {
         ThrowRecords records(dir.string(), 42);
         records.load();
@@ -77,7 +56,7 @@ TEST(Records, KeepLastAndBestAcrossRunsAndSetAsideBadOnes)
 
 TEST(Records, UnwritableFolderKeepsThrowsInMemoryOnly)
 {
-    const fs::path dir = freshFolder("records-file");
+    const fs::path dir = freshFolder("records-file", false);
     fs::create_directories(dir);
     std::ofstream(dir / "plain") << "a file where the folder should be";
     ThrowRecords records((dir / "plain" / "doded-tumblor").string(), 42);
@@ -96,7 +75,7 @@ TEST(Records, UnwritableFolderKeepsThrowsInMemoryOnly)
 // otherwise hold the start-up until a writer came); the game goes on and writes new records.
 TEST(Records, OnlyPlainFilesAreReadTheRestSetAside)
 {
-    const fs::path dir = freshFolder("records-odd") / "doded-tumblor";
+    const fs::path dir = freshFolder("records-odd", false) / "doded-tumblor";
     fs::create_directories(dir / "elsewhere");
     const struct {
         const char* name;
@@ -129,7 +108,7 @@ TEST(Records, OnlyPlainFilesAreReadTheRestSetAside)
 // setting aside fails, the message says so.
 TEST(Records, RecordsTheGameCannotPlayAreSetAsideAtLoad)
 {
-    const fs::path dir = freshFolder("records-check") / "doded-tumblor";
+    const fs::path dir = freshFolder("records-check", false) / "doded-tumblor";
     fs::create_directories(dir);
     Replay alien = throwScoring(1e6);
     alien.shoves[0].part = "Tail";
@@ -173,7 +152,7 @@ TEST(Records, RecordsTheGameCannotPlayAreSetAsideAtLoad)
 // the notice names the file each went to.
 TEST(Records, SetAsideRecordsAccumulate)
 {
-    const fs::path dir = freshFolder("records-aside") / "doded-tumblor";
+    const fs::path dir = freshFolder("records-aside", false) / "doded-tumblor";
     fs::create_directories(dir);
     const char* const damaged[] = {"tumblor-replay 1\n", "tumblor-replay 2\nsteps: 600\n",
                                    "not a replay at all"};
@@ -200,7 +179,7 @@ TEST(Records, SetAsideRecordsAccumulate)
 // first throw of this simulation takes its place, whatever its score, keeping the old file.
 TEST(Records, ABestOfAnotherSimulationIsKeptButNotTrusted)
 {
-    const fs::path dir = freshFolder("records-sim") / "doded-tumblor";
+    const fs::path dir = freshFolder("records-sim", false) / "doded-tumblor";
     fs::create_directories(dir);
     Replay old = throwScoring(900000);
     old.version = 1;
@@ -255,7 +234,7 @@ TEST(Records, AnUnwritableFolderIsShownOnceOnScreen)
     ASSERT_TRUE(game.app->textFont->load());
     game.start();
     PlayState& state = *game.state;
-    const fs::path dir = freshFolder("records-screen");
+    const fs::path dir = freshFolder("records-screen", false);
     fs::create_directories(dir);
     std::ofstream(dir / "plain") << "a file where the folder should be";
     state.records = std::make_unique<ThrowRecords>((dir / "plain" / "x").string(), state.dataHash);

@@ -1,6 +1,8 @@
 // Two games over one records folder, as two processes: the better best always survives, and a
 // game that finds a better best on disk than its own takes it (to be checked before it shows).
 #include "game/Records.h"
+#include "support/RecordFixtures.h"
+#include "support/ScratchFolder.h"
 
 #include <gtest/gtest.h>
 
@@ -16,25 +18,10 @@
 namespace fs = std::filesystem;
 
 namespace {
-fs::path freshFolder(const std::string& name)
+// Throws of other scores differ in their poses too, as two games' throws would.
+Replay throwScoringSalted(double score)
 {
-    const fs::path dir =
-        fs::temp_directory_path() / ("tumblor-" + name + "-" + std::to_string(getpid()));
-    fs::remove_all(dir);
-    return dir;
-}
-
-Replay throwScoring(double score)
-{
-    Replay r;
-    r.dataHash = 42;
-    r.shoves = {{0, "Head", 0.5f, 1.5f, 0.25f}};
-    r.steps = 600;
-    for (uint32_t step : replayCheckSteps(r.steps))
-        r.checks.push_back({step, step * 7919ull + uint64_t(score)});
-    r.score = score;
-    r.shownScore = int(score + 0.5);
-    return r;
+    return throwScoring(score, uint64_t(score));
 }
 
 // Runs body in a child process; its return value is the child's exit code.
@@ -79,7 +66,7 @@ void tell(int fd)
 // throws 0. B must neither write its 0 over the 4534 nor go on showing its own throw as the best.
 TEST(RecordsTwoGames, ALaterLowerThrowKeepsTheOtherGamesBest)
 {
-    const fs::path dir = freshFolder("two-games") / "doded-tumblor";
+    const fs::path dir = freshFolder("two-games", false) / "doded-tumblor";
     int bLoaded[2], aDone[2];
     ASSERT_EQ(pipe(bLoaded), 0);
     ASSERT_EQ(pipe(aDone), 0);
@@ -88,7 +75,7 @@ TEST(RecordsTwoGames, ALaterLowerThrowKeepsTheOtherGamesBest)
         records.load();
         tell(bLoaded[1]);
         waitFor(aDone[0]);
-        if (records.throwFinished(throwScoring(0)))
+        if (records.throwFinished(throwScoringSalted(0)))
             return 1; // became the best
         // It shows the other game's best, not yet trusted (its replay is played first).
         return records.hasBest && records.best.score == 4534 && records.bestPending() ? 0 : 2;
@@ -98,7 +85,7 @@ TEST(RecordsTwoGames, ALaterLowerThrowKeepsTheOtherGamesBest)
         waitFor(bLoaded[0]);
         ThrowRecords records(dir.string(), 42);
         records.load();
-        const bool best = records.throwFinished(throwScoring(4534));
+        const bool best = records.throwFinished(throwScoringSalted(4534));
         tell(aDone[1]);
         return best ? 0 : 1;
     });
@@ -115,7 +102,7 @@ TEST(RecordsTwoGames, ALaterLowerThrowKeepsTheOtherGamesBest)
 // each game's last is its own last throw.
 TEST(RecordsTwoGames, ThrowsAtTheSameTimeKeepTheBestOfAll)
 {
-    const fs::path dir = freshFolder("two-games-race") / "doded-tumblor";
+    const fs::path dir = freshFolder("two-games-race", false) / "doded-tumblor";
     int go[2];
     ASSERT_EQ(pipe(go), 0);
     std::vector<pid_t> games;
@@ -126,7 +113,8 @@ TEST(RecordsTwoGames, ThrowsAtTheSameTimeKeepTheBestOfAll)
             waitFor(go[0]);
             // Interleaved scores; the highest (1000) is game 1's, halfway through.
             for (int i = 0; i < 60; ++i)
-                records.throwFinished(throwScoring(g == 1 && i == 30 ? 1000 : (i * 7 + g) % 500));
+                records.throwFinished(
+                    throwScoringSalted(g == 1 && i == 30 ? 1000 : (i * 7 + g) % 500));
             return records.writeFailure.empty() ? 0 : 1;
         }));
     tell(go[1]);
@@ -143,13 +131,13 @@ TEST(RecordsTwoGames, ThrowsAtTheSameTimeKeepTheBestOfAll)
 // checked; when its check fails it is set aside and this game's own best throw takes its place.
 TEST(RecordsTwoGames, AFailedBestOnDiskGivesWayToTheGamesOwnBest)
 {
-    const fs::path dir = freshFolder("two-games-forged") / "doded-tumblor";
+    const fs::path dir = freshFolder("two-games-forged", false) / "doded-tumblor";
     ThrowRecords records(dir.string(), 42);
     records.load();
-    EXPECT_TRUE(records.throwFinished(throwScoring(300)));
-    const Replay forged = throwScoring(999999);
+    EXPECT_TRUE(records.throwFinished(throwScoringSalted(300)));
+    const Replay forged = throwScoringSalted(999999);
     std::ofstream(dir / "best.replay") << formatReplay(forged);
-    EXPECT_FALSE(records.throwFinished(throwScoring(200)));
+    EXPECT_FALSE(records.throwFinished(throwScoringSalted(200)));
     ASSERT_TRUE(records.bestPending());
     records.bestChecked(forged, false, "best.replay does not replay as recorded: scored 1 here");
     EXPECT_TRUE(records.hasBest);

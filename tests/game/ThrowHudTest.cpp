@@ -1,9 +1,6 @@
 // The throw step, the shove and what the HUD shows.
 #include "support/GameFixture.h"
 
-// White-box: the burn test runs the physics' collision callback on one pair itself.
-#include "physics/PhysicsWorld.h"
-
 #include "audio/SoundSystem.h"
 #include "app/StartupConfig.h"
 
@@ -147,29 +144,25 @@ TEST_F(ThrowHudTest, BurnPlaysAHurtSoundAtMostOncePer500MsPerPart)
 {
     ASSERT_TRUE(loaded);
     enterAndStart();
-    PhysicsWorld* world = app->physics.world;
     RoomObject* stones = nullptr;
-    for (const auto& entry : world->sceneObjects)
-        if (entry.second->sceneNode && std::string(entry.second->sceneNode->getName()) == "kivi")
-            stones = entry.second;
+    for (RoomObject* object : roomObjects(&app->physics))
+        if (object->sceneNode && std::string(object->sceneNode->getName()) == "kivi")
+            stones = object;
     ASSERT_NE(stones, nullptr);
 
-    // The part, falling at 5 units/s, sits in the middle of the stones when the collision
-    // callback sees the pair.
+    // The part, falling at 5 units/s, sits in the middle of the stones when the next step's
+    // collision pass sees the pair.
     auto burn = [&](const char* name, uint32_t throwSteps) {
         RagdollBody* p = part(name);
         const dReal* at = dGeomGetPosition(stones->physics.geom);
         dBodySetPosition(p->physics.body, at[0], at[1], at[2]);
         dBodySetLinearVel(p->physics.body, 0, -5, 0);
         dBodySetAngularVel(p->physics.body, 0, 0, 0);
-        dContactGeom c[kMaxContactsPerPair];
-        ASSERT_GT(dCollide(p->physics.geom, stones->physics.geom, kMaxContactsPerPair, c,
-                           sizeof(dContactGeom)),
-                  0)
+        dContactGeom c[1];
+        ASSERT_GT(dCollide(p->physics.geom, stones->physics.geom, 1, c, sizeof(dContactGeom)), 0)
             << name;
         app->physics.throwSteps = throwSteps;
-        physicsNearCallback(world, p->physics.geom, stones->physics.geom);
-        dJointGroupEmpty(world->contactGroup);
+        ASSERT_TRUE(app->physics.step(UINT32_MAX));
     };
     // Steps of the throw; the hit clock advances 1000/60 ms per step.
     struct Step {

@@ -1,4 +1,4 @@
-#include "common/MessageBox.h"
+#include "common/UserMessage.h"
 #include "physics/PhysicsSystem.h"
 #include "physics/Ragdoll.h"
 #include "physics/RagdollModel.h"

@@ -38,6 +38,19 @@ TEST_F(RagdollTest, PartTableFollowsTheNames)
     EXPECT_EQ(findPart(model(), "Tail"), nullptr);
 }
 
+// The standing figure's joints hold; moving one part away opens its joints by that distance
+// (the head's one joint, to the neck); no world, no gap.
+TEST_F(RagdollTest, WidestJointGapFollowsAPartPulledAway)
+{
+    EXPECT_LT(widestJointGap(&physics()), 1e-9);
+    const dReal* at = dBodyGetPosition(part(PART_HEAD)->physics.body);
+    dBodySetPosition(part(PART_HEAD)->physics.body, at[0] + 0.25, at[1], at[2]);
+    EXPECT_NEAR(widestJointGap(&physics()), 0.25, 1e-6);
+    PhysicsSystem empty;
+    EXPECT_EQ(widestJointGap(&empty), 0);
+    EXPECT_EQ(widestJointGap(nullptr), 0);
+}
+
 TEST_F(RagdollTest, DamageFactorsAndNoCollidePairs)
 {
     EXPECT_FLOAT_EQ(part(PART_NECK)->damageFactor, 4.0f);

@@ -1,7 +1,7 @@
 #include "support/GameProcess.h"
 
 #include "common/DataFile.h"
-#include "common/MessageBox.h"
+#include "common/UserMessage.h"
 
 #include <X11/Xatom.h>
 #include <X11/Xlib.h>

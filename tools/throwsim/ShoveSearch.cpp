@@ -7,7 +7,6 @@
 #include <numeric>
 
 namespace {
-constexpr int kMaxStep = 256;
 constexpr int kMaxCoarse = 64;
 
 class Search {
@@ -126,10 +125,8 @@ bool computeShoveSearch(const ShoveMapOptions& options, const ShoveSearchPlan& p
                         const ShoveMapProgress& progress)
 {
     const auto started = std::chrono::steady_clock::now();
-    if (options.step < 1 || options.step > kMaxStep) {
-        error = "the grid step must be 1 to " + std::to_string(kMaxStep) + " pixels";
+    if (!gridStepValid(options, error))
         return false;
-    }
     if (plan.coarse < 1 || plan.coarse > kMaxCoarse || (plan.coarse & (plan.coarse - 1)) != 0 ||
         plan.keep < 1 || plan.budget < 0) {
         error = "the search's coarse spacing must be a power of two up to " +
@@ -137,34 +134,10 @@ bool computeShoveSearch(const ShoveMapOptions& options, const ShoveSearchPlan& p
         return false;
     }
     ShoveWorkers workers;
-    if (!workers.load(options.gameDir, options.workers, error))
-        return false;
-    ScreenRect area;
-    if (!workers.gridArea(options, area, error))
-        return false;
-
-    map = ShoveMap{};
-    map.screenWidth = workers.screenWidth();
-    map.screenHeight = workers.screenHeight();
-    map.step = options.step;
-    map.left = area.left;
-    map.top = area.top;
-    map.columns = area.right >= area.left ? (area.right - area.left) / options.step + 1 : 0;
-    map.rows = area.bottom >= area.top ? (area.bottom - area.top) / options.step + 1 : 0;
     std::vector<bool> hit;
-    for (int r = 0; r < map.rows; ++r)
-        for (int c = 0; c < map.columns; ++c) {
-            ShoveMapPoint point;
-            point.x = map.left + c * options.step;
-            point.y = map.top + r * options.step;
-            hit.push_back(workers.hits(point.x, point.y)); // all picks before the first throw
-            map.points.push_back(point);
-        }
-    gridHits = static_cast<int>(std::count(hit.begin(), hit.end(), true));
-    if (gridHits == 0) {
-        error = "no grid point hits the figure";
+    if (!workers.layOutGrid(options, map, hit, error))
         return false;
-    }
+    gridHits = static_cast<int>(std::count(hit.begin(), hit.end(), true));
 
     const int budget =
         plan.budget > 0 ? std::min(plan.budget, gridHits) : std::max(gridHits / 8, 1);

@@ -17,6 +17,7 @@ using namespace irr;
 
 namespace {
 constexpr int kMaxWorkers = 64;
+constexpr int kMaxStep = 256;
 
 // The screen rectangle that holds the standing figure: every part's bounding box seen through the
 // play camera, widened to multiples of step plus one step on each side so that the silhouette has
@@ -114,6 +115,46 @@ bool ShoveWorkers::load(const std::string& gameDir, int workers, std::string& er
     aimed.start();
     for (int i = 0; i < kAimSteps; ++i)
         aimed.step();
+    return true;
+}
+
+bool gridStepValid(const ShoveMapOptions& options, std::string& error)
+{
+    if (options.step >= 1 && options.step <= kMaxStep)
+        return true;
+    error = "the grid step must be 1 to " + std::to_string(kMaxStep) + " pixels";
+    return false;
+}
+
+bool ShoveWorkers::layOutGrid(const ShoveMapOptions& options, ShoveMap& map, std::vector<bool>& hit,
+                              std::string& error)
+{
+    if (!load(options.gameDir, options.workers, error))
+        return false;
+    ScreenRect area;
+    if (!gridArea(options, area, error))
+        return false;
+    map = ShoveMap{};
+    map.screenWidth = width_;
+    map.screenHeight = height_;
+    map.step = options.step;
+    map.left = area.left;
+    map.top = area.top;
+    map.columns = area.right >= area.left ? (area.right - area.left) / options.step + 1 : 0;
+    map.rows = area.bottom >= area.top ? (area.bottom - area.top) / options.step + 1 : 0;
+    hit.clear();
+    for (int r = 0; r < map.rows; ++r)
+        for (int c = 0; c < map.columns; ++c) {
+            ShoveMapPoint point;
+            point.x = map.left + c * options.step;
+            point.y = map.top + r * options.step;
+            hit.push_back(hits(point.x, point.y));
+            map.points.push_back(point);
+        }
+    if (std::find(hit.begin(), hit.end(), true) == hit.end()) {
+        error = "no grid point hits the figure";
+        return false;
+    }
     return true;
 }
 

@@ -15,6 +15,9 @@ struct ScreenRect {
     int left = 0, top = 0, right = -1, bottom = -1; // inclusive; empty when right < left
 };
 
+// False with a message when the grid step is not 1 to 256 pixels (checked before anything loads).
+bool gridStepValid(const ShoveMapOptions& options, std::string& error);
+
 class ShoveWorkers {
 public:
     ShoveWorkers();
@@ -34,6 +37,12 @@ public:
     // The grid's rectangle: options.region when set (false with a message when it leaves the
     // window or is empty), otherwise the figure's bounds on the options' step.
     bool gridArea(const ShoveMapOptions& options, ScreenRect& area, std::string& error);
+
+    // load(), then the grid on gridArea(): map's screen size, step, first point, columns, rows
+    // and its points row after row; hit[i] says whether points[i] picks the figure (all asked
+    // before any throw). False with a message when loading or the area fails, or no point hits.
+    bool layOutGrid(const ShoveMapOptions& options, ShoveMap& map, std::vector<bool>& hit,
+                    std::string& error);
 
     // True when a click at this pixel picks a part of the aimed figure. Only before run(): a
     // worker's throws move the first game on.

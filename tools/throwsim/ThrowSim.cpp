@@ -70,11 +70,6 @@ void printScreenPoint(HeadlessGame& game, int throwNumber, const core::vector3df
     out << line;
 }
 
-int displayedScore(double score)
-{
-    return static_cast<int>(score + 0.5);
-}
-
 // Plays a replay file as the game's R key does and prints the line of any throw.
 bool runReplayFile(HeadlessGame& game, const std::string& path, std::ostream& out,
                    std::ostream& err)
@@ -95,7 +90,7 @@ bool runReplayFile(HeadlessGame& game, const std::string& path, std::ostream& ou
     char line[200];
     std::snprintf(line, sizeof line, "throw 1: part %s at (%.3f, %.3f, %.3f) score %d",
                   first.part.empty() ? "none" : first.part.c_str(), first.x, first.y, first.z,
-                  displayedScore(state.damageScore));
+                  roundedScore(state.damageScore));
     out << line << "; damage";
     for (int i = 0; i < kPartCount; ++i) {
         const RagdollBody* p = ragdollPart(&game.physics(), i);
@@ -168,7 +163,7 @@ bool runThrowSim(const ThrowSimOptions& options, std::ostream& out, std::ostream
             std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
         summary.physicsSteps += std::llround((physics.clockMs - clockBefore) / kTickMs);
 
-        const int score = displayedScore(record.score);
+        const int score = roundedScore(record.score);
         scoreSum += record.score;
         summary.scored += score > 0;
         summary.bestScore = std::max(summary.bestScore, score);

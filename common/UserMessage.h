@@ -25,6 +25,9 @@ UserMessage formatUserMessage(const char* caption, const char* format, ...)
 #endif
     ;
 
+// The text for one line of standard error: line breaks become spaces, trailing spaces go.
+std::string oneLine(std::string text);
+
 // Writes "caption: text" as one line to standard error (flushed); nothing for an empty message.
 void printUserMessage(const UserMessage& message);
 

@@ -1,4 +1,4 @@
-#include "common/MessageBox.h"
+#include "common/UserMessage.h"
 
 #include <cstdarg>
 #include <cstdio>
@@ -51,4 +51,14 @@ void printAndEndProcess(const UserMessage& message)
 {
     printUserMessage(message);
     std::_Exit(1);
+}
+
+std::string oneLine(std::string text)
+{
+    for (char& c : text)
+        if (c == '\n' || c == '\r')
+            c = ' ';
+    while (!text.empty() && text.back() == ' ')
+        text.pop_back();
+    return text;
 }

@@ -1,9 +1,9 @@
-#include "common/MessageBox.h"
+#include "common/UserMessage.h"
 
 #include <gtest/gtest.h>
 #include <string>
 
-TEST(MessageBox, FormatsCaptionAndText)
+TEST(UserMessage, FormatsCaptionAndText)
 {
     const UserMessage m =
         formatUserMessage("Sample Load Error", "Couldn't load %s: %d", "data/hit1.ogg", 2);
@@ -14,7 +14,7 @@ TEST(MessageBox, FormatsCaptionAndText)
     EXPECT_TRUE(UserMessage().empty());
 }
 
-TEST(MessageBox, LongTextIsCutNotOverflowed)
+TEST(UserMessage, LongTextIsCutNotOverflowed)
 {
     const std::string longText(5000, 'x');
     const UserMessage m = formatUserMessage("Error!", "%s<end>", longText.c_str());
@@ -26,7 +26,24 @@ TEST(MessageBox, LongTextIsCutNotOverflowed)
     EXPECT_EQ(buffer[kMessageBoxBufferSize - 1], '\0');
 }
 
-TEST(MessageBox, PrintedAsOneLineOnStandardError)
+TEST(UserMessage, OneLineTurnsBreaksToSpacesAndDropsTrailingOnes)
+{
+    const struct {
+        const char* in;
+        const char* out;
+    } cases[] = {
+        {"", ""},
+        {"plain", "plain"},
+        {"first\nsecond", "first second"},
+        {"line one\r\nline two\r\n", "line one  line two"},
+        {"ends with breaks \n\n", "ends with breaks"},
+        {"\n", ""},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(oneLine(c.in), c.out) << c.in;
+}
+
+TEST(UserMessage, PrintedAsOneLineOnStandardError)
 {
     testing::internal::CaptureStderr();
     printUserMessage(formatUserMessage("Error!", "Something failed."));
@@ -34,7 +51,7 @@ TEST(MessageBox, PrintedAsOneLineOnStandardError)
     EXPECT_EQ(testing::internal::GetCapturedStderr(), "Error!: Something failed.\n");
 }
 
-TEST(MessageBoxDeathTest, PrintAndEndProcessEndsWithCode1)
+TEST(UserMessageDeathTest, PrintAndEndProcessEndsWithCode1)
 {
     GTEST_FLAG_SET(death_test_style, "threadsafe");
     EXPECT_EXIT(printAndEndProcess(formatUserMessage("Physics Error", "cannot go on")),
