@@ -152,6 +152,15 @@ printf '             game - floor %+d MB, game - drawn %+d MB\n' \
 frame=$(cut -d' ' -f3 "$out/game" | grep -v -- - | awk '{print $1 * 100}' | median)
 fps=$(cut -d' ' -f4 "$out/game" | median)
 main_ms=$(awk -v f="${frame:-0}" 'BEGIN {printf "%.2f", f / 100}')
+if [ -n "$also" ]; then
+  read -r also_start also_start_lo also_start_hi < <(stats also 1 | tr '\n' ' ')
+  read -r also_peak also_peak_lo also_peak_hi < <(stats also 2 | tr '\n' ' ')
+  printf 'also %s: start-up %d ms (%d..%d), peak %d MB (%d..%d)\n' "$also" "$also_start" \
+    "$also_start_lo" "$also_start_hi" $((also_peak / 1024)) $((also_peak_lo / 1024)) \
+    $((also_peak_hi / 1024))
+  printf '             game - also: start-up %+d ms, peak %+d KB\n' $((game_start - also_start)) \
+    $((game_peak - also_peak))
+fi
 echo "play frame    main thread ${main_ms} ms per frame at ${fps} frames/s (ready sauna, 1280 x 720)"
 
 if [ "$split" = 1 ]; then
