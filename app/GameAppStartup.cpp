@@ -8,6 +8,7 @@
 #include "audio/SoundSystem.h"
 #include "common/QuitSignal.h"
 #include "game/PlayState.h"
+#include "game/SceneLoading.h"
 #include "ui/Font.h"
 #include "ui/SpriteRenderer.h"
 #include "ui/UiImageSet.h"
@@ -132,10 +133,15 @@ bool GameApp::loadGame(bool splash, u32& splashTime)
 
     if (!ownerDevice->getFileSystem()->addFileArchive("data/ui.zip", true, true, io::EFAT_ZIP))
         return false;
-    // The interface images and the fonts decode on a worker while their textures are made here.
+    // The interface images, the fonts and then the scene's textures decode on a worker while
+    // the textures of the ones before are made here; the engine takes the scene's when the
+    // scene names them.
     std::vector<std::string> images(std::begin(kUiImageFiles), std::end(kUiImageFiles));
     images.insert(images.end(), {kTextFontFile, kNumberFontFile});
+    if (!mountSceneArchives(ownerDevice->getFileSystem(), &images))
+        return false;
     spriteRenderer->prefetchImages(images);
+    spriteRenderer->serveEngineImages();
     if (!loadUiImages(spriteRenderer, uiImages))
         return false;
 

@@ -30,6 +30,14 @@ void IntroState::enter(u32)
     scale = 0.8f;
 }
 
+void IntroState::leave()
+{
+    if (!app)
+        return;
+    app->uiImages.release(UI_BRIMLOK_LOGO, app->driver);
+    app->uiImages.release(UI_QUORVANE_LOGO, app->driver);
+}
+
 bool IntroState::update(u32 t)
 {
     if (start == 0)

@@ -17,6 +17,8 @@ public:
 
     bool load() override;
     void enter(irr::u32 stateTime) override;
+    // The logos show only here and the intro comes once: their textures leave with it.
+    void leave() override;
     bool update(irr::u32 timeMs) override;
     void render(irr::IrrlichtDevice* device) override;
     bool onKeyDown(const irr::SEvent::SKeyInput&) override;

@@ -25,19 +25,25 @@ const char* const kSceneArchives[kSceneArchiveCount] = {"data/ragdoll.zip", "dat
                                                         "data/scene.zip", "data/ragdoll_shadow.zip",
                                                         "data/misc.zip"};
 
+bool mountSceneArchives(io::IFileSystem* files, std::vector<std::string>* images)
+{
+    for (const char* archive : kSceneArchives) {
+        io::IFileArchive* mounted = nullptr;
+        if (!files->addFileArchive(archive, true, true, io::EFAT_ZIP, "", &mounted))
+            return false;
+        const io::IFileList* list = mounted ? mounted->getFileList() : nullptr;
+        for (u32 i = 0; images && list && i < list->getFileCount(); ++i)
+            if (!list->isDirectory(i) && core::hasFileExtension(list->getFileName(i), "png"))
+                images->push_back(list->getFileName(i).c_str());
+    }
+    return true;
+}
+
 namespace {
 constexpr float kShadowInfinity = 10000.0f;
 constexpr float kShadowMeshGrowth = 1.001f; // shadow box a little larger than the room box
 constexpr float kUnitScaleTolerance = 0.0001f;
 const video::SColor kGroundColour(0xff999999);
-
-bool mountArchives(io::IFileSystem* files)
-{
-    for (const char* archive : kSceneArchives)
-        if (!files->addFileArchive(archive, true, true, io::EFAT_ZIP))
-            return false;
-    return true;
-}
 
 // The node's absolute transformation with its ancestors brought up to date first, so that a
 // node under a moved or scaled parent gets its true world transform before the first frame.
@@ -214,7 +220,7 @@ bool loadPlayScene(PlayState& state)
     scene::ISceneManager* smgr = app->sceneManager;
     video::IVideoDriver* driver = app->driver;
     io::IFileSystem* files = app->device->getFileSystem();
-    if (!mountArchives(files))
+    if (!mountSceneArchives(files))
         return false;
 
     // 2. The cuboid node type; the scene manager keeps the factory.

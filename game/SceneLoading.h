@@ -9,11 +9,18 @@
 // directory (the game folder).
 #include <irrlicht.h>
 
+#include <string>
+#include <vector>
+
 class PlayState;
 
 // The archives mounted first, in this order; a missing one fails the load.
 constexpr int kSceneArchiveCount = 5;
 extern const char* const kSceneArchives[kSceneArchiveCount];
+
+// Mounts the archives (again is harmless); false when one cannot be. images (when given) gets
+// the PNG files they hold, the scene's and the figure's textures, by their names in the archive.
+bool mountSceneArchives(irr::io::IFileSystem* files, std::vector<std::string>* images = nullptr);
 
 // The play camera: near and far planes (world units), start position and target.
 constexpr float kCameraNear = 0.1f;

@@ -3,7 +3,7 @@
 # (bench/floor/startup_floor) opens the empty engine device the game's config.xml asks for and
 # draws empty frames: what no start of the game can beat on this machine.
 #
-#   measure-game.sh GAME_DIR [--runs N] [--seconds S] [--floor PROGRAM] [--split]
+#   measure-game.sh GAME_DIR [--runs N] [--seconds S] [--floor PROGRAM] [--split] [--also DIR]
 #
 # Runs the game, the floor and the floor with --draw alternately, N times each (default 5), and
 # prints for each (medians, lowest and highest):
@@ -13,6 +13,8 @@
 #   first frames (floor); medians and difference;
 # - the game's main thread per play frame (the ready sauna, over S seconds, default 5, counted by
 #   the caption's frame rate) and its frame rate.
+# --also DIR adds a second game folder (another build, say the one before a change) to every
+# round, right after the first, and prints its figures and its difference from the first.
 # With --split it then runs tumblor-playview under callgrind for a few frames of the ready sauna
 # and of a throw in flight and splits each frame's main-thread instructions into ours (the
 # engine's scene work, the shadow volumes, the HUD), the physics and the driver's (Mesa, GL, X),
@@ -21,7 +23,7 @@
 # every wall-clock figure grows, so compare only figures measured in the same run.
 set -u
 game_dir="$(cd "$1" && pwd)"; shift
-runs=5; seconds=5; split=0
+runs=5; seconds=5; split=0; also=""
 floor="$game_dir/../bench/floor/startup_floor"
 while [ $# -gt 0 ]; do
   case "$1" in
@@ -29,7 +31,8 @@ while [ $# -gt 0 ]; do
     --seconds) seconds="$2"; shift 2 ;;
     --floor) floor="$2"; shift 2 ;;
     --split) split=1; shift ;;
-    *) echo "usage: measure-game.sh GAME_DIR [--runs N] [--seconds S] [--floor PROGRAM] [--split]" >&2
+    --also) also="$(cd "$2" && pwd)"; shift 2 ;;
+    *) echo "usage: measure-game.sh GAME_DIR [--runs N] [--seconds S] [--floor PROGRAM] [--split] [--also DIR]" >&2
        exit 2 ;;
   esac
 done
@@ -58,6 +61,7 @@ run_once() {
   start_ns=$(date +%s%N)
   case "$kind" in
     game) start_game "$out/game.out"; window_pattern="$GAME_CAPTIONS_ANY" ready_pattern="^$GAME_CAPTION" ;;
+    also) SDL_AUDIODRIVER=dummy game_start "$also" "$out/also.out" ./tumblor; window_pattern="$GAME_CAPTIONS_ANY" ready_pattern="^$GAME_CAPTION" ;;
     floor) start_floor "$out/floor.out"; window_pattern='^Floor' ready_pattern='^Floor ready' ;;
     drawn) start_floor "$out/drawn.out" --draw; window_pattern='^Floor' ready_pattern='^Floor ready' ;;
   esac
@@ -88,7 +92,7 @@ run_once() {
     echo "$kind: never reached its main loop" >&2; cat "$out/$kind.out" >&2; kill "$pid" 2>/dev/null; return 1
   fi
   # The game: Space leaves the intro for the ready sauna; then both settle.
-  [ "$kind" = game ] && { sleep 0.5; xdotool key space 2>/dev/null; }
+  [ "$kind" = game ] || [ "$kind" = also ] && { sleep 0.5; xdotool key space 2>/dev/null; }
   sleep 2
   local t0 t1 m0 m1
   m0=$(thread_ms "$pid" "$pid"); t0=$(date +%s%N)
@@ -110,9 +114,11 @@ run_once() {
 }
 
 echo "load average at the start: $(load)"
-: > "$out/game"; : > "$out/floor"; : > "$out/drawn"
+: > "$out/game"; : > "$out/also"; : > "$out/floor"; : > "$out/drawn"
+kinds="game floor drawn"
+[ -n "$also" ] && kinds="game also floor drawn"
 for i in $(seq 1 "$runs"); do
-  for kind in game floor drawn; do
+  for kind in $kinds; do
     result=$(run_once "$kind") || exit 1
     echo "$result" >> "$out/$kind"
     printf 'run %d %-5s start-up %5d ms  peak %6d KB  main thread %s ms/frame at %s frames/s\n' \
@@ -146,6 +152,15 @@ printf '             game - floor %+d MB, game - drawn %+d MB\n' \
 frame=$(cut -d' ' -f3 "$out/game" | grep -v -- - | awk '{print $1 * 100}' | median)
 fps=$(cut -d' ' -f4 "$out/game" | median)
 main_ms=$(awk -v f="${frame:-0}" 'BEGIN {printf "%.2f", f / 100}')
+if [ -n "$also" ]; then
+  read -r also_start also_start_lo also_start_hi < <(stats also 1 | tr '\n' ' ')
+  read -r also_peak also_peak_lo also_peak_hi < <(stats also 2 | tr '\n' ' ')
+  printf 'also %s: start-up %d ms (%d..%d), peak %d MB (%d..%d)\n' "$also" "$also_start" \
+    "$also_start_lo" "$also_start_hi" $((also_peak / 1024)) $((also_peak_lo / 1024)) \
+    $((also_peak_hi / 1024))
+  printf '             game - also: start-up %+d ms, peak %+d KB\n' $((game_start - also_start)) \
+    $((game_peak - also_peak))
+fi
 echo "play frame    main thread ${main_ms} ms per frame at ${fps} frames/s (ready sauna, 1280 x 720)"
 
 if [ "$split" = 1 ]; then

@@ -44,6 +44,7 @@ ImagePrefetch::ImagePrefetch(IrrlichtDevice* device, const std::vector<std::stri
             e.reason = "image file not found";
         } else {
             e.name = file->getFileName();
+            e.absoluteName = files->getAbsolutePath(e.name);
             e.reason = readCheckedImageBytes(file, e.bytes);
             file->drop();
         }
@@ -86,17 +87,40 @@ ImagePrefetch::~ImagePrefetch()
                 image->drop();
 }
 
+ImagePrefetch::Entry* ImagePrefetch::find(const char* fileName, const io::path* name)
+{
+    for (Entry& e : entries_)
+        if (!e.taken &&
+            ((fileName && e.fileName == fileName) ||
+             (name && !e.absoluteName.empty() && e.absoluteName == *name)))
+            return &e;
+    return nullptr;
+}
+
+void ImagePrefetch::takeEntry(Entry& e, video::IImage*& image, const char*& reason)
+{
+    e.taken = true;
+    image = e.result.get();
+    reason = image ? nullptr : (e.reason ? e.reason : "PNG data cannot be decoded");
+}
+
 bool ImagePrefetch::take(const char* fileName, video::IImage*& image, const char*& reason,
                          io::path& name)
 {
-    for (Entry& e : entries_) {
-        if (e.taken || !fileName || e.fileName != fileName)
-            continue;
-        e.taken = true;
-        image = e.result.get();
-        name = e.name;
-        reason = image ? nullptr : (e.reason ? e.reason : "PNG data cannot be decoded");
-        return true;
-    }
-    return false;
+    Entry* e = fileName ? find(fileName, nullptr) : nullptr;
+    if (!e)
+        return false;
+    takeEntry(*e, image, reason);
+    name = e->name;
+    return true;
+}
+
+bool ImagePrefetch::takeByName(const io::path& absoluteName, video::IImage*& image,
+                               const char*& reason)
+{
+    Entry* e = find(nullptr, &absoluteName);
+    if (!e)
+        return false;
+    takeEntry(*e, image, reason);
+    return true;
 }

@@ -24,11 +24,15 @@ public:
     // with reason set and name the name the file system gave the file.
     bool take(const char* fileName, irr::video::IImage*& image, const char*& reason,
               irr::io::path& name);
+    // The same, found by the absolute form of the name the file system gave the file (an
+    // archive's entry name, or the path on disk), as the engine's texture loading opens it.
+    bool takeByName(const irr::io::path& absoluteName, irr::video::IImage*& image,
+                    const char*& reason);
 
 private:
     struct Entry {
         std::string fileName;
-        irr::io::path name;
+        irr::io::path name, absoluteName;
         std::vector<unsigned char> bytes;
         const char* reason = nullptr; // refused before decoding
         irr::io::IReadFile* memory = nullptr;
@@ -37,6 +41,8 @@ private:
         bool taken = false;
     };
     void decodeAll(irr::video::IImageLoader* loader);
+    Entry* find(const char* fileName, const irr::io::path* name);
+    void takeEntry(Entry& e, irr::video::IImage*& image, const char*& reason);
 
     std::vector<Entry> entries_;
     std::future<void> worker_;

@@ -31,7 +31,63 @@ SpriteRenderer::SpriteRenderer(IrrlichtDevice* device) : device_(device)
     }
 }
 
-SpriteRenderer::~SpriteRenderer() = default;
+// The driver's image loader for PNG files while a renderer serves them (added last, so the
+// engine asks it first); once its renderer is gone it declines, and the engine's own loaders
+// take over again.
+class EngineImageLoader : public video::IImageLoader {
+public:
+    explicit EngineImageLoader(SpriteRenderer* renderer) : renderer_(renderer) {}
+    void detach() { renderer_ = nullptr; }
+    bool isALoadableFileExtension(const io::path& fileName) const override
+    {
+        return renderer_ && core::hasFileExtension(fileName, "png");
+    }
+    bool isALoadableFileFormat(io::IReadFile*) const override { return false; }
+    video::IImage* loadImage(io::IReadFile* file) const override
+    {
+        return renderer_ && file ? renderer_->loadEngineImage(file) : nullptr;
+    }
+
+private:
+    SpriteRenderer* renderer_;
+};
+
+SpriteRenderer::~SpriteRenderer()
+{
+    if (engineLoader_) {
+        engineLoader_->detach();
+        engineLoader_->drop();
+    }
+}
+
+void SpriteRenderer::serveEngineImages()
+{
+    video::IVideoDriver* driver = getDriver();
+    if (engineLoader_ || !driver)
+        return;
+    engineLoader_ = new EngineImageLoader(this);
+    driver->addExternalImageLoader(engineLoader_);
+}
+
+video::IImage* SpriteRenderer::loadEngineImage(io::IReadFile* file)
+{
+    video::IImage* image = nullptr;
+    const char* reason = nullptr;
+    if (prefetch_ &&
+        prefetch_->takeByName(device_->getFileSystem()->getAbsolutePath(file->getFileName()), image,
+                              reason)) {
+        if (!image)
+            refuseImage(file->getFileName(), reason);
+    } else {
+        image = createImageFromFile(file);
+    }
+    if (!image) {
+        image = getDriver()->createImage(video::ECF_A8R8G8B8, core::dimension2du(1, 1));
+        if (image)
+            image->fill(video::SColor(0xffffffff));
+    }
+    return image;
+}
 
 video::IVideoDriver* SpriteRenderer::getDriver() const
 {

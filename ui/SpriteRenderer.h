@@ -15,6 +15,7 @@
 #include <vector>
 
 class ImagePrefetch;
+class EngineImageLoader;
 
 class Renderer2D {
 public:
@@ -52,6 +53,11 @@ public:
     // later createImageFromFile(fileName) of one of them takes its image (or reports its
     // refusal) instead of reading and decoding it then. Replaces what an earlier call left.
     void prefetchImages(const std::vector<std::string>& fileNames);
+    // From now on the engine's own image loading (the textures that scenes and meshes name)
+    // takes what prefetchImages decoded, found by the file system's name of the file, and
+    // decodes any other PNG as createImageFromFile does. A file refused there becomes one white
+    // texel, so the engine's loaders never see its bytes. Lasts while this renderer lives.
+    void serveEngineImages();
     // The texture step of createSprite: pads, borders and bleeds a working copy, registers it
     // with the driver as name. Restores the driver's texture creation flags.
     virtual bool makeTexture(const char* name, irr::video::ITexture*& texture,
@@ -81,11 +87,14 @@ private:
     irr::video::ITexture* registerTexture(const char* name, irr::video::IImage* image,
                                           irr::u32 flags);
     irr::video::IImage* refuseImage(const irr::io::path& name, const char* reason) const;
+    friend class EngineImageLoader;
+    irr::video::IImage* loadEngineImage(irr::io::IReadFile* file);
 
     irr::IrrlichtDevice* device_;
     irr::video::SMaterial baseMaterial_;
     irr::u32 defaultFlags_ = SF_TINT | SF_ALPHA | SF_BILINEAR | SF_BORDER;
     std::unique_ptr<ImagePrefetch> prefetch_;
+    EngineImageLoader* engineLoader_ = nullptr;
 };
 
 // The MaterialTypeParam of EMT_ONETEXTURE_BLEND for a source and destination factor, colour

@@ -36,6 +36,23 @@ void UiImageSet::clear()
     sprites.clear();
 }
 
+void UiImageSet::release(unsigned index, irr::video::IVideoDriver* driver)
+{
+    if (index >= sprites.size() || !sprites[index])
+        return;
+    auto* drawn = dynamic_cast<TexturedSprite*>(sprites[index]);
+    irr::video::ITexture* texture = drawn ? drawn->getTexture() : nullptr;
+    if (texture)
+        texture->grab();
+    delete sprites[index];
+    sprites[index] = nullptr;
+    if (texture) {
+        if (driver)
+            driver->removeTexture(texture);
+        texture->drop();
+    }
+}
+
 bool loadUiImages(SpriteRenderer* renderer, UiImageSet& set)
 {
     set.renderer = renderer;

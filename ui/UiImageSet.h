@@ -5,6 +5,8 @@
 // "data/ui.zip" before loading).
 #include "ui/Sprite.h"
 
+#include <irrlicht.h>
+
 #include <vector>
 
 class SpriteRenderer;
@@ -51,6 +53,9 @@ struct UiImageSet {
     Sprite* at(unsigned index) const { return index < sprites.size() ? sprites[index] : nullptr; }
     // Destroys every sprite and empties the list.
     void clear();
+    // Destroys the sprite at index and takes its texture out of driver, for an image that shows
+    // no more (the intro's logos); at(index) is null from then on.
+    void release(unsigned index, irr::video::IVideoDriver* driver);
 
     SpriteRenderer* renderer = nullptr;
     std::vector<Sprite*> sprites; // null entries where a file failed to load

@@ -186,3 +186,17 @@ TEST_F(IntroTest, RenderWithoutImagesDrawsNothing)
     intro->logo = 1;
     EXPECT_EQ(primitivesOfOneFrame(), 2u) << "the brand logo's quad";
 }
+
+TEST_F(IntroTest, LeavingTakesTheLogosAndTheirTexturesAway)
+{
+    app->spriteRenderer = new SpriteRenderer(device); // the application owns it
+    giveLogo(UI_BRIMLOK_LOGO);
+    giveLogo(UI_QUORVANE_LOGO);
+    giveLogo(UI_SMALL_LOGO); // the play state's, which stays
+    const u32 textures = driver->getTextureCount();
+    app->changeState(kPlayState);
+    EXPECT_EQ(app->uiImages.at(UI_BRIMLOK_LOGO), nullptr);
+    EXPECT_EQ(app->uiImages.at(UI_QUORVANE_LOGO), nullptr);
+    EXPECT_NE(app->uiImages.at(UI_SMALL_LOGO), nullptr);
+    EXPECT_EQ(driver->getTextureCount(), textures - 2);
+}

@@ -215,3 +215,52 @@ TEST_F(ImageFileTest, DecodedAheadGivesTheSameImagesAndRefusals)
     // Decoded ahead and never taken: the renderer waits for the worker and drops the images.
     renderer->prefetchImages({sane, sane});
 }
+
+TEST_F(ImageFileTest, TheEngineTakesImagesDecodedAheadAndNeverSeesRefusedBytes)
+{
+    const std::string ahead = writeFile("engine_ahead.png", encoded(24, 10, "png"));
+    const std::string later = writeFile("engine_later.png", encoded(12, 6, "png"));
+    std::vector<std::string> names = {ahead};
+    for (const auto& damaged : damagedImages())
+        names.push_back(writeFile("engine_" + damaged.first, damaged.second));
+    renderer->prefetchImages(names);
+    renderer->serveEngineImages();
+    // The file changes after it was decoded ahead: the engine's loading (the texture path) gets
+    // the image decoded ahead.
+    writeFile("engine_ahead.png", encoded(8, 4, "png"));
+
+    // Not decoded ahead: decoded when the engine asks.
+    const struct {
+        std::string name;
+        core::dimension2du size;
+    } cases[] = {{ahead, {24, 10}}, {later, {12, 6}}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        IImage* image = driver->createImageFromFile(c.name.c_str());
+        ASSERT_NE(image, nullptr);
+        EXPECT_EQ(image->getDimension(), c.size);
+        EXPECT_EQ(image->getPixel(1, 1), video::SColor(255, 200, 100, 50));
+        image->drop();
+    }
+    // Refused files, decoded ahead or not, become one white texel.
+    for (size_t i = 1; i < names.size(); ++i)
+        for (const std::string& name :
+             {names[i],
+              writeFile("late_" + std::to_string(i) + ".png", damagedImages()[i - 1].second)}) {
+            SCOPED_TRACE(name);
+            IImage* image = driver->createImageFromFile(name.c_str());
+            ASSERT_NE(image, nullptr);
+            EXPECT_EQ(image->getDimension(), core::dimension2du(1, 1));
+            EXPECT_EQ(image->getPixel(0, 0), video::SColor(0xffffffff));
+            image->drop();
+        }
+
+    // Once the renderer is gone, the engine's own loaders read PNG files again.
+    delete renderer;
+    renderer = nullptr;
+    const std::string after = writeFile("engine_after.png", encoded(6, 3, "png"));
+    IImage* image = driver->createImageFromFile(after.c_str());
+    ASSERT_NE(image, nullptr);
+    EXPECT_EQ(image->getDimension(), core::dimension2du(6, 3));
+    image->drop();
+}
