@@ -45,11 +45,13 @@ bool PlayState::load()
         keepRecords ? ThrowRecords::defaultFolder() : std::string(), dataHash);
     if (!loadPlayScene(*this))
         return false;
+    // Every shove aims at the stove; the scene keeps its node.
+    stove = app->sceneManager->getSceneNodeFromName("kiuas");
     // The records are checked against the loaded figure and room: what this game cannot play is
-    // set aside now, not refused at every replay.
+    // set aside now, not refused at every replay. (The records compare the data themselves.)
     measureRoom();
     records->load(
-        [this](const Replay& replay, std::string& error) { return checkReplay(replay, error); });
+        [this](const Replay& replay, std::string& error) { return checkPlayable(replay, error); });
     // The best is played again without a window while the player starts: an edited score or
     // path is found out then, and until it is BEST does not show its number.
     checkBest();
