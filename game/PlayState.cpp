@@ -45,8 +45,6 @@ bool PlayState::load()
         keepRecords ? ThrowRecords::defaultFolder() : std::string(), dataHash);
     if (!loadPlayScene(*this))
         return false;
-    // Every shove aims at the stove; the scene keeps its node.
-    stove = app->sceneManager->getSceneNodeFromName("kiuas");
     // The records are checked against the loaded figure and room: what this game cannot play is
     // set aside now, not refused at every replay. (The records compare the data themselves.)
     measureRoom();
