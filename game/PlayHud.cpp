@@ -1,5 +1,5 @@
 // The frame of the play state: the scene, then the HUD (score, BEST, the damage report, the
-// launch button, notices) laid out by composeHud.
+// launch button, notices) laid out by composeHud and composeReport; the notices themselves.
 #include "game/PlayState.h"
 
 #include "app/GameApp.h"
@@ -23,6 +23,38 @@
 
 using namespace irr;
 
+namespace {
+constexpr u32 kMessageMs = 4000; // how long a notice shows
+} // namespace
+
+void PlayState::showMessage(const std::string& text)
+{
+    if (printNotices)
+        std::fprintf(stderr, "%s\n", text.c_str());
+    showNotice(text);
+}
+
+void PlayState::showNotice(const std::string& text)
+{
+    message = text;
+    messageUntil = now + kMessageMs;
+}
+
+DamageReportLayout PlayState::composeReport(u32, u32 screenHeight, u32, u32 buttonHeight) const
+{
+    if (phase != ThrowPhase::Finished || report.empty() || !app || !app->textFont)
+        return {};
+    // Above the button's top edge and above the score's cell, whichever is higher.
+    const float buttonTop = float(screenHeight) - float(buttonHeight) - float(kHudMargin);
+    const float scoreTop = float(screenHeight) - float(kHudMargin) -
+        (app->numberFont ? float(app->numberFont->getHeight()) : 0.0f);
+    Font* font = app->textFont;
+    return layoutDamageReport(
+        report, buttonTop < scoreTop ? buttonTop : scoreTop, float(font->getHeight()),
+        [font](const std::string& text) { return font->getTextWidth(text.c_str(), 1.0f); },
+        kOverlayCornerBottom);
+}
+
 HudFrame PlayState::composeHud(u32 screenWidth, u32 screenHeight, u32 buttonWidth,
                                u32 buttonHeight) const
 {
@@ -35,7 +67,8 @@ HudFrame PlayState::composeHud(u32 screenWidth, u32 screenHeight, u32 buttonWidt
 
     const std::string score = formatScore(shownScore);
     if (phase == ThrowPhase::Flying) {
-        const double remaining = 10.0 - double(now - launchTime) * 0.001;
+        const double remaining =
+            double(kThrowDurationMs) / 1000.0 - double(now - launchTime) * 0.001;
         char text[32];
         std::snprintf(text, sizeof text, "%.1f", remaining);
         hud.countdown.visible = true;

@@ -46,10 +46,10 @@ bool PlayState::load()
     if (!loadPlayScene(*this))
         return false;
     // The records are checked against the loaded figure and room: what this game cannot play is
-    // set aside now, not refused at every replay.
+    // set aside now, not refused at every replay. (The records compare the data themselves.)
     measureRoom();
     records->load(
-        [this](const Replay& replay, std::string& error) { return checkReplay(replay, error); });
+        [this](const Replay& replay, std::string& error) { return checkPlayable(replay, error); });
     // The best is played again without a window while the player starts: an edited score or
     // path is found out then, and until it is BEST does not show its number.
     checkBest();

@@ -10,10 +10,12 @@
 //
 // Times are ms on the state's own clock (now), which starts at 0 on the first update after enter.
 //
-// The code is split by concept, each file calling only those below it: game/ThrowRules.cpp (the
-// reset, the launch, the throw step and the shove), game/SceneLoading.cpp (the scene), then
-// game/ThrowReplay.cpp (replays and records), game/PlayHud.cpp (the frame and its HUD) and at the
-// top game/PlayState.cpp (load, update, enter, leave and the input events).
+// The code is split by concept: game/ThrowRules.cpp (the reset, the launch, the flight's step of
+// every throw, live or replayed, the throw step and the shove), game/SceneLoading.cpp (the
+// scene), game/ThrowReplay.cpp (checking and starting replays, the checkpoints it observes at each
+// flight step, the end of a throw as a record or a replay's result), game/PlayHud.cpp (the frame,
+// its HUD, notices and the damage report's layout), game/ThrowCarry.cpp (a throw carried to a new
+// device) and at the top game/PlayState.cpp (load, update, enter, leave and the input events).
 #include "app/GameState.h"
 #include "game/Replay.h"
 #include "ui/Gui.h"
@@ -35,13 +37,12 @@ struct DamageReportLayout;
 struct DamageReportRow;
 struct LightingSettings;
 
+// The numbers are the phase field's values as the game was designed (a 32-bit field, which the
+// play viewer prints as a number). They are names only: no code orders them, counts with them or
+// keeps them in a file, so their order and gaps mean nothing.
 enum class ThrowPhase : irr::s32 { Ready = 4, Flying = 1, Finished = 3 };
 
-constexpr irr::u32 kThrowDurationMs = 10000;
-// A throw's flight: ten seconds of the physics clock. Counted in steps, not on the state's clock
-// (whose whole milliseconds would give 600 or 601 steps by the launch's phase), so the same
-// shoves always fly the same flight.
-constexpr irr::u32 kThrowSteps = 600;
+// The throw's length (kThrowSteps, kThrowDurationMs) is in game/ThrowLength.h, through Replay.h.
 constexpr double kPushForce = 3000.0;  // world force units, horizontal, towards the stove
 constexpr double kScoreScale = 1000.0; // score = total damage x 1000
 constexpr irr::u32 kHudMargin = 8;     // pixels from the right and bottom edges
@@ -72,6 +73,20 @@ struct HudFrame {
     HudText paused;               // textFont, PAUSED in the middle of the screen
 };
 
+// What the pointer's ray hit on the figure: the part, the world point and the surface's normal
+// there. A press shoves this part at this point.
+struct PartPick {
+    RagdollBody* part = nullptr; // null: nothing to shove (no hit, or the pick was used)
+    irr::core::vector3df point, normal;
+};
+
+// How a replay first parted from its record.
+struct ReplayDivergence {
+    bool found = false;
+    uint32_t step = 0; // the first checkpoint that differed
+    uint64_t recorded = 0, here = 0;
+};
+
 // What a new play state needs to go on with the throw of the old one (the display was made
 // anew): the phase, the state's clock and the throw so far, whose replay brings the figure back
 // to the same step. Made by PlayState::carryThrow, used by PlayState::resumeThrow.
@@ -83,9 +98,7 @@ struct ThrowCarry {
     bool paused = false, replaying = false;
     Replay recording, playback;
     std::size_t nextShove = 0, nextCheck = 0;
-    bool divergenceFound = false;
-    uint32_t divergenceStep = 0;
-    uint64_t divergenceRecorded = 0, divergenceHere = 0;
+    ReplayDivergence divergence;
     std::string message;
 };
 
@@ -107,25 +120,31 @@ public:
     bool onMouseMove(const irr::SEvent::SMouseInput& mouseInput) override;
     bool onMouseWheel(const irr::SEvent::SMouseInput&) override { return false; }
 
-    // Physics rebuilt at the spawn point with its clock at now; marker hidden; phase Ready.
-    // The scores are left to drain through the smoothing.
+    // Physics rebuilt at the spawn point with its clock at now; no pick, marker hidden; phase
+    // Ready. The scores are left to drain through the smoothing. (Virtual, as the game's design
+    // gives the play state this one operation of its own.)
     virtual void reset();
     // Select sound, scores cleared, launchTime = now, phase Flying.
     void startThrow();
 
+    // The flight's step of one update while Flying, the one step of every throw, live or
+    // replayed: a replay's shoves recorded for this step land first (its playback), then the
+    // physics steps (a throw when its clock is due, a replay at every update), counted in
+    // flightSteps, and the step is observed (flightStepTaken).
+    void stepFlight();
     // The throw step of one update (after the clock): scoring, the end of a throw, picking.
     // True when the throw ended in this step (the caller then records it).
     bool throwStep();
     // A mouse press: shoves the part under the pointer (picked afresh), at most once a step.
     // Any phase but Finished, any button.
     void push();
-    // Casts the pointer's ray: the part hit becomes pickedBody and the marker shows on it;
-    // without a hit the marker hides.
+    // Casts the pointer's ray: the part hit becomes pick (and pickedBody) and the marker shows
+    // on it; without a hit there is no pick and the marker hides.
     void pickAtPointer();
     // Whether the pointer is on the launch button.
     bool overLaunchButton() const;
-    // Shoves part at point (world) towards the stove with kPushForce, plays a hit sound, hides
-    // the marker and launches the throw when Ready. Nothing without the node "kiuas".
+    // Shoves part at point (world) towards the stove with kPushForce, plays a hit sound, uses up
+    // the pick (the marker hides) and launches the throw when Ready. Nothing without a stove.
     void pushPartAt(RagdollBody* part, const irr::core::vector3df& point);
     // The HUD of this frame for a screen and a launch button of the given pixel sizes.
     HudFrame composeHud(irr::u32 screenWidth, irr::u32 screenHeight, irr::u32 buttonWidth,
@@ -169,16 +188,25 @@ public:
     bool printThrowScores = true;       // "Throw over: score N" on stdout at each finish
     bool printNotices = true;           // showMessage's notices on stderr too
 
+    // What a press shoves now; none once used, or while nothing is under the pointer. The pick
+    // marker only shows it.
+    PartPick pick;
+    // The node "kiuas", found once the scene has loaded: every shove aims at it.
+    irr::scene::ISceneNode* stove = nullptr;
+
     bool shovedThisStep_ = false; // a shove since the last step's picking
 
-    // Replays and records (game/ThrowReplay.cpp). A replay resets, repeats the recorded shoves
-    // at the same physics steps of the flight and ends after the same number of steps, so its
-    // damage equals the original's bit for bit. False (with the reason) when it is refused.
+    // Replays and records (game/ThrowReplay.cpp). A replay resets and becomes the flight's
+    // playback: stepFlight repeats the recorded shoves at the same physics steps and throwStep
+    // ends it after the same number of steps, so its damage equals the original's bit for bit.
+    // False (with the reason) when it is refused.
     bool startReplay(const Replay& replay, std::string& error);
-    // Whether this game can play the replay: made on its data, every part known, every shove
-    // point inside roomBox, no score or damage beyond what a throw of its length can reach.
-    // Records that fail it are set aside when they load.
+    // Whether this game can play the replay: made on its data (checkReplayData), and playable.
     bool checkReplay(const Replay& replay, std::string& error) const;
+    // Whether this figure and room can play a replay made on this game's data: every part known,
+    // every shove point inside roomBox, no score or damage beyond what a throw of its length can
+    // reach. Records that fail it are set aside when they load.
+    bool checkPlayable(const Replay& replay, std::string& error) const;
     // roomBox from the room's boxes as loaded, grown generously on every side.
     void measureRoom();
     // Whether every part of the figure is inside roomBox, in finite numbers. A replay whose
@@ -197,18 +225,20 @@ public:
     // Plays a replay file someone shared (the command line's). A file that cannot be read or
     // played is refused with its reason on screen and stderr, and the game goes on.
     void openReplay(const std::string& path);
-    // The shown notice for a few seconds, and on stderr.
-    void showMessage(const std::string& text);
-    // The shown notice only (what it tells is already on stderr).
-    void showNotice(const std::string& text);
-    // The flight's physics step of one update; counts the steps, repeats a replay's shoves and
-    // takes the checkpoints.
-    void stepFlight();
+    // The observer of every physics step of a flight (after stepFlight counted it): a replay
+    // whose figure left the room is stopped, and every kReplayCheckInterval steps a checkpoint.
+    void flightStepTaken();
     // The pose hash at this step of the flight: kept in the recording, or, in a replay, compared
     // with the recorded one (the first difference is shown and kept in divergence).
     void checkpoint();
     // The end of a throw: the throw kept as the last (and maybe best) one, the damage report.
     void throwFinished();
+
+    // Notices and the damage report's panel (game/PlayHud.cpp).
+    // The shown notice for a few seconds, and on stderr.
+    void showMessage(const std::string& text);
+    // The shown notice only (what it tells is already on stderr).
+    void showNotice(const std::string& text);
     // The damage report's panel of this frame (invisible unless a throw has just ended).
     DamageReportLayout composeReport(irr::u32 screenWidth, irr::u32 screenHeight,
                                      irr::u32 buttonWidth, irr::u32 buttonHeight) const;
@@ -225,16 +255,12 @@ public:
     enum class PlayedRecord { None, Best, Last };
     PlayedRecord playedRecord = PlayedRecord::None; // which record the replay is, if one
     std::unique_ptr<ReplayVerifier> bestCheck;      // the best's replay without a window
-    std::string replayToOpen;   // a replay file to play at the first update (once)
-    bool watchingFile = false;  // the replay playing came from openReplay
-    std::size_t nextShove = 0;  // playback's next shove
-    std::size_t nextCheck = 0;  // playback's next checkpoint
-    bool replayStalled = false; // the physics would not step: the replay ends
-    struct Divergence {
-        bool found = false;
-        uint32_t step = 0; // the first checkpoint that differed
-        uint64_t recorded = 0, here = 0;
-    } divergence;                        // of the replay in flight (or just finished)
+    std::string replayToOpen;            // a replay file to play at the first update (once)
+    bool watchingFile = false;           // the replay playing came from openReplay
+    std::size_t nextShove = 0;           // playback's next shove
+    std::size_t nextCheck = 0;           // playback's next checkpoint
+    bool replayStalled = false;          // the physics would not step: the replay ends
+    ReplayDivergence divergence;         // of the replay in flight (or just finished)
     irr::u32 flightSteps = 0;            // physics steps since the launch
     std::vector<DamageReportRow> report; // the finished throw's damaged parts
     std::string message;

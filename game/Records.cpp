@@ -88,7 +88,8 @@ bool ThrowRecords::readRecord(const std::string& path, Replay& replay, bool& for
         ok = false;
         error = name + ", " + error;
     }
-    if (ok && replay.dataHash != dataHash_) {
+    // The file is named rather than the two data hashes: the line says which record it was.
+    if (ok && !checkReplayData(replay, dataHash_, error)) {
         ok = false;
         foreign = true;
         error = name + " was made on other game data";

@@ -29,7 +29,8 @@ enum class BestTrust {
 
 class ThrowRecords {
 public:
-    // False with the reason when this game cannot play the replay.
+    // False with the reason when this game cannot play the replay; asked only of records made on
+    // this game's data (the records compare that themselves, as it marks them foreign).
     using Check = std::function<bool(const Replay& replay, std::string& error)>;
 
     // $XDG_DATA_HOME/doded-tumblor, else $HOME/.local/share/doded-tumblor; empty when neither

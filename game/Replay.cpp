@@ -361,3 +361,12 @@ std::string formatDataHash(uint64_t hash)
     std::snprintf(text, sizeof text, "%016" PRIx64, hash);
     return text;
 }
+
+bool checkReplayData(const Replay& replay, uint64_t dataHash, std::string& error)
+{
+    if (replay.dataHash == dataHash)
+        return true;
+    error = "the replay was made on other game data (" + formatDataHash(replay.dataHash) +
+        ", this is " + formatDataHash(dataHash) + ")";
+    return false;
+}

@@ -25,6 +25,8 @@
 // editors save it); any other byte outside printable ASCII is refused by its value. What an
 // accepted file may still hold that this game cannot play (an unknown part, a point outside the
 // room, a score no throw can reach) is checked by the play state against its data.
+#include "game/ThrowLength.h"
+
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -70,14 +72,14 @@ constexpr std::size_t kReplayMaxBytes = 256 * 1024;
 constexpr std::size_t kReplayMaxLine = 256;
 // A throw flies kThrowSteps (600) physics steps; version 1 throws ended on the state's clock after
 // 600 or 601, and a throw whose physics stalls gets one second more of that clock. One second of
-// steps over the flight (60) keeps every throw the game ever wrote and lets no replay play longer
-// than the longest throw, 11 s.
-constexpr uint32_t kReplayMaxSteps = 660;
+// steps over the flight (660 in all) keeps every throw the game ever wrote and lets no replay play
+// longer than the longest throw, 11 s.
+constexpr uint32_t kReplayMaxSteps = kThrowSteps + kStepsPerSecond;
 // The game takes at most one shove an update and steps the physics once an update, or skips an
 // update when its clock runs a fraction ahead: two shoves a step is more than any throw holds.
 // (The most a replay can hold then writes back within kReplayMaxBytes.)
 constexpr std::size_t kReplayMaxShoves = 2 * kReplayMaxSteps;
-constexpr double kReplayStepMs = 1000.0 / 60.0; // physics clock per step (kTickMs)
+constexpr double kReplayStepMs = 1000.0 / kStepsPerSecond; // physics clock per step (kTickMs)
 constexpr std::size_t kReplayMaxParts = 256;
 constexpr std::size_t kReplayMaxNameLength = 64;
 // Version 1 files' clock, ms: the launch and the whole flight after it within the clock's range.
@@ -113,3 +115,7 @@ bool loadReplayFile(const std::string& path, Replay& replay, std::string& error)
 std::vector<std::string> dataIdentityFiles(const std::string& gameDir);
 uint64_t dataIdentity(const std::string& gameDir);
 std::string formatDataHash(uint64_t hash);
+// Whether the replay was made on the game data of this identity (dataIdentity); otherwise false
+// with "the replay was made on other game data (its hash, this is ours)" in error. The one place
+// a replay's data is compared, wherever it came from.
+bool checkReplayData(const Replay& replay, uint64_t dataHash, std::string& error);

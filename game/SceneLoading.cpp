@@ -314,5 +314,8 @@ bool loadPlayScene(PlayState& state)
         target->remove();
     }
     orbit->setHome(camera); // where Home puts it back
+
+    // 17. The stove, which every shove aims at: found once, here.
+    state.stove = smgr->getSceneNodeFromName("kiuas");
     return true;
 }

@@ -5,7 +5,8 @@
 // into an ordinary mesh node plus a physics box (shadows for the stove, railing and benches),
 // applies the stored per-vertex shading ("data/scene.vao"), builds the figure's visible parts,
 // the ground and the lighting ("data/scene.dat"), and finally takes the spawn point and the
-// camera placement from the scene's marker nodes. Files are read relative to the working
+// camera placement from the scene's marker nodes and keeps the stove's node (the state's stove,
+// which every shove aims at). Files are read relative to the working
 // directory (the game folder).
 #include <irrlicht.h>
 

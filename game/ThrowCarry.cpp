@@ -26,10 +26,7 @@ ThrowCarry PlayState::carryThrow() const
     c.playback = playback;
     c.nextShove = nextShove;
     c.nextCheck = nextCheck;
-    c.divergenceFound = divergence.found;
-    c.divergenceStep = divergence.step;
-    c.divergenceRecorded = divergence.recorded;
-    c.divergenceHere = divergence.here;
+    c.divergence = divergence;
     c.message = message;
     return c;
 }
@@ -39,7 +36,8 @@ bool PlayState::resumeThrow(const ThrowCarry& c, std::string& error)
     if (!app)
         return false;
     if (c.phase != ThrowPhase::Ready) {
-        // The flight so far, as a replay cut at the step it reached.
+        // The flight so far, as a replay cut at the step it reached, flown by the flight's own
+        // step (the physics is stepped nowhere else).
         Replay sofar = c.replaying ? c.playback : c.recording;
         sofar.steps = c.flightSteps;
         // Its result is not this cut's: a replay's full score would be more than the cut can reach.
@@ -66,9 +64,10 @@ bool PlayState::resumeThrow(const ThrowCarry& c, std::string& error)
         playback = c.playback;
         nextShove = c.nextShove;
         nextCheck = c.nextCheck;
-        divergence = {c.divergenceFound, c.divergenceStep, c.divergenceRecorded, c.divergenceHere};
+        divergence = c.divergence;
         if (phase == ThrowPhase::Finished) {
             report = rankDamage(partDamage());
+            pick = PartPick{};
             if (pickMarker)
                 pickMarker->setVisible(false);
         }

@@ -1,15 +1,16 @@
-// Replays of throws, the kept records and the damage report of the play state.
+// Replays and records of the play state: checking a replay against this game and starting it
+// (the flight's step in game/ThrowRules.cpp then plays its shoves), the observer of every flight
+// step (checkpoints, the room's guard), the end of a throw (kept as the last and maybe best
+// record, or a replay's result judged) and the best's check without a window. It steps nothing.
 #include "game/PlayState.h"
 
 #include "app/GameApp.h"
 #include "game/DamageReport.h"
-#include "game/PlayOverlays.h"
 #include "game/Records.h"
 #include "game/ReplayVerifier.h"
 #include "physics/PhysicsSystem.h"
 #include "physics/Ragdoll.h"
 #include "physics/RagdollModel.h"
-#include "ui/Font.h"
 
 #include <algorithm>
 #include <cmath>
@@ -19,25 +20,6 @@
 using namespace irr;
 
 static_assert(kReplayStepMs == kTickMs, "a replay's steps are the physics steps");
-static_assert(kReplayMaxSteps >= kThrowSteps + 1 && kReplayMaxSteps <= kThrowSteps + 60,
-              "a replay is at most a second of steps longer than a throw");
-
-namespace {
-constexpr u32 kMessageMs = 4000;
-} // namespace
-
-void PlayState::showMessage(const std::string& text)
-{
-    if (printNotices)
-        std::fprintf(stderr, "%s\n", text.c_str());
-    showNotice(text);
-}
-
-void PlayState::showNotice(const std::string& text)
-{
-    message = text;
-    messageUntil = now + kMessageMs;
-}
 
 void PlayState::measureRoom()
 {
@@ -68,14 +50,18 @@ void PlayState::measureRoom()
 
 bool PlayState::checkReplay(const Replay& replay, std::string& error) const
 {
-    const RagdollModel* model = app ? app->physics.model : nullptr;
-    if (!model) {
+    if (!app || !app->physics.model) {
         error = "no ragdoll to replay with";
         return false;
     }
-    if (replay.dataHash != dataHash) {
-        error = "the replay was made on other game data (" + formatDataHash(replay.dataHash) +
-            ", this is " + formatDataHash(dataHash) + ")";
+    return checkReplayData(replay, dataHash, error) && checkPlayable(replay, error);
+}
+
+bool PlayState::checkPlayable(const Replay& replay, std::string& error) const
+{
+    const RagdollModel* model = app ? app->physics.model : nullptr;
+    if (!model) {
+        error = "no ragdoll to replay with";
         return false;
     }
     for (const ReplayShove& shove : replay.shoves)
@@ -253,25 +239,8 @@ void PlayState::openReplay(const std::string& path)
     showNotice("REPLAY REFUSED: " + reason);
 }
 
-void PlayState::stepFlight()
+void PlayState::flightStepTaken()
 {
-    if (replaying) {
-        if (flightSteps >= playback.steps)
-            return;
-        const RagdollModel* model = app->physics.model;
-        while (nextShove < playback.shoves.size() &&
-               playback.shoves[nextShove].step == flightSteps) {
-            const ReplayShove& shove = playback.shoves[nextShove++];
-            pushPartAt(findPart(model, shove.part.c_str()),
-                       core::vector3df(shove.x, shove.y, shove.z));
-        }
-    }
-    // A replay takes one step per update whatever its clock; a throw steps when its clock is due.
-    if (!app->physics.step(replaying ? 0xFFFFFFFFu : now)) {
-        replayStalled = replaying;
-        return;
-    }
-    ++flightSteps;
     // A stranger's shoves may fling the figure so hard that the next step would fail inside the
     // physics (it stops the program on positions it cannot place): the replay stops first.
     if (replaying && !figureInRoom()) {
@@ -374,19 +343,4 @@ void PlayState::throwFinished()
             records->writeFailure.clear();
         }
     }
-}
-
-DamageReportLayout PlayState::composeReport(u32, u32 screenHeight, u32, u32 buttonHeight) const
-{
-    if (phase != ThrowPhase::Finished || report.empty() || !app || !app->textFont)
-        return {};
-    // Above the button's top edge and above the score's cell, whichever is higher.
-    const float buttonTop = float(screenHeight) - float(buttonHeight) - float(kHudMargin);
-    const float scoreTop = float(screenHeight) - float(kHudMargin) -
-        (app->numberFont ? float(app->numberFont->getHeight()) : 0.0f);
-    Font* font = app->textFont;
-    return layoutDamageReport(
-        report, buttonTop < scoreTop ? buttonTop : scoreTop, float(font->getHeight()),
-        [font](const std::string& text) { return font->getTextWidth(text.c_str(), 1.0f); },
-        kOverlayCornerBottom);
 }

@@ -1,23 +1,19 @@
-// The throw's rules: a reset and a launch, the step of every update (score, the end of a throw,
-// picking) and the shove of a mouse press. Below the replay, the HUD and the loading, which call
-// into it; it calls none of them.
+// The throw's rules: a reset and a launch; the flight's step, the one step of every throw, live
+// or replayed (a replay's recorded shoves land at their steps, then the physics steps, then the
+// replay code's observer looks at the step); the throw step of every update (score, the end of a
+// throw, picking); and the shove of a mouse press, from the pick the rules keep to the stove found
+// at load. Apart from that observer it calls nothing above it: the replay, the HUD and the loading
+// call into it.
 #include "game/PlayState.h"
 
 #include "app/GameApp.h"
 #include "audio/SoundSystem.h"
 #include "game/DamageReport.h"
 #include "game/GameSound.h"
-#include "game/Records.h"
-#include "game/ShadowDepthClamp.h"
 #include "physics/PhysicsSystem.h"
 #include "physics/Ragdoll.h"
 #include "physics/RagdollModel.h"
-#include "scene/LightingFile.h"
-#include "ui/Font.h"
-#include "ui/SpriteRenderer.h"
-#include "ui/UiImageSet.h"
 
-#include <cmath>
 #include <cstdio>
 
 using namespace irr;
@@ -26,6 +22,7 @@ void PlayState::reset()
 {
     if (app)
         app->physics.reset(now);
+    pick = PartPick{};
     if (pickMarker)
         pickMarker->setVisible(false);
     phase = ThrowPhase::Ready;
@@ -43,13 +40,37 @@ void PlayState::startThrow()
     nextShove = 0;
     nextCheck = 0;
     replayStalled = false;
-    divergence = Divergence{};
+    divergence = ReplayDivergence{};
     report.clear();
     if (!replaying) {
         recording = Replay{};
         recording.dataHash = dataHash;
         recording.launchedByShove = false;
     }
+}
+
+void PlayState::stepFlight()
+{
+    if (replaying) {
+        // The playback: done at its recorded length (throwStep ends it there); otherwise the
+        // shoves recorded before this step land now, as they did in the throw.
+        if (flightSteps >= playback.steps)
+            return;
+        const RagdollModel* model = app->physics.model;
+        while (nextShove < playback.shoves.size() &&
+               playback.shoves[nextShove].step == flightSteps) {
+            const ReplayShove& shove = playback.shoves[nextShove++];
+            pushPartAt(findPart(model, shove.part.c_str()),
+                       core::vector3df(shove.x, shove.y, shove.z));
+        }
+    }
+    // A replay takes one step per update whatever its clock; a throw steps when its clock is due.
+    if (!app->physics.step(replaying ? 0xFFFFFFFFu : now)) {
+        replayStalled = replaying;
+        return;
+    }
+    ++flightSteps;
+    flightStepTaken();
 }
 
 bool PlayState::throwStep()
@@ -67,6 +88,7 @@ bool PlayState::throwStep()
         : flightSteps >= kThrowSteps || now >= launchTime + kThrowDurationMs + 1000;
     if (phase == ThrowPhase::Flying && over) {
         phase = ThrowPhase::Finished;
+        pick = PartPick{};
         if (pickMarker)
             pickMarker->setVisible(false);
         finishTime = now;
@@ -95,12 +117,15 @@ void PlayState::pickAtPointer()
     float distance = 0;
     if (RagdollBody* part = pickPart(model, ray, hit, normal, distance)) {
         pickedBody = part;
+        pick = PartPick{part, hit, normal};
         if (pickMarker) {
             pickMarker->setPosition(hit);
             pickMarker->setVisible(true);
         }
-    } else if (pickMarker) {
-        pickMarker->setVisible(false);
+    } else {
+        pick = PartPick{};
+        if (pickMarker)
+            pickMarker->setVisible(false);
     }
 }
 
@@ -108,21 +133,20 @@ void PlayState::push()
 {
     // Picked afresh where the press is, against the view on screen: a press that follows a
     // move before any step has picked there still shoves what is under it. One shove a step,
-    // as the marker hides until the next step shows it again.
+    // as a shove uses up the pick until the next step picks again.
     if (phase == ThrowPhase::Finished || shovedThisStep_ ||
         (replaying && phase == ThrowPhase::Flying))
         return;
     pickAtPointer();
-    if (!pickMarker || !pickMarker->isVisible() || !pickedBody)
+    if (!pick.part)
         return;
-    pushPartAt(pickedBody, pickMarker->getPosition());
+    const PartPick target = pick; // the shove uses the pick up
+    pushPartAt(target.part, target.point);
     shovedThisStep_ = true;
 }
 
 void PlayState::pushPartAt(RagdollBody* part, const core::vector3df& point)
 {
-    scene::ISceneManager* smgr = app ? app->sceneManager : nullptr;
-    scene::ISceneNode* stove = smgr ? smgr->getSceneNodeFromName("kiuas") : nullptr;
     if (!stove || !part)
         return;
     const core::vector3df k = stove->getPosition();
@@ -132,6 +156,7 @@ void PlayState::pushPartAt(RagdollBody* part, const core::vector3df& point)
     const core::vector3d<dReal> force = d * dReal(kPushForce);
     applyForceAt(part->handle(), force.X, force.Y, force.Z, point.X, point.Y, point.Z);
     GameSound::play(SoundSystem::SC_HIT);
+    pick = PartPick{};
     if (pickMarker)
         pickMarker->setVisible(false);
     const bool launches = phase == ThrowPhase::Ready;

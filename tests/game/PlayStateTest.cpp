@@ -161,6 +161,42 @@ TEST_F(PlayStateTest, PressRightAfterAMoveShovesOncePerStep)
     EXPECT_EQ((recordedSounds()), (std::vector<int>{SoundSystem::SC_HIT, SoundSystem::SC_SELECT}));
 }
 
+// The press shoves what the rules picked, at the picked point, towards the stove found at load:
+// neither the marker (only its picture) nor the stove's name is asked again.
+TEST_F(PlayStateTest, APressShovesThePickTowardsTheStoveFoundAtLoad)
+{
+    ASSERT_TRUE(loaded);
+    ASSERT_NE(state->stove, nullptr);
+    EXPECT_STREQ(state->stove->getName(), "kiuas");
+    enterAndStart();
+    pointAt(partPosition("Thorax"));
+    runUpdates(1);
+    const PartPick pick = state->pick;
+    ASSERT_NE(pick.part, nullptr);
+    EXPECT_EQ(pick.part, state->pickedBody);
+    EXPECT_EQ(pick.point, state->pickMarker->getPosition());
+    EXPECT_NEAR(pick.normal.getLength(), 1.0f, 1e-4f);
+
+    scene::IBillboardSceneNode* marker = state->pickMarker;
+    state->pickMarker = nullptr;
+    state->stove->setName("renamed");
+    state->onMouseDown(mousePress(EMIE_LMOUSE_PRESSED_DOWN));
+    state->onMouseUp(mousePress(EMIE_LMOUSE_LEFT_UP));
+    state->pickMarker = marker;
+    state->stove->setName("kiuas");
+
+    EXPECT_EQ(state->phase, ThrowPhase::Flying);
+    EXPECT_EQ(state->pick.part, nullptr) << "a shove uses the pick up";
+    ASSERT_EQ(state->recording.shoves.size(), 1u);
+    const ReplayShove& shove = state->recording.shoves[0];
+    EXPECT_EQ(shove.part, pick.part->fileName);
+    EXPECT_EQ(core::vector3df(shove.x, shove.y, shove.z), pick.point);
+    const dReal* force = dBodyGetForce(pick.part->physics.body);
+    const core::vector3df stove = state->stove->getPosition();
+    EXPECT_NEAR(std::sqrt(force[0] * force[0] + force[2] * force[2]), 3000.0, 1e-6);
+    EXPECT_GT(force[0] * (stove.X - pick.point.X) + force[2] * (stove.Z - pick.point.Z), 0.0);
+}
+
 TEST_F(PlayStateTest, PressOverEmptySpaceDoesNothing)
 {
     ASSERT_TRUE(loaded);

@@ -54,6 +54,29 @@ TEST(Records, KeepLastAndBestAcrossRunsAndSetAsideBadOnes)
     fs::remove_all(dir.parent_path());
 }
 
+// The records compare a record's data themselves (marking it foreign); the game's check is asked
+// only about records made on this data.
+TEST(Records, TheCheckIsAskedOnlyAboutRecordsOfThisData)
+{
+    const fs::path dir = freshFolder("records-check") / "doded-tumblor";
+    fs::create_directories(dir);
+    Replay other = throwScoring(7);
+    other.dataHash = 43;
+    std::ofstream(dir / "best.replay") << formatReplay(throwScoring(10));
+    std::ofstream(dir / "last.replay") << formatReplay(other);
+    std::vector<double> asked;
+    ThrowRecords records(dir.string(), 42);
+    records.load([&asked](const Replay& r, std::string&) {
+        asked.push_back(r.score);
+        return true;
+    });
+    EXPECT_EQ(asked, std::vector<double>{10.0});
+    EXPECT_TRUE(records.hasBest);
+    EXPECT_TRUE(!records.hasLast && records.lastForeign);
+    EXPECT_EQ(records.lastRefusal, "last.replay was made on other game data");
+    fs::remove_all(dir.parent_path());
+}
+
 TEST(Records, UnwritableFolderKeepsThrowsInMemoryOnly)
 {
     const fs::path dir = freshFolder("records-file", false);

@@ -219,6 +219,19 @@ TEST(ReplayFile, ReadsWindowsLineEndsAndAByteOrderMark)
 }
 
 // Files of the first version (a clock line, no simulation or checks) still read, as simulation 1.
+TEST(ReplayFile, DataIsCheckedAgainstThisGamesIdentity)
+{
+    Replay r;
+    r.dataHash = 0x5f1c0e2a9b3d4c71;
+    std::string error = "untouched";
+    EXPECT_TRUE(checkReplayData(r, 0x5f1c0e2a9b3d4c71, error));
+    EXPECT_EQ(error, "untouched");
+    EXPECT_FALSE(checkReplayData(r, 1, error));
+    EXPECT_EQ(error,
+              "the replay was made on other game data (5f1c0e2a9b3d4c71, this is "
+              "0000000000000001)");
+}
+
 TEST(ReplayFile, ReadsVersionOneFiles)
 {
     const std::string v1 = "tumblor-replay 1\ndata: 0123456789abcdef\nkind: shove\n"

@@ -102,7 +102,7 @@ bool runReplayFile(HeadlessGame& game, const std::string& path, std::ostream& ou
     if (replay.simulation != kSimulationVersion)
         out << "replay recorded with simulation " << replay.simulation << ", this is "
             << kSimulationVersion << "\n";
-    const PlayState::Divergence& d = state.divergence;
+    const ReplayDivergence& d = state.divergence;
     if (d.found)
         out << "replay diverged at step " << d.step << " (recorded " << formatPoseHash(d.recorded)
             << ", here " << formatPoseHash(d.here) << ")\n";
