@@ -72,10 +72,9 @@ run_once() {
   if ! ready_ns=$(game_wait_caption "$window" "$ready_pattern" 60 space); then
     echo "$kind: never reached its main loop" >&2; cat "$out/$kind.out" >&2; game_stop; return 1
   fi
-  # The game: a press leaves the intro for the ready sauna; then both settle.
-  if [ "$kind" = game ] && ! game_wait_sauna "$window" 30 "$out/sauna.png"; then
-    echo "game: the sauna never showed" >&2; cat "$out/$kind.out" >&2; game_stop; return 1
-  fi
+  # The game: a press leaves the intro for the ready sauna (no capture: it would weigh on what is
+  # measured); then both settle.
+  [ "$kind" = game ] && { sleep 0.5; game_skip_intro "$window"; }
   sleep 2
   local t0 t1 m0 m1
   m0=$(thread_ms "$pid" "$pid"); t0=$(date +%s%N)

@@ -221,18 +221,21 @@ game_fills_frame() {
 # part, the game shows a marker and a small logo).
 game_pointer_aside() { xdotool mousemove --window "$1" 2 2 >/dev/null 2>&1; }
 
+# game_skip_intro WINDOW: a press that skips the intro (any press does), on the bare wall at the
+# top right: one that lands in the sauna instead does nothing there (the corner buttons are at
+# the top left, the launch button at the bottom right).
+game_skip_intro() { game_point "$1" 1200 60 && xdotool click 1 >/dev/null 2>&1; }
+
 # game_wait_sauna WINDOW SECONDS SHOT [--no-skip]: once the main loop runs, waits until the
 # play state's sauna shows (game_fills_frame), capturing the window into SHOT at each look; the
-# last look stays there. Until then a press skips the intro: on the bare wall at the top right,
-# where one that lands in the sauna does nothing (the corner buttons are at the top left);
-# --no-skip lets the intro play out.
+# last look stays there. Until then game_skip_intro presses; --no-skip lets the intro play out.
 game_wait_sauna() {
   local end=$(($(_game_now_us) + $2 * 1000000))
   while :; do
     game_capture "$1" "$3" && game_fills_frame "$3" && return 0
     [ -z "$GAME_PID" ] || game_alive || return 1
     [ "$(_game_now_us)" -lt "$end" ] || return 1
-    [ "${4:-}" = --no-skip ] || { game_point "$1" 1200 60 && xdotool click 1 >/dev/null 2>&1; }
+    [ "${4:-}" = --no-skip ] || game_skip_intro "$1"
     sleep 0.5
   done
 }
