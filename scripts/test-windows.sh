@@ -141,8 +141,9 @@ linux_reference() {
   return $rc
 }
 
-# wait_for_throw: the score of the running game's first "Throw over" line (60 s at most).
-wait_for_throw() { game_wait_throw 1 60; }
+# wait_for_throw: the score of the running game's first "Throw over" line (3 minutes at most: on
+# a busy machine Wine's frames, and so the throw's steps, fall far behind the wall clock).
+wait_for_throw() { game_wait_throw 1 180; }
 
 # --- tests --------------------------------------------------------------------------------------
 # (a) No config.xml: the first attempt of the fallback chain, Direct3D 9 at 1280 x 720.
