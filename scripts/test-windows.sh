@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # End-to-end tests of the Windows build (build/windows/, from scripts/build-windows.sh) under Wine,
 # in an Xvfb server of their own, with a fresh Wine prefix, driven through the game driver
-# (scripts/lib/game-driver.sh) and checked on captured frames, the window caption, the game's standard output and the exit code:
+# (scripts/lib/game-driver.sh) and checked on captured frames, the window caption, the game's
+# standard output and the exit code:
 #   direct3d9_without_config  no config.xml: the fallback chain opens the game with Direct3D 9
 #   opengl_with_shipped_config  the shipped config.xml opens it with OpenGL
 #   sauna_like_linux           the play screen shows the sauna, close to the Linux build's frame
