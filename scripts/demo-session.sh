@@ -24,7 +24,8 @@ shot "$window" 01-splash
 game_wait_main_loop "$window" 30 "$shots"
 sleep 1.5; shot "$window" 02-intro-first-logo
 sleep 4;   shot "$window" 03-intro-second-logo
-sleep 5;   shot "$window" 04-sauna
+# The intro plays out by itself.
+game_wait_sauna "$window" 15 "$shots/04-sauna.png" --no-skip && echo "  $shots/04-sauna.png"
 # Press on the head, where a shove throws the figure onto the stove (a shove on the middle falls
 # short): the throw simulator plays a few presses around it exactly as the game would.
 if read -r x y best < <(game_head_aim "$game_dir"); then

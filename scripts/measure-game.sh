@@ -48,7 +48,8 @@ median() { sort -n | awk '{v[NR] = $1} END {if (NR % 2) print v[(NR + 1) / 2]; e
 # CPU time of one thread in ms (utime + stime of /proc/PID/task/TID/stat).
 thread_ms() { awk -v t="$(getconf CLK_TCK)" '{print int(($14 + $15) * 1000 / t)}' "/proc/$1/task/$2/stat"; }
 
-# The game is started and its window found through the shared driver (its captions live there).
+# The game is started, waited for, driven and stopped through the shared driver (its captions
+# live there).
 source "$here/lib/game-driver.sh"
 start_game() { SDL_AUDIODRIVER=dummy game_start "$PWD" "$1" ./tumblor; }
 # Starts the floor program (ARGS...) in the background (output to FILE).
@@ -57,7 +58,7 @@ start_floor() { local file="$1"; shift; game_start "$PWD" "$file" "$floor" "$@";
 # One start: KIND is game, floor (the empty device) or drawn (the floor drawing with every
 # pipeline the game uses). Prints "STARTUP_MS PEAK_KB MAIN_MS_PER_FRAME FPS".
 run_once() {
-  local kind="$1" pid window="" window_pattern ready_pattern start_ns ready_ns caption fps
+  local kind="$1" pid window window_pattern ready_pattern start_ns ready_ns caption fps
   start_ns=$(date +%s%N)
   case "$kind" in
     game) start_game "$out/game.out"; window_pattern="$GAME_CAPTIONS_ANY" ready_pattern="^$GAME_CAPTION" ;;
@@ -66,39 +67,24 @@ run_once() {
     drawn) start_floor "$out/drawn.out" --draw; window_pattern='^Floor' ready_pattern='^Floor ready' ;;
   esac
   pid=$GAME_PID
-  for _ in $(seq 1 1000); do
-    window=$(xdotool search --name "$window_pattern" 2>/dev/null | head -1)
-    [ -n "$window" ] && break
-    kill -0 "$pid" 2>/dev/null || break
-    sleep 0.01
-  done
-  if [ -z "$window" ]; then
-    echo "$kind: no window" >&2; cat "$out/$kind.out" >&2; kill "$pid" 2>/dev/null; return 1
+  # Looked for every 10 ms: the caption's watch below starts from the window's appearance.
+  if ! window=$(game_find_window "$window_pattern" 10 0.01); then
+    echo "$kind: no window" >&2; cat "$out/$kind.out" >&2; game_stop; return 1
   fi
-  xdotool windowfocus --sync "$window" 2>/dev/null
   # The caption's changes as they happen; a Space press waiting in the queue ends the splash the
   # moment it shows (the floor ignores it).
-  coproc SPY { exec xprop -spy -id "$window" WM_NAME 2>/dev/null; }
-  local spy_pid=$SPY_PID
-  ( while kill -0 "$pid" 2>/dev/null; do xdotool key space 2>/dev/null; sleep 0.05; done ) &
-  local keys_pid=$!
-  ready_ns=""
-  while IFS= read -r -t 60 line <&"${SPY[0]}"; do
-    caption=${line#*= \"}
-    if [[ "$caption" =~ $ready_pattern ]]; then ready_ns=$(date +%s%N); break; fi
-  done
-  kill "$keys_pid" "$spy_pid" 2>/dev/null; wait "$keys_pid" "$spy_pid" 2>/dev/null
-  if [ -z "$ready_ns" ]; then
-    echo "$kind: never reached its main loop" >&2; cat "$out/$kind.out" >&2; kill "$pid" 2>/dev/null; return 1
+  if ! ready_ns=$(game_wait_caption "$window" "$ready_pattern" 60 space); then
+    echo "$kind: never reached its main loop" >&2; cat "$out/$kind.out" >&2; game_stop; return 1
   fi
-  # The game: Space leaves the intro for the ready sauna; then both settle.
-  [ "$kind" = game ] || [ "$kind" = also ] && { sleep 0.5; xdotool key space 2>/dev/null; }
+  # The game (and the folder it is paired with): a press leaves the intro for the ready sauna (no
+  # capture: it would weigh on what is measured); then both settle.
+  { [ "$kind" = game ] || [ "$kind" = also ]; } && { sleep 0.5; game_skip_intro "$window"; }
   sleep 2
   local t0 t1 m0 m1
   m0=$(thread_ms "$pid" "$pid"); t0=$(date +%s%N)
   sleep "$seconds"
   m1=$(thread_ms "$pid" "$pid"); t1=$(date +%s%N)
-  caption=$(xdotool getwindowname "$window" 2>/dev/null)
+  caption=$(game_caption "$window")
   fps=0
   [[ "$caption" == *"FPS: "* ]] && fps=${caption##*FPS: }
   local peak per_frame="-"
@@ -107,9 +93,7 @@ run_once() {
     per_frame=$(awk -v m=$((m1 - m0)) -v w=$(((t1 - t0) / 1000000)) -v f="$fps" \
       'BEGIN {printf "%.2f", m / (w / 1000.0 * f)}')
   fi
-  xdotool key q 2>/dev/null
-  for _ in $(seq 1 100); do kill -0 "$pid" 2>/dev/null || break; sleep 0.05; done
-  kill "$pid" 2>/dev/null; wait "$pid" 2>/dev/null
+  game_quit "$window" 5 >/dev/null
   echo "$(((ready_ns - start_ns) / 1000000)) $peak $per_frame $fps"
 }
 

@@ -25,18 +25,19 @@ fail() {
 }
 
 window=$(game_wait_window 60) || fail "no game window appeared"
-# The main loop sets the caption; a press then skips the opening logos.
+# The main loop sets the caption; presses then skip the opening logos.
 game_wait_main_loop "$window" 60 || fail "the game never reached its main loop"
 read -r w h < <(game_window_size "$window")
 [ "${w}x${h}" = "$size" ] || fail "window is ${w}x${h}, expected $size"
-xdotool windowfocus --sync "$window" 2>/dev/null
-xdotool mousemove --window "$window" 5 5 click 1
-sleep 2
-# The sauna: warm pine, not the dark logos.
-game_capture "$window" "$shot" || fail "cannot capture the window"
-read -r red blue < <(convert "$shot" -resize 1x1\! -format '%[fx:int(255*r)] %[fx:int(255*b)]' info:)
-[ "$red" -gt 100 ] && [ $((red - blue)) -gt 40 ] ||
-    fail "no sauna on screen (mean red $red, blue $blue; see $shot)"
+game_wait_sauna "$window" 60 "$shot" || fail "the intro never gave way to the sauna (see $shot)"
+# The sauna: warm pine, not the dark logos (looked at again for a few seconds while it comes up).
+for ((i = 0; ; i++)); do
+    read -r red blue < <(convert "$shot" -resize 1x1\! -format '%[fx:int(255*r)] %[fx:int(255*b)]' info:)
+    [ "$red" -gt 100 ] && [ $((red - blue)) -gt 40 ] && break
+    [ "$i" -lt 10 ] || fail "no sauna on screen (mean red $red, blue $blue; see $shot)"
+    sleep 0.5
+    game_capture "$window" "$shot" || fail "cannot capture the window"
+done
 
 started=$(date +%s)
 game_press "$window" "$aim_x" "$aim_y"

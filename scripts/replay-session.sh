@@ -13,12 +13,12 @@ rm -rf "$shots"/*.png "$shots/xdg-data"
 export XDG_DATA_HOME="$shots/xdg-data"
 records="$XDG_DATA_HOME/doded-tumblor"
 shot() { game_capture "$window" "$shots/$1.png" && echo "  $shots/$1.png"; }
-# start OUTPUT: the game in its sauna, the intro waited out.
+# start OUTPUT: the game in its sauna, the intro skipped (the sauna's frame in 00-sauna.png).
 start() {
   game_start "$game_dir" "$shots/$1" ./tumblor
-  window=$(game_wait_window 30) && game_wait_main_loop "$window" 30 ||
-    { echo "no game window"; cat "$shots/$1"; game_stop; exit 1; }
-  sleep 10
+  window=$(game_wait_window 30) && game_wait_main_loop "$window" 30 &&
+    game_wait_sauna "$window" 30 "$shots/00-sauna.png" ||
+    { echo "no sauna in a game window"; cat "$shots/$1"; game_stop; exit 1; }
 }
 
 read -r x y best < <(game_head_aim "$game_dir") || { echo "the throw simulator gave no aim"; exit 1; }

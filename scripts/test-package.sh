@@ -80,17 +80,12 @@ done
 echo "  lintian, desktop-file-validate, appstreamcli, man --warnings and pngcheck: clean"
 
 # Where a press shoves the figure onto the stove: the throw simulator of the build tree finds the
-# head on screen and scores a few pixels around it; without it, a pixel found that way before.
+# head on screen and scores a few pixels around it (the game driver's aim); without it, or when
+# no press there scores, a pixel found that way before.
 aim_x=625 aim_y=179
 if [ -x build/game/tumblor-throwsim ]; then
-    read -r hx hy < <(cd build/game && ./tumblor-throwsim --part Head --screen 2>/dev/null |
-        awk '/on screen/ {print $7, $8; exit}') || true
-    best=0
-    for dy in -20 -10 0; do
-        s=$(cd build/game && ./tumblor-throwsim --click "$hx" $((hy + dy)) 2>/dev/null |
-            awk '/^throw 1:/ {for (i = 1; i < NF; ++i) if ($i == "score") {print $(i + 1) + 0; exit}}')
-        if [ -n "$s" ] && [ "$s" -gt "$best" ]; then best=$s aim_x=$hx aim_y=$((hy + dy)); fi
-    done
+    source scripts/lib/game-driver.sh
+    if read -r x y best < <(game_head_aim build/game) && [ "$best" -gt 0 ]; then aim_x=$x aim_y=$y; fi
 fi
 
 step "installing $(basename "$deb")"

@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # End-to-end tests of the Windows build (build/windows/, from scripts/build-windows.sh) under Wine,
-# in an Xvfb server of their own, with a fresh Wine prefix, driven with xdotool and checked on
-# captured frames, the window caption, the game's standard output and the exit code:
+# in an Xvfb server of their own, with a fresh Wine prefix, driven through the game driver
+# (scripts/lib/game-driver.sh) and checked on captured frames, the window caption, the game's
+# standard output and the exit code:
 #   direct3d9_without_config  no config.xml: the fallback chain opens the game with Direct3D 9
 #   opengl_with_shipped_config  the shipped config.xml opens it with OpenGL
 #   sauna_like_linux           the play screen shows the sauna, close to the Linux build's frame
@@ -84,29 +85,9 @@ mean_rgb() {
     '%[fx:int(255*mean.r+0.5)] %[fx:int(255*mean.g+0.5)] %[fx:int(255*mean.b+0.5)]' info: 2>/dev/null
 }
 
-# The sauna fills the frame, so at least three of four edge points are not black.
-looks_like_sauna() {
-  local f="$1" w h lit=0 x y px
-  read -r w h < <(identify -format '%w %h\n' "$f" 2>/dev/null) || return 1
-  for p in "4 4" "$((w - 5)) 4" "4 $((h / 2))" "$((w - 5)) $((h / 2))"; do
-    read -r x y <<< "$p"
-    px=$(convert "$f" -format "%[fx:int(255*(p{$x,$y}.r+p{$x,$y}.g+p{$x,$y}.b))]" info: 2>/dev/null)
-    [ "${px:-0}" -gt 0 ] && lit=$((lit + 1))
-  done
-  [ "$lit" -ge 3 ]
-}
-
-# wait_for_sauna WINDOW NAME SECONDS: clicks through the intro until the sauna shows.
-wait_for_sauna() {
-  local i
-  for ((i = 0; i < $3; i++)); do
-    capture "$1" "$2" && looks_like_sauna "$work/shots/$2.png" && return 0
-    # A press skips the intro (and does nothing on the splash but end its wait).
-    xdotool mousemove --window "$1" 20 20 click 1 >/dev/null 2>&1
-    sleep 1
-  done
-  return 1
-}
+# wait_for_sauna WINDOW NAME SECONDS: presses through the intro until the sauna shows in
+# shots/NAME.png.
+wait_for_sauna() { game_wait_sauna "$1" "$3" "$work/shots/$2.png"; }
 
 # mean absolute difference (0-255) of two frames over a rectangle W H X Y.
 difference() {
@@ -116,23 +97,22 @@ difference() {
 
 # shove WINDOW: aims at the standing figure's chest (where a shove throws it onto the stones:
 # `tumblor-throwsim --click 600 260` scores), checks that a part is under the pointer (over a
-# part, a small logo shows at the top edge), clicks and prints the position.
+# part, a small logo shows at the top edge), presses there and prints the window's pixel.
 shove() {
   local win="$1" w h p x y d
-  read -r w h < <(identify -format '%w %h\n' "$work/shots/ogl-sauna.png")
-  xdotool mousemove --window "$win" 2 2 >/dev/null 2>&1
+  read -r w h < <(game_window_size "$win")
+  game_pointer_aside "$win"
   sleep 0.5
   capture "$win" before-aim
   for p in "600 260" "615 240" "590 280" "625 250"; do
     read -r x y <<< "$p"
-    x=$((x * w / 1280)); y=$((y * h / 720))
-    xdotool mousemove --window "$win" "$x" "$y" >/dev/null 2>&1
+    game_point "$win" "$x" "$y"
     sleep 0.5
     capture "$win" aim
     d=$(difference "$work/shots/aim.png" "$work/shots/before-aim.png" 80 30 $((w / 2 - 40)) 0)
     if awk -v d="$d" 'BEGIN { exit !(d > 8) }'; then
-      xdotool click 1 >/dev/null 2>&1
-      echo "$x $y"
+      game_press "$win" "$x" "$y"
+      echo "$((x * w / 1280)) $((y * h / 720))"
       return 0
     fi
   done
@@ -150,7 +130,7 @@ linux_reference() {
   win=$(find_window "^$GAME_CAPTION" 60) || { wait_exit 1; return 1; }
   wait_for_sauna "$win" linux-sauna 60
   local rc=$?
-  xdotool mousemove --window "$win" 2 2 >/dev/null 2>&1
+  game_pointer_aside "$win"
   sleep 1
   capture "$win" linux-sauna
   # A throw of the Linux game, whose record the Windows build must replay exactly.
@@ -162,8 +142,9 @@ linux_reference() {
   return $rc
 }
 
-# wait_for_throw: the score of the running game's first "Throw over" line (60 s at most).
-wait_for_throw() { game_wait_throw 1 60; }
+# wait_for_throw: the score of the running game's first "Throw over" line (3 minutes at most: on
+# a busy machine Wine's frames, and so the throw's steps, fall far behind the wall clock).
+wait_for_throw() { game_wait_throw 1 180; }
 
 # --- tests --------------------------------------------------------------------------------------
 # (a) No config.xml: the first attempt of the fallback chain, Direct3D 9 at 1280 x 720.
@@ -194,7 +175,7 @@ check opengl_with_shipped_config $? "caption '$cap' (output: $(tail -n 5 "$dir/o
 if [ -n "$win" ]; then
   wait_for_sauna "$win" ogl-sauna 60
   check opengl_shows_the_sauna $? "no sauna in shots/ogl-sauna.png"
-  xdotool mousemove --window "$win" 2 2 >/dev/null 2>&1
+  game_pointer_aside "$win"
   sleep 1
   capture "$win" ogl-sauna
   if aim=$(shove "$win"); then
@@ -236,15 +217,9 @@ dir=$(make_folder damaged-ui shipped)
 rm "$dir/data/ui.zip"
 printf 'PK\003\004 this is not a zip archive any more' > "$dir/data/ui.zip"
 start_game "$dir"
-box=$(find_window '^Error!$' 120)
+box=$(game_wait_box 'Error!' 120)
 [ -n "$box" ] && capture "$box" error-box
-for ((i = 0; i < 20; i++)); do
-  [ -n "$box" ] || break
-  # Return presses the box's only button.
-  xdotool windowfocus --sync "$box" key Return >/dev/null 2>&1
-  sleep 0.5
-  xdotool search --onlyvisible --name '^Error!$' >/dev/null 2>&1 || break
-done
+[ -n "$box" ] && game_close_box "$box" 10
 wait_exit 30
 err_rc=$?
 grep -q "Error!: Couldn't initialize game app..." "$dir/output.txt"

@@ -94,7 +94,7 @@ else
     win=$(find_window "^$GAME_CAPTION" 120)
     score=""
     if [ -n "$win" ] && wait_for_sauna "$win" msi-sauna 60; then
-      xdotool mousemove --window "$win" 2 2 >/dev/null 2>&1
+      game_pointer_aside "$win"
       sleep 1
       shove "$win" >/dev/null && score=$(wait_for_throw)
       capture "$win" msi-score

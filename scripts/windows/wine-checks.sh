@@ -50,7 +50,7 @@ brightness() {
 # parity_run DRIVER NAME: the ready sauna (NAME-ready) and the end of a throw launched with Space
 # (NAME-thrown), then Q.
 parity_run() {
-  local dir win i
+  local dir win
   dir=$(make_folder "parity-$2" none)
   parity_config "$1" > "$dir/config.xml"
   start_game "$dir"
@@ -59,14 +59,11 @@ parity_run() {
   # The exe's icon on the window (Wine hands WM_SETICON on to X as _NET_WM_ICON).
   xprop -id "$win" _NET_WM_ICON 2>/dev/null | grep -o 'Icon ([0-9]* x [0-9]*)' > "$work/$2-icon.txt"
   wait_for_sauna "$win" "$2-ready" 60 || { wait_exit 5; return 1; }
-  xdotool mousemove --window "$win" 2 2 >/dev/null 2>&1
+  game_pointer_aside "$win"
   sleep 2
   capture "$win" "$2-ready"
   game_key "$win" space
-  for ((i = 0; i < 240; i++)); do
-    grep -q '^Throw over' "$dir/output.txt" && break
-    sleep 0.5
-  done
+  game_wait_throw 1 120 >/dev/null
   sleep 1
   capture "$win" "$2-thrown"
   game_key "$win" q
@@ -162,9 +159,9 @@ if [ -n "$small_display" ]; then
   dir=$(make_folder small-screen shipped)
   start_game "$dir"
   win=$(find_window "^$GAME_CAPTION" 120)
-  box=$(xdotool search --name '^Warning!$' 2>/dev/null | head -n 1)
-  geometry=$(xdotool getwindowgeometry "${win:-0}" 2>/dev/null | sed -n 's/.*Geometry: //p')
-  screen=$(xdotool getdisplaygeometry 2>/dev/null)
+  box=$(game_box_named 'Warning!')
+  geometry=$(game_window_size "${win:-0}" | tr ' ' x)
+  screen=$(game_screen_size)
   [ -n "$win" ] && capture "$win" small-screen
   [ -n "$win" ] && game_key "$win" q
   wait_exit 30
