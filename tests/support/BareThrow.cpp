@@ -1,9 +1,13 @@
 #include "support/BareThrow.h"
 
+#include "physics/PhysicsObject.h"
 #include "physics/Ragdoll.h"
+
+#include <irrlicht.h>
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <map>
 
 namespace bare {
@@ -75,8 +79,10 @@ bool unrotated(const RagdollJoint& j, dReal pitch)
 
 } // namespace
 
-void build(World& w, const RagdollModel& m, const std::vector<Box>& boxes)
+void build(World& w, const RagdollModel& m, const std::vector<Box>& boxes, const dReal* spawn)
 {
+    static const dReal kOrigin[3] = {0, 0, 0};
+    const dReal* off = spawn ? spawn : kOrigin;
     w.world = dWorldCreate();
     w.space = dHashSpaceCreate(nullptr);
     w.group = dJointGroupCreate(0);
@@ -95,7 +101,12 @@ void build(World& w, const RagdollModel& m, const std::vector<Box>& boxes)
         const Box& b = boxes[i];
         dGeomID g = dCreateBox(w.space, b.sx, b.sy, b.sz);
         dMatrix3 R;
-        dRFromEulerAngles(R, 0, 0, 0);
+        if (b.rotated) {
+            const dQuaternion q = {b.q[3], b.q[0], b.q[1], b.q[2]};
+            dQtoR(q, R);
+        } else {
+            dRFromEulerAngles(R, 0, 0, 0);
+        }
         dGeomSetRotation(g, R);
         dGeomSetPosition(g, b.x, b.y, b.z);
         w.tags[1 + i] = {b.hot ? 2 : 1};
@@ -109,7 +120,8 @@ void build(World& w, const RagdollModel& m, const std::vector<Box>& boxes)
         Part p;
         p.id = rb.id;
         p.body = dBodyCreate(w.world);
-        dBodySetPosition(p.body, rb.position[0], rb.position[1], rb.position[2]);
+        dBodySetPosition(p.body, rb.position[0] + off[0], rb.position[1] + off[1],
+                         rb.position[2] + off[2]);
         dMatrix3 R;
         dRFromEulerAngles(R, -rb.pitch * kDegToRad, -rb.roll * kDegToRad, rb.yaw * kDegToRad);
         dBodySetRotation(p.body, R);
@@ -146,7 +158,8 @@ void build(World& w, const RagdollModel& m, const std::vector<Box>& boxes)
         const RagdollJoint& j = *e.second;
         dJointID h = dJointCreateHinge(w.world, nullptr);
         dJointAttach(h, bodyOf(j.body1), bodyOf(j.body2));
-        dJointSetHingeAnchor(h, j.position[0], j.position[1], j.position[2]);
+        dJointSetHingeAnchor(h, j.position[0] + off[0], j.position[1] + off[1],
+                             j.position[2] + off[2]);
         // An unturned hinge turns about Z; one pitched down by 90 degrees has its stops swapped.
         const Vec3 a = unrotated(j, 0)
             ? Vec3(0, 0, 1)
@@ -171,7 +184,8 @@ void build(World& w, const RagdollModel& m, const std::vector<Box>& boxes)
         const RagdollJoint& j = *e.second;
         dJointID u = dJointCreateUniversal(w.world, nullptr);
         dJointAttach(u, bodyOf(j.body1), bodyOf(j.body2));
-        dJointSetUniversalAnchor(u, j.position[0], j.position[1], j.position[2]);
+        dJointSetUniversalAnchor(u, j.position[0] + off[0], j.position[1] + off[1],
+                                 j.position[2] + off[2]);
         // (0, 0, -1) and (0, 1, 0), computed as the game does, down to the last bit.
         const Vec3 a1 = rotateByAngles(Vec3(1, 0, 0), Vec3(0, 0, 90));
         const Vec3 a2 = rotateByAngles(Vec3(1, 0, 0), Vec3(90, 0, 90));
@@ -192,6 +206,40 @@ bool step(World& w, uint32_t elapsedMs)
     w.clockMs += 1000.0 / 60.0;
     ++w.steps;
     return true;
+}
+
+std::vector<Box> roomBoxes(const PhysicsSystem& physics)
+{
+    std::vector<Box> boxes;
+    for (RoomObject* o : roomObjects(&physics)) {
+        if (o->type != OBJ_BOX)
+            continue;
+        const auto* b = static_cast<const PhysicsBox*>(o);
+        // The burning rule of the game's contacts: a box shown by the node named "kivi".
+        const bool hot = b->sceneNode && std::strcmp(b->sceneNode->getName(), "kivi") == 0;
+        Box box{b->position[0],
+                b->position[1],
+                b->position[2],
+                b->size[0],
+                b->size[1],
+                b->size[2],
+                hot};
+        box.rotated = b->useQuaternion || b->yaw != 0 || b->pitch != 0 || b->roll != 0;
+        if (b->useQuaternion) {
+            std::copy(b->quaternion, b->quaternion + 4, box.q);
+        } else if (box.rotated) { // Euler angles, as PlacedObject::setRotationEuler turns them
+            dMatrix3 R;
+            dRFromEulerAngles(R, -b->pitch, b->roll, b->yaw);
+            dQuaternion q;
+            dRtoQ(R, q);
+            box.q[0] = q[1];
+            box.q[1] = q[2];
+            box.q[2] = q[3];
+            box.q[3] = q[0];
+        }
+        boxes.push_back(box);
+    }
+    return boxes;
 }
 
 void destroy(World& w)
