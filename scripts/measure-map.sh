@@ -1,8 +1,10 @@
 #!/usr/bin/env bash
-# Measures the shove map against the physics floor: the bare-ODE throw of physics_bench (one
-# 10-second throw, 600 steps, stepped with ODE calls alone) times the map's threads. Runs the
-# bench and the map alternately and prints, for each run, the map's throws per second against
-# the floor's (wall time), and the CPU time per throw of both (steadier on a busy machine).
+# Measures the shove map against the physics floor: the bare-ODE throw of sauna_floor_bench (one
+# 10-second throw, 600 steps, stepped with ODE calls alone in the sauna the game loads: its room
+# boxes, figure, spawn point and push) times the map's threads. Runs the bench and the map
+# alternately and prints, for each run, the map's throws per second against the floor's (wall
+# time) and the CPU time per throw of both (steadier on a busy machine); then the medians of both
+# ratios over the runs.
 #
 #   scripts/measure-map.sh [BUILD_DIR] [STEP] [RUNS]
 # BUILD_DIR: a build with benchmarks and the game folder (default build); STEP: the grid step
@@ -12,7 +14,7 @@ root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 build="${1:-$root/build}"
 step="${2:-6}"
 runs="${3:-1}"
-bench="$build/bench/physics/physics_bench"
+bench="$build/bench/physics/sauna_floor_bench"
 game="$build/game"
 for f in "$bench" "$game/tumblor-throwsim"; do
   [ -x "$f" ] || { echo "measure-map.sh: $f is missing; build with benchmarks first" >&2; exit 2; }
@@ -20,13 +22,15 @@ done
 cores=$(nproc)
 tmp=$(mktemp -d)
 trap 'rm -rf "$tmp"' EXIT
+export ratios="$tmp/ratios"
+: >"$ratios"
 
 for run in $(seq 1 "$runs"); do
   # The floor: median wall and CPU milliseconds of one bare throw.
-  "$bench" --benchmark_filter='^BM_ThrowBareOde$' --benchmark_repetitions=3 \
+  "$bench" --benchmark_filter='^BM_ThrowBareOdeSauna$' --benchmark_repetitions=3 \
     --benchmark_format=csv 2>/dev/null >"$tmp/bench.csv"
   read -r bare_wall bare_cpu < <(awk -F, '/_median"/ {print $3, $4}' "$tmp/bench.csv")
-  [ -n "${bare_wall:-}" ] || { echo "measure-map.sh: physics_bench printed no median" >&2; exit 1; }
+  [ -n "${bare_wall:-}" ] || { echo "measure-map.sh: sauna_floor_bench printed no median" >&2; exit 1; }
 
   ( cd "$game" && /usr/bin/time -f '%U %S' -o "$tmp/time" ./tumblor-throwsim \
       --map "$tmp/map.png" --map-step "$step" >"$tmp/map.out" 2>&1 )
@@ -43,6 +47,10 @@ for run in $(seq 1 "$runs"); do
       run, step, t, th, s, map_rate, floor_rate, bw, map_rate / floor_rate;
     printf "run %d, CPU per throw: map %.0f ms, bare throw %.0f ms: map at %.2f of the floor\n",
       run, map_cpu, bc, bc / map_cpu;
+    printf "%f %f\n", map_rate / floor_rate, bc / map_cpu >>ENVIRON["ratios"];
   }'
 done
+median() { sort -g | awk '{v[NR] = $1} END {print NR % 2 ? v[(NR + 1) / 2] : (v[NR / 2] + v[NR / 2 + 1]) / 2}'; }
+printf 'median over %d runs: map at %.2f of the floor (wall), %.2f (CPU per throw)\n' "$runs" \
+  "$(cut -d' ' -f1 "$ratios" | median)" "$(cut -d' ' -f2 "$ratios" | median)"
 echo "(cores: $cores; load: $(cut -d' ' -f1-3 /proc/loadavg))"
