@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
-# Measures the shove map against the physics floor: the bare-ODE throw of sauna_floor_bench (one
-# 10-second throw, 600 steps, stepped with ODE calls alone in the sauna the game loads: its room
-# boxes, figure, spawn point and push) times the map's threads. Runs the bench and the map
+# Measures the shove map against the physics floor: the bare-ODE throws of sauna_floor_bench (the
+# map's shoves on a coarse grid of clicks, each a 10-second throw of 600 steps stepped with ODE
+# calls alone in the sauna the game loads: its room boxes, figure, spawn point and push) times the
+# map's threads. Runs the bench and the map
 # alternately and prints, for each run, the map's throws per second against the floor's (wall
 # time) and the CPU time per throw of both (steadier on a busy machine); then the medians of both
 # ratios over the runs.
@@ -26,10 +27,12 @@ export ratios="$tmp/ratios"
 : >"$ratios"
 
 for run in $(seq 1 "$runs"); do
-  # The floor: median wall and CPU milliseconds of one bare throw.
+  # The floor: median wall and CPU milliseconds of one bare throw (an iteration throws every
+  # sampled shove once; the "shoves" column says how many).
   "$bench" --benchmark_filter='^BM_ThrowBareOdeSauna$' --benchmark_repetitions=3 \
     --benchmark_format=csv 2>/dev/null >"$tmp/bench.csv"
-  read -r bare_wall bare_cpu < <(awk -F, '/_median"/ {print $3, $4}' "$tmp/bench.csv")
+  read -r bare_wall bare_cpu < <(awk -F, 'NR == 1 || /^name,/ { for (i = 1; i <= NF; ++i) if ($i == "\"shoves\"" || $i == "shoves") col = i }
+    /_median"/ && col { print $3 / $col, $4 / $col }' "$tmp/bench.csv")
   [ -n "${bare_wall:-}" ] || { echo "measure-map.sh: sauna_floor_bench printed no median" >&2; exit 1; }
 
   ( cd "$game" && /usr/bin/time -f '%U %S' -o "$tmp/time" ./tumblor-throwsim \

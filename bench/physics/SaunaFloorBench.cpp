@@ -1,15 +1,18 @@
-// The shove map's floor: one 10-second throw (600 steps) in the real sauna, stepped with bare ODE
-// calls alone (BareThrow.h). The game folder is loaded once through HeadlessGame, as the map loads
-// it, only to read what the throw needs: the figure's model records, the room boxes (sizes,
-// positions, rotations, the hot stones), the spawn point and the game's push on the Thorax
-// towards the stove. Nothing of the game runs inside the timed steps. Set TUMBLOR_GAME_DIR to
-// measure another folder.
+// The shove map's floor: its throws in the real sauna, stepped with bare ODE calls alone
+// (BareThrow.h). The game folder is loaded once through HeadlessGame, as the map loads it, only to
+// read what the throws need: the figure's model records, the room boxes (sizes, positions,
+// rotations, the hot stones), the spawn point, and the map's shoves on a coarse grid of pixels
+// (the part and point a click picks after the aim, and the game's push towards the stove). Each
+// iteration throws every sampled shove once, as the map throws them (the aim steps no physics):
+// the shove, then 600 steps; throw_ms is the time per throw. Nothing of the game runs inside the
+// timed steps. Set TUMBLOR_GAME_DIR to measure another folder.
 #include "support/BareThrow.h"
 
 #include "game/HeadlessGame.h"
 #include "game/PlayState.h"
 #include "physics/PhysicsSystem.h"
 #include "physics/Ragdoll.h"
+#include "tools/throwsim/ThrowSteps.h"
 
 #include <benchmark/benchmark.h>
 
@@ -18,7 +21,37 @@
 
 namespace {
 
-constexpr int kSteps = 600;
+constexpr int kFlightSteps = 600;
+constexpr int kGridStep = 24; // pixels between sampled clicks
+
+struct Shove {
+    uint32_t partId;
+    dReal force[3], point[3];
+};
+
+std::vector<Shove> mapShoves(HeadlessGame& game)
+{
+    game.start();
+    for (int i = 0; i < kAimSteps; ++i)
+        game.step();
+    const irr::core::dimension2du size = game.device->getVideoDriver()->getScreenSize();
+    std::vector<std::pair<RagdollBody*, irr::core::vector3df>> picks;
+    for (int y = kGridStep / 2; y < int(size.Height); y += kGridStep)
+        for (int x = kGridStep / 2; x < int(size.Width); x += kGridStep) {
+            irr::core::vector3df point;
+            if (RagdollBody* part = pickAtPixel(game, x, y, point))
+                picks.emplace_back(part, point);
+        }
+    // The push's force, read back from the part's body right after the reset and the push.
+    std::vector<Shove> shoves;
+    for (const auto& [part, point] : picks) {
+        game.state->reset();
+        game.state->pushPartAt(part, point);
+        const dReal* f = dBodyGetForce(part->handle()->body);
+        shoves.push_back({part->id, {f[0], f[1], f[2]}, {point.X, point.Y, point.Z}});
+    }
+    return shoves;
+}
 
 void BM_ThrowBareOdeSauna(benchmark::State& state)
 {
@@ -30,47 +63,44 @@ void BM_ThrowBareOdeSauna(benchmark::State& state)
         state.SkipWithError(game.error().c_str());
         return;
     }
-    game.start();
     PhysicsSystem& physics = game.physics();
+    const std::vector<Shove> shoves = mapShoves(game);
+    if (shoves.empty()) {
+        state.SkipWithError("no click hits the figure");
+        return;
+    }
     const std::vector<bare::Box> boxes = bare::roomBoxes(physics);
-    // The game's push, read back as the force and torque it left on the Thorax's body.
-    game.state->reset();
-    RagdollBody* thorax = ragdollPart(&physics, PART_THORAX);
-    const irr::core::vector3d<dReal> at = bodyPosition(thorax->handle());
-    game.state->pushPartAt(thorax, irr::core::vector3df(float(at.X), float(at.Y), float(at.Z)));
-    const dReal* f = dBodyGetForce(thorax->handle()->body);
-    const dReal* t = dBodyGetTorque(thorax->handle()->body);
-    const dReal force[3] = {f[0], f[1], f[2]}, torque[3] = {t[0], t[1], t[2]};
-    const uint32_t thoraxId = thorax->id;
 
     bare::World w;
-    float damage = 0;
-    for (auto _ : state) {
-        state.PauseTiming();
-        bare::build(w, *physics.model, boxes, physics.spawnOffset);
-        for (const bare::Part& p : w.parts)
-            if (p.id == thoraxId) {
-                dBodyEnable(p.body);
-                dBodyAddForce(p.body, force[0], force[1], force[2]);
-                dBodyAddTorque(p.body, torque[0], torque[1], torque[2]);
-            }
-        state.ResumeTiming();
-        for (int i = 0; i < kSteps; ++i)
-            bare::step(w, static_cast<uint32_t>(i * 17));
-        state.PauseTiming();
-        damage = 0;
-        for (const bare::Part& p : w.parts)
-            damage += p.damage;
-        bare::destroy(w);
-        state.ResumeTiming();
-    }
-    state.counters["step_us"] =
-        benchmark::Counter(static_cast<double>(state.iterations()) * kSteps,
-                           benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+    double damage = 0;
+    for (auto _ : state)
+        for (const Shove& s : shoves) {
+            state.PauseTiming();
+            bare::build(w, *physics.model, boxes, physics.spawnOffset);
+            for (const bare::Part& p : w.parts)
+                if (p.id == s.partId) {
+                    dBodyEnable(p.body);
+                    dBodyAddForceAtPos(p.body, s.force[0], s.force[1], s.force[2], s.point[0],
+                                       s.point[1], s.point[2]);
+                }
+            state.ResumeTiming();
+            uint32_t now = 0;
+            for (int i = 0; i < kFlightSteps; ++i, now += 17)
+                bare::step(w, now);
+            state.PauseTiming();
+            for (const bare::Part& p : w.parts)
+                damage += p.damage;
+            bare::destroy(w);
+            state.ResumeTiming();
+        }
+    const double throws = static_cast<double>(state.iterations() * shoves.size());
+    state.counters["step_us"] = benchmark::Counter(
+        throws * kFlightSteps, benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
     state.counters["boxes"] = static_cast<double>(boxes.size());
-    state.counters["damage"] = damage;
+    state.counters["shoves"] = static_cast<double>(shoves.size());
+    state.counters["damage_per_throw"] = damage / throws;
 }
-BENCHMARK(BM_ThrowBareOdeSauna)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ThrowBareOdeSauna)->Unit(benchmark::kMillisecond)->Iterations(1);
 
 } // namespace
 
