@@ -29,10 +29,10 @@ export ratios="$tmp/ratios"
 for run in $(seq 1 "$runs"); do
   # The floor: median wall and CPU milliseconds of one bare throw (an iteration throws every
   # sampled shove once; the "shoves" column says how many).
-  "$bench" --benchmark_filter='^BM_ThrowBareOdeSauna$' --benchmark_repetitions=3 \
+  "$bench" --benchmark_filter='^BM_ThrowBareOdeSauna/' --benchmark_repetitions=3 \
     --benchmark_format=csv 2>/dev/null >"$tmp/bench.csv"
   read -r bare_wall bare_cpu < <(awk -F, 'NR == 1 || /^name,/ { for (i = 1; i <= NF; ++i) if ($i == "\"shoves\"" || $i == "shoves") col = i }
-    /_median"/ && col { print $3 / $col, $4 / $col }' "$tmp/bench.csv")
+    /_median"/ && col { print $3 / $col, $4 / $col }' "$tmp/bench.csv") || true
   [ -n "${bare_wall:-}" ] || { echo "measure-map.sh: sauna_floor_bench printed no median" >&2; exit 1; }
 
   ( cd "$game" && /usr/bin/time -f '%U %S' -o "$tmp/time" ./tumblor-throwsim \
