@@ -9,6 +9,8 @@
 # prints for each (medians, lowest and highest):
 # - start-up: from the process start until the main loop's caption (game, splash skipped as soon
 #   as it shows) or until the first two frames are on screen (floor); medians and difference;
+#   beside it the main thread's CPU time by then, which other work on the machine disturbs far
+#   less than the wall clock;
 # - peak memory (VmHWM) a few seconds into the play state (game) or the same time after the
 #   first frames (floor); medians and difference;
 # - the game's main thread per play frame (the ready sauna, over S seconds, default 5, counted by
@@ -56,7 +58,7 @@ start_game() { SDL_AUDIODRIVER=dummy game_start "$PWD" "$1" ./tumblor; }
 start_floor() { local file="$1"; shift; game_start "$PWD" "$file" "$floor" "$@"; }
 
 # One start: KIND is game, floor (the empty device) or drawn (the floor drawing with every
-# pipeline the game uses). Prints "STARTUP_MS PEAK_KB MAIN_MS_PER_FRAME FPS".
+# pipeline the game uses). Prints "STARTUP_MS PEAK_KB MAIN_MS_PER_FRAME FPS STARTUP_CPU_MS".
 run_once() {
   local kind="$1" pid window window_pattern ready_pattern start_ns ready_ns caption fps
   start_ns=$(date +%s%N)
@@ -76,6 +78,8 @@ run_once() {
   if ! ready_ns=$(game_wait_caption "$window" "$ready_pattern" 60 space); then
     echo "$kind: never reached its main loop" >&2; cat "$out/$kind.out" >&2; game_stop; return 1
   fi
+  local startup_cpu
+  startup_cpu=$(thread_ms "$pid" "$pid")
   # The game (and the folder it is paired with): a press leaves the intro for the ready sauna (no
   # capture: it would weigh on what is measured); then both settle.
   { [ "$kind" = game ] || [ "$kind" = also ]; } && { sleep 0.5; game_skip_intro "$window"; }
@@ -94,7 +98,7 @@ run_once() {
       'BEGIN {printf "%.2f", m / (w / 1000.0 * f)}')
   fi
   game_quit "$window" 5 >/dev/null
-  echo "$(((ready_ns - start_ns) / 1000000)) $peak $per_frame $fps"
+  echo "$(((ready_ns - start_ns) / 1000000)) $peak $per_frame $fps $startup_cpu"
 }
 
 echo "load average at the start: $(load)"
@@ -105,7 +109,7 @@ for i in $(seq 1 "$runs"); do
   for kind in $kinds; do
     result=$(run_once "$kind") || exit 1
     echo "$result" >> "$out/$kind"
-    printf 'run %d %-5s start-up %5d ms  peak %6d KB  main thread %s ms/frame at %s frames/s\n' \
+    printf 'run %d %-5s start-up %5d ms  peak %6d KB  main thread %s ms/frame at %s frames/s, %s ms CPU at start-up\n' \
       "$i" "$kind" $result
   done
 done
@@ -119,6 +123,8 @@ read -r drawn_start drawn_start_lo drawn_start_hi < <(stats drawn 1 | tr '\n' ' 
 read -r game_peak game_peak_lo game_peak_hi < <(stats game 2 | tr '\n' ' ')
 read -r floor_peak floor_peak_lo floor_peak_hi < <(stats floor 2 | tr '\n' ' ')
 read -r drawn_peak drawn_peak_lo drawn_peak_hi < <(stats drawn 2 | tr '\n' ' ')
+read -r game_cpu game_cpu_lo game_cpu_hi < <(stats game 5 | tr '\n' ' ')
+read -r drawn_cpu drawn_cpu_lo drawn_cpu_hi < <(stats drawn 5 | tr '\n' ' ')
 echo
 echo "medians of $runs runs each (lowest..highest); floor = the empty device, drawn = the floor"
 echo "drawing a lit, shadowed cube and a 2D image (the driver's first use of every pipeline)"
@@ -127,6 +133,9 @@ printf 'start-up     game %5d ms (%d..%d)  floor %5d ms (%d..%d)  drawn %5d ms (
   "$floor_start_hi" "$drawn_start" "$drawn_start_lo" "$drawn_start_hi"
 printf '             game - floor %+d ms, game - drawn %+d ms\n' $((game_start - floor_start)) \
   $((game_start - drawn_start))
+printf 'start-up CPU game %5d ms (%d..%d)  drawn %5d ms (%d..%d)  game - drawn %+d ms (main thread)\n' \
+  "$game_cpu" "$game_cpu_lo" "$game_cpu_hi" "$drawn_cpu" "$drawn_cpu_lo" "$drawn_cpu_hi" \
+  $((game_cpu - drawn_cpu))
 printf 'peak memory  game %5d MB (%d..%d)  floor %5d MB (%d..%d)  drawn %5d MB (%d..%d)\n' \
   $((game_peak / 1024)) $((game_peak_lo / 1024)) $((game_peak_hi / 1024)) \
   $((floor_peak / 1024)) $((floor_peak_lo / 1024)) $((floor_peak_hi / 1024)) \
@@ -139,11 +148,12 @@ main_ms=$(awk -v f="${frame:-0}" 'BEGIN {printf "%.2f", f / 100}')
 if [ -n "$also" ]; then
   read -r also_start also_start_lo also_start_hi < <(stats also 1 | tr '\n' ' ')
   read -r also_peak also_peak_lo also_peak_hi < <(stats also 2 | tr '\n' ' ')
+  read -r also_cpu also_cpu_lo also_cpu_hi < <(stats also 5 | tr '\n' ' ')
   printf 'also %s: start-up %d ms (%d..%d), peak %d MB (%d..%d)\n' "$also" "$also_start" \
     "$also_start_lo" "$also_start_hi" $((also_peak / 1024)) $((also_peak_lo / 1024)) \
     $((also_peak_hi / 1024))
-  printf '             game - also: start-up %+d ms, peak %+d KB\n' $((game_start - also_start)) \
-    $((game_peak - also_peak))
+  printf '             game - also: start-up %+d ms, peak %+d KB, start-up CPU %+d ms\n' \
+    $((game_start - also_start)) $((game_peak - also_peak)) $((game_cpu - also_cpu))
 fi
 echo "play frame    main thread ${main_ms} ms per frame at ${fps} frames/s (ready sauna, 1280 x 720)"
 
