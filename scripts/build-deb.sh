@@ -13,6 +13,7 @@ scripts/install-packages.sh packages.txt
 # the build then finds ODE finished instead of fetching and building it a second time.
 export TUMBLOR_ODE_CACHE="${TUMBLOR_ODE_CACHE:-$HOME/.cache/tumblor-ode}"
 scripts/ode/build.sh linux >/dev/null
+source scripts/lib/ccache.sh # the package's CMake takes the launcher from the environment
 
 version=$(dpkg-parsechangelog -S Version)
 out="$root/build/deb"

@@ -38,16 +38,13 @@ fi
 stage "data ready"
 
 obj=build/windows-obj
-launcher=()
-if command -v ccache >/dev/null; then
-  launcher=(-DCMAKE_C_COMPILER_LAUNCHER=ccache -DCMAKE_CXX_COMPILER_LAUNCHER=ccache)
-fi
+source scripts/lib/ccache.sh
 cmake -S . -B "$obj" -G Ninja --no-warn-unused-cli -DCMAKE_BUILD_TYPE=RelWithDebInfo \
   -DCMAKE_TOOLCHAIN_FILE="$root/cmake/toolchains/mingw-w64-x86_64.cmake" \
   -DTUMBLOR_WIN_PREFIX="$prefix" \
   -DTUMBLOR_BUILD_TOOLS=ON -DTUMBLOR_BUILD_TESTS=OFF -DTUMBLOR_BUILD_BENCHMARKS=OFF \
   -DTUMBLOR_DATA_DIR="$root/build/game/data" \
-  "${launcher[@]}" >/dev/null
+  "${ccache_cmake[@]}" >/dev/null
 cmake --build "$obj" -j 2 --target tumblor tumblor-throwsim
 stage "tumblor.exe and tumblor-throwsim.exe built"
 

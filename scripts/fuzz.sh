@@ -28,11 +28,9 @@ for f in cursor.dat scene.dat scene.vao font.png fontbignum.png ui.zip; do
   fi
 done
 
-launcher=()
-command -v ccache >/dev/null && launcher=(-DCMAKE_C_COMPILER_LAUNCHER=ccache
-                                          -DCMAKE_CXX_COMPILER_LAUNCHER=ccache)
+source scripts/lib/ccache.sh
 cmake -S . -B "$bdir" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
-  -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++ "${launcher[@]}" \
+  -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++ "${ccache_cmake[@]}" \
   -DTUMBLOR_BUILD_FUZZERS=ON -DTUMBLOR_BUILD_TESTS=OFF -DTUMBLOR_BUILD_BENCHMARKS=OFF >/dev/null
 cmake --build "$bdir" --target fuzzers tumblor-data -j "$jobs"
 

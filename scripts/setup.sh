@@ -7,8 +7,9 @@ root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 cd "$root"
 
 scripts/install-packages.sh packages.txt
+source scripts/lib/ccache.sh
 
 generator=()
 command -v ninja >/dev/null && [ ! -f build/CMakeCache.txt -o -f build/build.ninja ] && generator=(-G Ninja)
-cmake -S . -B build "${generator[@]}" -DCMAKE_BUILD_TYPE=RelWithDebInfo
+cmake -S . -B build "${generator[@]}" -DCMAKE_BUILD_TYPE=RelWithDebInfo "${ccache_cmake[@]}"
 cmake --build build -j "$(nproc)"

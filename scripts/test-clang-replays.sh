@@ -7,11 +7,8 @@ set -euo pipefail
 root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 cd "$root"
 [ -f build/game/data/cursor.dat ] || scripts/setup.sh
-launcher=()
-if command -v ccache >/dev/null; then
-  launcher=(-DCMAKE_C_COMPILER_LAUNCHER=ccache -DCMAKE_CXX_COMPILER_LAUNCHER=ccache)
-fi
+source scripts/lib/ccache.sh
 CC=clang CXX=clang++ cmake -S . -B build-clang -G Ninja -DCMAKE_BUILD_TYPE=Release \
-  -DTUMBLOR_BUILD_TESTS=OFF -DTUMBLOR_BUILD_BENCHMARKS=OFF "${launcher[@]}" >/dev/null
+  -DTUMBLOR_BUILD_TESTS=OFF -DTUMBLOR_BUILD_BENCHMARKS=OFF "${ccache_cmake[@]}" >/dev/null
 cmake --build build-clang -j "$(nproc)" --target tumblor-throwsim
 scripts/check-golden-replays.sh build/game build-clang/game/tumblor-throwsim
