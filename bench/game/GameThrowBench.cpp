@@ -2,6 +2,7 @@
 // then updates of 1/60 s of state time until the throw is over, each a physics step plus the
 // poses copied to the part and room nodes. Set TUMBLOR_GAME_DIR to measure another folder.
 // Compare step_us with the physics benchmark's to see what the game adds around the physics.
+#include "bench/support/BenchGame.h"
 #include "game/HeadlessGame.h"
 #include "game/PlayState.h"
 #include "physics/PhysicsSystem.h"
@@ -10,23 +11,18 @@
 #include <benchmark/benchmark.h>
 
 #include <cmath>
-#include <cstdlib>
+#include <memory>
 
 namespace {
 
 void BM_GameThrow(benchmark::State& state)
 {
-    HeadlessGameDef def;
-    def.gameDir =
-        std::getenv("TUMBLOR_GAME_DIR") ? std::getenv("TUMBLOR_GAME_DIR") : TUMBLOR_GAME_DIR;
-    HeadlessGame game(def);
-    if (!game.ok()) {
-        state.SkipWithError(game.error().c_str());
+    const std::unique_ptr<HeadlessGame> game = loadBenchGame(state);
+    if (!game)
         return;
-    }
-    PhysicsSystem& physics = game.physics();
-    PlayState& play = *game.state;
-    game.start();
+    PhysicsSystem& physics = game->physics();
+    PlayState& play = *game->state;
+    game->start();
     long long steps = 0;
     for (auto _ : state) {
         state.PauseTiming();
@@ -37,7 +33,7 @@ void BM_GameThrow(benchmark::State& state)
         const double clockBefore = physics.clockMs;
         state.ResumeTiming();
         while (play.phase == ThrowPhase::Flying)
-            game.step();
+            game->step();
         steps += std::llround((physics.clockMs - clockBefore) / kTickMs);
     }
     state.counters["step_us"] = benchmark::Counter(

@@ -8,6 +8,7 @@
 // timed steps. Set TUMBLOR_GAME_DIR to measure another folder.
 #include "support/BareThrow.h"
 
+#include "bench/support/BenchGame.h"
 #include "game/HeadlessGame.h"
 #include "game/PlayState.h"
 #include "physics/PhysicsSystem.h"
@@ -16,7 +17,7 @@
 
 #include <benchmark/benchmark.h>
 
-#include <cstdlib>
+#include <memory>
 #include <vector>
 
 namespace {
@@ -55,16 +56,11 @@ std::vector<Shove> mapShoves(HeadlessGame& game)
 
 void BM_ThrowBareOdeSauna(benchmark::State& state)
 {
-    HeadlessGameDef def;
-    def.gameDir =
-        std::getenv("TUMBLOR_GAME_DIR") ? std::getenv("TUMBLOR_GAME_DIR") : TUMBLOR_GAME_DIR;
-    HeadlessGame game(def);
-    if (!game.ok()) {
-        state.SkipWithError(game.error().c_str());
+    const std::unique_ptr<HeadlessGame> game = loadBenchGame(state);
+    if (!game)
         return;
-    }
-    PhysicsSystem& physics = game.physics();
-    const std::vector<Shove> shoves = mapShoves(game);
+    PhysicsSystem& physics = game->physics();
+    const std::vector<Shove> shoves = mapShoves(*game);
     if (shoves.empty()) {
         state.SkipWithError("no click hits the figure");
         return;

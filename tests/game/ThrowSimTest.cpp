@@ -210,6 +210,8 @@ TEST(ThrowSimTool, OptionsThatCannotGoTogetherAndEmptyValuesAreRefused)
                             {"--part Head --random", "--part excludes --random"},
                             {"--map-step 4", "--map-step works only with --map"},
                             {"--threads 2 --throws 3", "--threads works only with --map"},
+                            {"--seed 2 --throws 3", "--seed works only with --random"},
+                            {"--part Head --seed 2", "--seed works only with --random"},
                             {"--replay ''", "empty value for --replay"},
                             {"--replay=", "empty value for --replay"},
                             {"--map ''", "empty value for --map"},

@@ -40,7 +40,8 @@ const char* const kUsage =
     "  --help          this text\n"
     "Without --part or --random the throw starts without a shove (like Space).\n"
     "A replay or a map is thrown as it is: --replay and --map refuse --throws, --part, --random,\n"
-    "--seed, --click and --screen (and each other); --map-step and --threads need --map.\n";
+    "--seed, --click and --screen (and each other); --map-step and --threads need --map,\n"
+    "--seed needs --random.\n";
 
 const option kOptions[] = {
     {"game-dir", required_argument, nullptr, 'g'}, {"throws", required_argument, nullptr, 'n'},
@@ -63,8 +64,11 @@ const Exclusion kExclusions[] = {
     {"--click", {"--part", "--random"}},
     {"--part", {"--random"}},
 };
-// Options that only the map reads.
-const char* const kMapOnly[] = {"--map-step", "--threads"};
+// Options that only another option reads: alone they would be ignored.
+const struct {
+    const char* option;
+    const char* needs;
+} kNeeds[] = {{"--map-step", "--map"}, {"--threads", "--map"}, {"--seed", "--random"}};
 
 // The first pair of given options that cannot go together, as a message; empty when none.
 std::string conflictOf(const std::set<std::string>& given)
@@ -73,9 +77,9 @@ std::string conflictOf(const std::set<std::string>& given)
         for (const char* other : e.excluded)
             if (given.count(e.option) && given.count(other))
                 return std::string(e.option) + " excludes " + other;
-    for (const char* option : kMapOnly)
-        if (given.count(option) && !given.count("--map"))
-            return std::string(option) + " works only with --map";
+    for (const auto& n : kNeeds)
+        if (given.count(n.option) && !given.count(n.needs))
+            return std::string(n.option) + " works only with " + n.needs;
     return std::string();
 }
 } // namespace
