@@ -234,8 +234,6 @@ void GameApp::run()
             device->setWindowCaption(composeCaption().c_str());
             captionCountdown = 60;
         }
-        // After the first frame and caption: work that need not hold up the start.
-        startWhenUp();
     }
     keepResizedWindow();
 }

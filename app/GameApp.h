@@ -150,9 +150,6 @@ public:
     SplashSkipReceiver splashSkip;
     // Releases the game's resources (fonts, renderer, physics, interface images).
     void releaseGame();
-    // Called by the main loop once the game is up (first frame out, caption set) and on every
-    // iteration after: starts the check of a best the play state's load left due.
-    void startWhenUp();
     // Shows a message from below (nothing when empty); a fatal one then ends the program with
     // exit code 1 at once.
     void tell(const UserMessage& message);

@@ -167,12 +167,6 @@ bool GameApp::loadGame(bool splash, u32& splashTime)
     return statesOk;
 }
 
-void GameApp::startWhenUp()
-{
-    if (auto* play = dynamic_cast<PlayState*>(stateAt(kPlayState)))
-        play->checkBestIfDue();
-}
-
 void GameApp::releaseGame()
 {
     delete textFont;

@@ -50,10 +50,9 @@ bool PlayState::load()
     measureRoom();
     records->load(
         [this](const Replay& replay, std::string& error) { return checkPlayable(replay, error); });
-    // The best is played again without a window once the game is up (its own load would
-    // otherwise lengthen the start): an edited score or path is found out then, and until it is
-    // BEST does not show its number.
-    bestCheckDue = records->bestPending();
+    // The best is played again without a window while the player starts: an edited score or
+    // path is found out then, and until it is BEST does not show its number.
+    checkBest();
     return true;
 }
 

@@ -222,9 +222,6 @@ public:
     // no check of it runs; pollBestCheck (each update) hands the outcome to the records.
     void checkBest();
     void pollBestCheck();
-    // Starts the check of the best the load left due (the main loop calls it once the game is
-    // up; pollBestCheck too, for a state updated without that loop).
-    void checkBestIfDue();
     // Plays a replay file someone shared (the command line's). A file that cannot be read or
     // played is refused with its reason on screen and stderr, and the game goes on.
     void openReplay(const std::string& path);
@@ -258,7 +255,6 @@ public:
     enum class PlayedRecord { None, Best, Last };
     PlayedRecord playedRecord = PlayedRecord::None; // which record the replay is, if one
     std::unique_ptr<ReplayVerifier> bestCheck;      // the best's replay without a window
-    bool bestCheckDue = false;                      // load found a best to check
     std::string replayToOpen;            // a replay file to play at the first update (once)
     bool watchingFile = false;           // the replay playing came from openReplay
     std::size_t nextShove = 0;           // playback's next shove

@@ -187,17 +187,8 @@ void PlayState::checkBest()
     bestCheck = std::make_unique<ReplayVerifier>(records->best, app ? app->device : nullptr);
 }
 
-void PlayState::checkBestIfDue()
-{
-    if (!bestCheckDue)
-        return;
-    bestCheckDue = false;
-    checkBest();
-}
-
 void PlayState::pollBestCheck()
 {
-    checkBestIfDue();
     if (!bestCheck || !bestCheck->done())
         return;
     const std::unique_ptr<ReplayVerifier> check = std::move(bestCheck);
