@@ -6,6 +6,8 @@
 #   direct3d9_without_config  no config.xml: the fallback chain opens the game with Direct3D 9
 #   opengl_with_shipped_config  the shipped config.xml opens it with OpenGL
 #   sauna_like_linux           the play screen shows the sauna, close to the Linux build's frame
+#   overlays_like_linux        F1 (the keys), F2 (the settings) and P (PAUSED) each change the
+#                              frame and show what the Linux build shows, and close again
 #   shove_scores               a click on the figure shoves it; "Throw over: score N" follows
 #   q_quits_with_0             Q ends the game with exit code 0
 #   damaged_ui_zip_shows_error a damaged data/ui.zip shows the "Error!" box; exit code 1 after it
@@ -133,6 +135,7 @@ linux_reference() {
   game_pointer_aside "$win"
   sleep 1
   capture "$win" linux-sauna
+  [ $rc -eq 0 ] && overlays "$win" linux
   # A throw of the Linux game, whose record the Windows build must replay exactly.
   if [ $rc -eq 0 ] && shove "$win" >/dev/null; then
     wait_for_throw >/dev/null
@@ -140,6 +143,46 @@ linux_reference() {
   game_key "$win" q
   wait_exit 30
   return $rc
+}
+
+# overlays WINDOW PREFIX: opens the keys (F1), the settings (F2) and the pause (P) over the ready
+# sauna (shots/PREFIX-sauna.png) in turn, captures each as shots/PREFIX-help.png, -settings.png
+# and -paused.png once the frame shows it, and closes each again (any key closes the keys; F2 and
+# P toggle), waiting until the frame no longer shows it. Waits are polls: Wine draws slowly.
+overlays() {
+  local win="$1" prefix="$2" open key shot now="$work/shots/$2-now.png" i
+  for open in F1:help F2:settings p:paused; do
+    key="${open%%:*}" shot="$work/shots/$prefix-${open#*:}.png"
+    game_key "$win" "$key"
+    for ((i = 0; i < 20; i++)); do
+      sleep 0.5
+      game_capture "$win" "$shot"
+      awk -v d="$(worst_region "$shot" "$work/shots/$prefix-sauna.png" 8 6)" \
+        'BEGIN { exit !(d >= 8) }' && break
+    done
+    [ "$key" = F1 ] && key=n
+    game_key "$win" "$key"
+    for ((i = 0; i < 20; i++)); do
+      sleep 0.5
+      game_capture "$win" "$now"
+      awk -v d="$(worst_region "$now" "$shot" 8 6)" 'BEGIN { exit !(d >= 8) }' && break
+    done
+  done
+  rm -f "$now"
+}
+
+# worst_region A B [COLUMNS ROWS]: the largest mean difference (of 255) between the two frames
+# over a grid of regions (4 x 3 by default).
+worst_region() {
+  local cols="${3:-4}" rows="${4:-3}" w h gx gy d worst=0
+  read -r w h < <(identify -format '%w %h\n' "$1")
+  for ((gy = 0; gy < rows; gy++)); do
+    for ((gx = 0; gx < cols; gx++)); do
+      d=$(difference "$1" "$2" $((w / cols)) $((h / rows)) $((gx * w / cols)) $((gy * h / rows)))
+      worst=$(awk -v a="$worst" -v b="${d:-255}" 'BEGIN { print (b > a) ? b : a }')
+    done
+  done
+  echo "$worst"
 }
 
 # wait_for_throw: the score of the running game's first "Throw over" line (3 minutes at most: on
@@ -178,6 +221,7 @@ if [ -n "$win" ]; then
   game_pointer_aside "$win"
   sleep 1
   capture "$win" ogl-sauna
+  overlays "$win" ogl
   if aim=$(shove "$win"); then
     log "shoved at $aim"
     score=$(wait_for_throw)
@@ -196,20 +240,30 @@ check q_quits_with_0 $ogl_rc "exit code $ogl_rc (output: $(tail -n 5 "$dir/outpu
 
 # (c) The Windows frame against the Linux one: mean colours of a 4 x 3 grid of regions.
 if linux_reference && [ -f "$work/shots/ogl-sauna.png" ]; then
-  read -r w h < <(identify -format '%w %h\n' "$work/shots/ogl-sauna.png")
-  worst=0
-  for gy in 0 1 2; do
-    for gx in 0 1 2 3; do
-      d=$(difference "$work/shots/ogl-sauna.png" "$work/shots/linux-sauna.png" \
-          $((w / 4)) $((h / 3)) $((gx * w / 4)) $((gy * h / 3)))
-      worst=$(awk -v a="$worst" -v b="$d" 'BEGIN { print (b > a) ? b : a }')
-    done
-  done
+  worst=$(worst_region "$work/shots/ogl-sauna.png" "$work/shots/linux-sauna.png")
   log "largest regional difference from the Linux frame: $worst (of 255)"
   awk -v d="$worst" 'BEGIN { exit !(d < 24) }'
   check sauna_like_linux $? "regions differ by up to $worst (shots/ogl-sauna.png vs shots/linux-sauna.png)"
+  # Each overlay changes some region (of an 8 x 6 grid: PAUSED is one word) of the sauna's frame
+  # clearly, and looks as on Linux.
+  failed_overlays=""
+  for o in help settings paused; do
+    [ -f "$work/shots/ogl-$o.png" ] && [ -f "$work/shots/linux-$o.png" ] ||
+      { failed_overlays+=" $o (no frame)"; continue; }
+    shown=$(worst_region "$work/shots/ogl-$o.png" "$work/shots/ogl-sauna.png" 8 6)
+    # Blurred first: the text's edges may fall a pixel apart, the overlay itself may not.
+    convert "$work/shots/ogl-$o.png" -blur 0x2 "$work/ogl-$o-blurred.png"
+    convert "$work/shots/linux-$o.png" -blur 0x2 "$work/linux-$o-blurred.png"
+    like=$(worst_region "$work/ogl-$o-blurred.png" "$work/linux-$o-blurred.png")
+    log "  $o: changes the sauna by up to $shown, differs from Linux by up to $like (of 255)"
+    awk -v s="$shown" -v l="$like" 'BEGIN { exit !(s >= 8 && l < 24) }' ||
+      failed_overlays+=" $o (shown $shown, from Linux $like)"
+  done
+  [ -z "$failed_overlays" ]
+  check overlays_like_linux $? "${failed_overlays# } (shots/ogl-*.png vs shots/linux-*.png)"
 else
   check sauna_like_linux 1 "no Linux reference frame (is build/game/tumblor built?)"
+  check overlays_like_linux 1 "no Linux reference frames"
 fi
 
 # (f) A damaged ui.zip: "Error!" in a Wine message box, then exit code 1 once it is dismissed.
