@@ -52,16 +52,7 @@ u32 GameApp::showSplash()
                      static_cast<s32>(screen.Height / 2));
     spriteRenderer->endPass();
     driver->endScene();
-    // Shown once: its texture leaves the driver with the sprite instead of staying registered.
-    auto* drawn = dynamic_cast<TexturedSprite*>(splash);
-    video::ITexture* texture = drawn ? drawn->getTexture() : nullptr;
-    if (texture)
-        texture->grab();
-    delete splash;
-    if (texture) {
-        driver->removeTexture(texture);
-        texture->drop();
-    }
+    releaseSprite(splash, driver); // shown once: its texture leaves the driver with it
     return ownerDevice->getTimer()->getTime();
 }
 

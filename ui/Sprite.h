@@ -101,3 +101,8 @@ private:
     float scaleX_ = 1.0f, scaleY_ = 1.0f;
     float pivotX_ = 0.0f, pivotY_ = 0.0f; // relative to the centre, pixels
 };
+
+// Deletes a sprite drawn for the last time and takes its texture out of the driver, which would
+// otherwise keep it registered (a splash, the intro's logos). Null does nothing; a sprite without
+// a texture is only deleted.
+void releaseSprite(Sprite* sprite, irr::video::IVideoDriver* driver);

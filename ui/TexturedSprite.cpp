@@ -195,3 +195,17 @@ void TexturedSprite::drawColored(u32 mode, u32 flags, float x, float y, video::S
     driver_->drawVertexPrimitiveList(vertices, 4, indices, 2, video::EVT_STANDARD,
                                      scene::EPT_TRIANGLES, video::EIT_16BIT);
 }
+
+void releaseSprite(Sprite* sprite, video::IVideoDriver* driver)
+{
+    auto* drawn = dynamic_cast<TexturedSprite*>(sprite);
+    video::ITexture* texture = drawn ? drawn->getTexture() : nullptr;
+    if (texture)
+        texture->grab(); // alive until the driver has let it go
+    delete sprite;
+    if (texture) {
+        if (driver)
+            driver->removeTexture(texture);
+        texture->drop();
+    }
+}

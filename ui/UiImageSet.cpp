@@ -38,19 +38,10 @@ void UiImageSet::clear()
 
 void UiImageSet::release(unsigned index, irr::video::IVideoDriver* driver)
 {
-    if (index >= sprites.size() || !sprites[index])
+    if (index >= sprites.size())
         return;
-    auto* drawn = dynamic_cast<TexturedSprite*>(sprites[index]);
-    irr::video::ITexture* texture = drawn ? drawn->getTexture() : nullptr;
-    if (texture)
-        texture->grab();
-    delete sprites[index];
+    releaseSprite(sprites[index], driver);
     sprites[index] = nullptr;
-    if (texture) {
-        if (driver)
-            driver->removeTexture(texture);
-        texture->drop();
-    }
 }
 
 bool loadUiImages(SpriteRenderer* renderer, UiImageSet& set)
