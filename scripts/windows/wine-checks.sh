@@ -71,15 +71,8 @@ parity_run() {
 }
 
 if parity_run Direct3D9 d3d9 && parity_run OpenGL ogl; then
-  read -r w h < <(identify -format '%w %h\n' "$work/shots/ogl-ready.png")
-  worst=0
-  for gy in 0 1 2 3; do
-    for gx in 0 1 2 3 4 5 6 7; do
-      d=$(difference "$work/shots/d3d9-ready.png" "$work/shots/ogl-ready.png" \
-          $((w / 8)) $((h / 4)) $((gx * w / 8)) $((gy * h / 4)))
-      worst=$(awk -v a="$worst" -v b="$d" 'BEGIN { print (b > a) ? b : a }')
-    done
-  done
+  read -r w h < <(identify -format '%w %h\n' "$work/shots/ogl-ready.png") # for scaled
+  worst=$(worst_region "$work/shots/d3d9-ready.png" "$work/shots/ogl-ready.png" 8 4)
   log "Direct3D 9 against OpenGL: worst grid cell $worst (limit $PARITY_GRID_MAX)"
   shadow_gap=0
   darker_fail=""
