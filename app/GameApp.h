@@ -7,7 +7,7 @@
 // GameApp::instance.
 #include "app/MessagePresenter.h"
 #include "app/StartupConfig.h"
-#include "game/GameSound.h"
+#include "app/UserConfig.h"
 #include "physics/PhysicsSystem.h"
 #include "ui/UiImageSet.h"
 
@@ -126,11 +126,13 @@ public:
     irr::core::dimension2du windowSize{0, 0};  // the driver's screen size at that time
 
     // --- game fields ---
-    StartupConfig config;                       // as read from config.xml and the device made
+    StartupConfig config;      // as read from config.xml and the device made
+    SettingsDocument settings; // the settings file as start-up read it; stores write it back
     MessagePresenter presenter = &showModalBox; // how the player is told; tests replace it
-    GameSound::Hook sounds = nullptr; // where the play state's effects go; null: the sound system
-    UiImageSet uiImages;              // the interface images
-    PhysicsSystem physics;            // a member, not a pointer
+    // Where the play state's effects go (a sample category each); null: the sound system.
+    void (*sounds)(int category) = nullptr;
+    UiImageSet uiImages;                        // the interface images
+    PhysicsSystem physics;                      // a member, not a pointer
     irr::IrrlichtDevice* ownerDevice = nullptr; // the device passed at construction
     SpriteRenderer* spriteRenderer = nullptr;   // owned
     BitmapFont* textFont = nullptr;             // "data/font.png", owned
@@ -153,14 +155,17 @@ public:
     // Shows a message from below (nothing when empty); a fatal one then ends the program with
     // exit code 1 at once.
     void tell(const UserMessage& message);
+    // Tells the current state a short notice (GameState::showNotice), the one way the display,
+    // the settings and the screenshots reach it.
+    void tellState(const std::string& text);
     // --- the player's settings (app/GameAppSettings.cpp) ---
     bool firstStart = false; // the game started without the player's own settings file
     // config's sound settings handed to the sound system.
     void applySoundSettings();
     // M: all sound off or on again, kept in the player's settings.
     void toggleMute();
-    // Stores settings in the player's file (app/UserConfig.h); a failure is told on standard
-    // error and as a notice of the play state. False on failure.
+    // Stores settings in the player's file from the settings in memory (app/UserConfig.h); a
+    // failure is told on standard error and as a notice of the current state. False on failure.
     bool storeSettings(const std::vector<std::pair<std::string, std::string>>& changed);
     // --- screenshots (app/Screenshot.cpp) ---
     bool screenshotWanted = false; // F12 was pressed: the next drawn frame is saved
@@ -178,6 +183,3 @@ public:
     // presenter, then ends the process at once with exit code 1.
     [[noreturn]] static void endOnPhysicsFailure(const UserMessage& message);
 };
-
-// Sets the x87 unit to 53-bit precision where there is one (no-op elsewhere).
-void setFpuDoublePrecision();

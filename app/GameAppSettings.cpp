@@ -4,7 +4,6 @@
 
 #include "app/UserConfig.h"
 #include "audio/SoundSystem.h"
-#include "game/PlayState.h"
 
 #include <cstdio>
 
@@ -30,12 +29,11 @@ void GameApp::toggleMute()
 bool GameApp::storeSettings(const std::vector<std::pair<std::string, std::string>>& changed)
 {
     std::string error;
-    if (storeUserSettings(changed, error))
+    if (storeUserSettings(settings, changed, error))
         return true;
     const std::string text = "SETTINGS NOT SAVED: " + error;
     std::fprintf(stderr, "%s\n", text.c_str());
     std::fflush(stderr);
-    if (PlayState* play = dynamic_cast<PlayState*>(stateAt(kPlayState)))
-        play->showNotice(text);
+    tellState(text);
     return false;
 }

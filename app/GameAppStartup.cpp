@@ -77,6 +77,12 @@ void GameApp::tell(const UserMessage& message)
         std::exit(1); // at once, as the failure was met: nothing of the start-up is undone
 }
 
+void GameApp::tellState(const std::string& text)
+{
+    if (currentState)
+        currentState->showNotice(text);
+}
+
 void GameApp::endOnPhysicsFailure(const UserMessage& message)
 {
     presentMessage(message, instance ? instance->presenter : &showModalBox);
@@ -150,11 +156,11 @@ bool GameApp::loadGame(bool splash, u32& splashTime)
     statesOk = true;
     states.push_back(nullptr);
     registerState(new IntroState, kIntroState);
-    PlayState* play = new PlayState;
-    play->keepRecords = true; // the player's last and best throws in the user's data folder
-    play->replayToOpen = replayFile;
-    play->beforeEndScene = [this] { takeScreenshotIfAsked(); };
-    registerState(play, kPlayState);
+    PlayStateDef play;
+    play.keepRecords = true; // the player's last and best throws in the user's data folder
+    play.replayToOpen = replayFile;
+    play.beforeEndScene = [this] { takeScreenshotIfAsked(); };
+    registerState(new PlayState(play), kPlayState);
     return statesOk;
 }
 

@@ -1,49 +1,20 @@
 // Display changes in play: full screen on and off (F11, Alt+Enter, the settings panel) and the
 // window's size. Irrlicht 1.8 cannot switch a device between window and full screen, so such a
 // change closes the device and makes a new one the way start-up does; the play state then goes
-// on with the throw it had (PlayState::resumeThrow).
+// on with the throw it had (GameState::carryOver, takeOver).
 #include "app/GameApp.h"
 
 #include "app/GameState.h"
 #include "app/GameWindow.h"
 #include "app/Startup.h"
 #include "app/UserConfig.h"
-#include "game/PlayState.h"
 
 #include <algorithm>
 #include <cstdio>
 
-#if !defined(_WIN32)
-#include <X11/Xlib.h>
-#else
-#include <windows.h>
-#endif
-
 using namespace irr;
 
 namespace {
-// The desktop's size: the engine's idea of it, else the window system's.
-core::dimension2du desktopSize(IrrlichtDevice* device)
-{
-    if (!device)
-        return {0, 0};
-    core::dimension2du size;
-    if (video::IVideoModeList* modes = device->getVideoModeList())
-        size = modes->getDesktopResolution();
-    if (size.Width > 0 && size.Height > 0)
-        return size;
-#if !defined(_WIN32)
-    if (device->getVideoDriver()->getDriverType() == video::EDT_OPENGL)
-        if (Display* display = static_cast<Display*>(
-                device->getVideoDriver()->getExposedVideoData().OpenGLLinux.X11Display))
-            return {u32(DisplayWidth(display, DefaultScreen(display))),
-                    u32(DisplayHeight(display, DefaultScreen(display)))};
-#else
-    return {u32(GetSystemMetrics(SM_CXSCREEN)), u32(GetSystemMetrics(SM_CYSCREEN))};
-#endif
-    return {0, 0};
-}
-
 std::string sizeText(core::dimension2du size)
 {
     return std::to_string(size.Width) + " x " + std::to_string(size.Height);
@@ -56,21 +27,18 @@ void tellFatal(UserMessage message)
     GameApp::instance->tell(message);
 }
 
-void storeDisplay(const StartupConfig& c)
+void storeDisplay(GameApp& app)
 {
+    const StartupConfig& c = app.config;
     std::string error;
-    if (!storeUserSettings({{"full_screen", c.full_screen ? "true" : "false"},
+    if (!storeUserSettings(app.settings,
+                           {{"full_screen", c.full_screen ? "true" : "false"},
                             {"resolution_width", std::to_string(c.resolution_width)},
                             {"resolution_height", std::to_string(c.resolution_height)}},
                            error)) {
         std::fprintf(stderr, "config.xml: the display mode was not stored: %s\n", error.c_str());
         std::fflush(stderr);
     }
-}
-
-PlayState* playState(GameApp& app)
-{
-    return static_cast<PlayState*>(app.stateAt(kPlayState));
 }
 } // namespace
 
@@ -138,12 +106,9 @@ core::dimension2du GameApp::defaultWindowSize() const
 void GameApp::tellDisplayFailure(const std::string& reason)
 {
     const std::string text = "display: " + reason + "; the display stays as it was";
-    PlayState* play = stateIndex == kPlayState ? playState(*this) : nullptr;
-    if (play)
-        play->showMessage(text);
-    else
-        std::fprintf(stderr, "%s\n", text.c_str());
+    std::fprintf(stderr, "%s\n", text.c_str());
     std::fflush(stderr);
+    tellState(text);
 }
 
 void GameApp::applyDisplayRequest()
@@ -183,7 +148,7 @@ void GameApp::applyDisplayRequest()
     config = next;
     if (!next.full_screen)
         windowedSize = size;
-    storeDisplay(config);
+    storeDisplay(*this);
 }
 
 void GameApp::keepResizedWindow()
@@ -194,13 +159,14 @@ void GameApp::keepResizedWindow()
         return;
     config.resolution_width = s32(windowedSize.Width);
     config.resolution_height = s32(windowedSize.Height);
-    storeDisplay(config);
+    storeDisplay(*this);
 }
 
 bool GameApp::remakeDevice(const StartupConfig& next, std::string& reason)
 {
-    PlayState* play = playState(*this);
-    const ThrowCarry carry = play ? play->carryThrow() : ThrowCarry();
+    // What the play state needs to go on where it stood on the new device (its throw).
+    const GameState* play = stateAt(kPlayState);
+    const std::any carried = play ? play->carryOver() : std::any();
 
     // Everything made on the old device goes with it.
     shutdown();
@@ -232,9 +198,7 @@ bool GameApp::remakeDevice(const StartupConfig& next, std::string& reason)
     altDown = false;
 
     changeState(kPlayState);
-    play = playState(*this);
-    std::string error;
-    if (play && !play->resumeThrow(carry, error))
-        play->showMessage("THE THROW COULD NOT GO ON: " + error);
+    if (GameState* fresh = stateAt(kPlayState))
+        fresh->takeOver(carried);
     return reason.empty();
 }

@@ -3,7 +3,12 @@
 // state with a fixed-step clock (updateRate steps per second), draws it when a step asks for it
 // and hands it the engine's key and mouse records. The defaults below are what a state has when
 // it does not override an operation.
+#include "common/StepRate.h"
+
 #include <irrlicht.h>
+
+#include <any>
+#include <string>
 
 class GameState {
 public:
@@ -27,5 +32,14 @@ public:
     // The window lost the keyboard focus (another window took it).
     virtual void focusLost() {}
 
-    irr::u32 updateRate = 60; // fixed steps per second
+    // The one way the application tells a state something (a display change failed, the
+    // settings or a screenshot were or were not saved): a short notice the state may show.
+    virtual void showNotice(const std::string& text) { (void)text; }
+    // What a state made anew on a new device needs to go on where this one stood (the play
+    // state's throw in flight), and taking it over in the new state once it has been entered.
+    // What it holds is the state's own business.
+    virtual std::any carryOver() const { return {}; }
+    virtual void takeOver(const std::any& carried) { (void)carried; }
+
+    irr::u32 updateRate = kStepsPerSecond; // fixed steps per second
 };

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <cstring>
 #include <string>
 
 #if defined(_WIN32)
@@ -34,6 +35,19 @@ std::vector<unsigned long> netWmIconData(const std::vector<video::IImage*>& imag
 }
 
 namespace {
+#if !defined(_WIN32)
+// The X display and window of an OpenGL device; false for other drivers or without a window.
+bool x11WindowOf(IrrlichtDevice* device, Display*& display, Window& window)
+{
+    if (!device || device->getVideoDriver()->getDriverType() != video::EDT_OPENGL)
+        return false;
+    const video::SExposedVideoData& exposed = device->getVideoDriver()->getExposedVideoData();
+    display = static_cast<Display*>(exposed.OpenGLLinux.X11Display);
+    window = static_cast<Window>(exposed.OpenGLLinux.X11Window);
+    return display && window;
+}
+#endif
+
 // One side of the visible part: the window's side, cut at the screen's far edge when the window
 // starts on the screen and reaches past it.
 u32 visibleSide(u32 side, long origin, long screenEnd)
@@ -50,20 +64,48 @@ bool windowHasFocus(IrrlichtDevice* device)
     if (!device)
         return false;
 #if !defined(_WIN32)
-    video::IVideoDriver* driver = device->getVideoDriver();
-    if (driver->getDriverType() == video::EDT_OPENGL) {
-        const video::SExposedVideoData& exposed = driver->getExposedVideoData();
-        Display* display = static_cast<Display*>(exposed.OpenGLLinux.X11Display);
-        const Window window = static_cast<Window>(exposed.OpenGLLinux.X11Window);
-        if (display && window) {
-            Window focus = 0;
-            int revert = 0;
-            XGetInputFocus(display, &focus, &revert);
-            return focus == window;
-        }
+    Display* display = nullptr;
+    Window window = 0;
+    if (x11WindowOf(device, display, window)) {
+        Window focus = 0;
+        int revert = 0;
+        XGetInputFocus(display, &focus, &revert);
+        return focus == window;
     }
 #endif
     return device->isWindowFocused();
+}
+
+core::dimension2du screenSize(IrrlichtDevice* device)
+{
+#if !defined(_WIN32)
+    // Through the device's own X connection (another one opened right before the device's own
+    // occasionally fails under Xvfb).
+    Display* display = nullptr;
+    Window window = 0;
+    if (!x11WindowOf(device, display, window))
+        return {0, 0};
+    return {u32(DisplayWidth(display, DefaultScreen(display))),
+            u32(DisplayHeight(display, DefaultScreen(display)))};
+#else
+    if (!device || device->getVideoDriver()->getDriverType() == video::EDT_NULL)
+        return {0, 0};
+    const int width = GetSystemMetrics(SM_CXSCREEN), height = GetSystemMetrics(SM_CYSCREEN);
+    return width > 0 && height > 0 ? core::dimension2du(u32(width), u32(height))
+                                   : core::dimension2du(0, 0);
+#endif
+}
+
+core::dimension2du desktopSize(IrrlichtDevice* device)
+{
+    if (!device)
+        return {0, 0};
+    if (video::IVideoModeList* modes = device->getVideoModeList()) {
+        const core::dimension2du size = modes->getDesktopResolution();
+        if (size.Width > 0 && size.Height > 0)
+            return size;
+    }
+    return screenSize(device);
 }
 
 void makeWindowResizable(IrrlichtDevice* device)
@@ -132,6 +174,19 @@ LRESULT CALLBACK growingWindowProc(HWND window, UINT message, WPARAM w, LPARAM l
     return result;
 }
 
+// Lets the window grow to at least largest (outer pixels), past what the screen holds.
+void letWindowGrow(HWND window, POINT largest)
+{
+    gLargestWindow = {std::max(gLargestWindow.x, largest.x), std::max(gLargestWindow.y, largest.y)};
+    if (gEngineWindowProc)
+        return;
+    gEngineWindowUnicode = IsWindowUnicode(window) != FALSE;
+    const LONG_PTR grows = reinterpret_cast<LONG_PTR>(&growingWindowProc);
+    gEngineWindowProc = reinterpret_cast<WNDPROC>(
+        gEngineWindowUnicode ? SetWindowLongPtrW(window, GWLP_WNDPROC, grows)
+                             : SetWindowLongPtrA(window, GWLP_WNDPROC, grows));
+}
+
 BOOL CALLBACK findEngineWindow(HWND window, LPARAM found)
 {
     char className[64] = {0};
@@ -156,15 +211,9 @@ void keepStoredWindowSize(IrrlichtDevice* device, s32 width, s32 height)
     RECT outer = {0, 0, width, height};
     AdjustWindowRectEx(&outer, static_cast<DWORD>(GetWindowLongPtrW(window, GWL_STYLE)), FALSE,
                        static_cast<DWORD>(GetWindowLongPtrW(window, GWL_EXSTYLE)));
-    gLargestWindow = {outer.right - outer.left, outer.bottom - outer.top};
-    if (!gEngineWindowProc) {
-        gEngineWindowUnicode = IsWindowUnicode(window) != FALSE;
-        const LONG_PTR grows = reinterpret_cast<LONG_PTR>(&growingWindowProc);
-        gEngineWindowProc = reinterpret_cast<WNDPROC>(
-            gEngineWindowUnicode ? SetWindowLongPtrW(window, GWLP_WNDPROC, grows)
-                                 : SetWindowLongPtrA(window, GWLP_WNDPROC, grows));
-    }
-    SetWindowPos(window, nullptr, 0, 0, gLargestWindow.x, gLargestWindow.y,
+    const POINT stored = {outer.right - outer.left, outer.bottom - outer.top};
+    letWindowGrow(window, stored);
+    SetWindowPos(window, nullptr, 0, 0, stored.x, stored.y,
                  SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
 }
 
@@ -180,15 +229,7 @@ bool resizeWindow(IrrlichtDevice* device, u32 width, u32 height)
     AdjustWindowRectEx(&outer, static_cast<DWORD>(GetWindowLongPtrW(window, GWL_STYLE)), FALSE,
                        static_cast<DWORD>(GetWindowLongPtrW(window, GWL_EXSTYLE)));
     // Past the screen too, as a stored size may be (see keepStoredWindowSize).
-    gLargestWindow = {std::max(gLargestWindow.x, outer.right - outer.left),
-                      std::max(gLargestWindow.y, outer.bottom - outer.top)};
-    if (!gEngineWindowProc) {
-        gEngineWindowUnicode = IsWindowUnicode(window) != FALSE;
-        const LONG_PTR grows = reinterpret_cast<LONG_PTR>(&growingWindowProc);
-        gEngineWindowProc = reinterpret_cast<WNDPROC>(
-            gEngineWindowUnicode ? SetWindowLongPtrW(window, GWLP_WNDPROC, grows)
-                                 : SetWindowLongPtrA(window, GWLP_WNDPROC, grows));
-    }
+    letWindowGrow(window, {outer.right - outer.left, outer.bottom - outer.top});
     return SetWindowPos(window, nullptr, 0, 0, outer.right - outer.left, outer.bottom - outer.top,
                         SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE) != FALSE;
 }
@@ -216,13 +257,9 @@ void keepStoredWindowSize(IrrlichtDevice*, s32, s32) {}
 
 bool resizeWindow(IrrlichtDevice* device, u32 width, u32 height)
 {
-    if (!device || device->isFullscreen() ||
-        device->getVideoDriver()->getDriverType() != video::EDT_OPENGL)
-        return false;
-    const video::SExposedVideoData& exposed = device->getVideoDriver()->getExposedVideoData();
-    Display* display = static_cast<Display*>(exposed.OpenGLLinux.X11Display);
-    const Window window = static_cast<Window>(exposed.OpenGLLinux.X11Window);
-    if (!display || !window)
+    Display* display = nullptr;
+    Window window = 0;
+    if (!device || device->isFullscreen() || !x11WindowOf(device, display, window))
         return false;
     XResizeWindow(display, window, width, height);
     XFlush(display);
@@ -233,14 +270,10 @@ core::dimension2du visibleWindowPart(IrrlichtDevice* device)
 {
     if (!device)
         return {0, 0};
-    video::IVideoDriver* driver = device->getVideoDriver();
-    const core::dimension2du size = driver->getScreenSize();
-    if (device->isFullscreen() || driver->getDriverType() != video::EDT_OPENGL)
-        return size;
-    const video::SExposedVideoData& exposed = driver->getExposedVideoData();
-    Display* display = static_cast<Display*>(exposed.OpenGLLinux.X11Display);
-    const Window window = static_cast<Window>(exposed.OpenGLLinux.X11Window);
-    if (!display || !window)
+    const core::dimension2du size = device->getVideoDriver()->getScreenSize();
+    Display* display = nullptr;
+    Window window = 0;
+    if (device->isFullscreen() || !x11WindowOf(device, display, window))
         return size;
     int x = 0, y = 0;
     Window child = 0;
@@ -253,12 +286,9 @@ core::dimension2du visibleWindowPart(IrrlichtDevice* device)
 
 bool setWindowIcon(IrrlichtDevice* device, SpriteRenderer* images)
 {
-    if (!device || !images || device->getVideoDriver()->getDriverType() != video::EDT_OPENGL)
-        return false;
-    const video::SExposedVideoData& exposed = device->getVideoDriver()->getExposedVideoData();
-    Display* display = static_cast<Display*>(exposed.OpenGLLinux.X11Display);
-    const Window window = static_cast<Window>(exposed.OpenGLLinux.X11Window);
-    if (!display || !window)
+    Display* display = nullptr;
+    Window window = 0;
+    if (!images || !x11WindowOf(device, display, window))
         return false;
     std::vector<video::IImage*> loaded;
     for (int side : kWindowIconSides) {
@@ -282,4 +312,50 @@ bool setWindowIcon(IrrlichtDevice* device, SpriteRenderer* images)
     XFlush(display);
     return true;
 }
+#endif
+
+#if !defined(_WIN32)
+DisplayHold::DisplayHold() : display_(XOpenDisplay(nullptr)) {}
+
+DisplayHold::~DisplayHold()
+{
+    if (display_)
+        XCloseDisplay(static_cast<Display*>(display_));
+}
+
+namespace {
+int gSilencedXErrors = 0; // global: Xlib's error handler carries no context
+
+int reportXError(Display* display, XErrorEvent* error)
+{
+    char text[256] = {0};
+    XGetErrorText(display, error->error_code, text, sizeof text - 1);
+    // Mesa raises this one for vertical sync under Xvfb at every start; it is harmless.
+    if (std::strstr(text, "GLXBadContextTag")) {
+        ++gSilencedXErrors;
+        return 0;
+    }
+    std::fprintf(stderr, "X error %d (%s), request %d.%d; continuing\n", error->error_code, text,
+                 error->request_code, error->minor_code);
+    return 0;
+}
+} // namespace
+
+int silencedXErrorCount()
+{
+    return gSilencedXErrors;
+}
+
+void installXErrorHandler()
+{
+    XSetErrorHandler(&reportXError);
+}
+#else
+DisplayHold::DisplayHold() {} // Windows has no display to reset
+DisplayHold::~DisplayHold() {}
+int silencedXErrorCount()
+{
+    return 0;
+}
+void installXErrorHandler() {}
 #endif

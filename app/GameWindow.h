@@ -1,5 +1,6 @@
 #pragma once
-// The engine's window as a player meets it: its icon, and on Windows its stored size.
+// The engine's window and the screen it is on, the one home of the window system's code (X11 and
+// Win32): its icon, its size, its focus, and the screen's size.
 //
 // The icon: on Windows the exe's icon resource (kWindowIconResource),
 // which the engine's Win32 window class does not take by itself; on Linux it is the
@@ -49,3 +50,31 @@ void makeWindowResizable(irr::IrrlichtDevice* device);
 // engine's own flag also drops while another program briefly grabs the keyboard (a screenshot
 // tool does), which is not the player leaving the game.
 bool windowHasFocus(irr::IrrlichtDevice* device);
+
+// The size of the screen the device's window is on, as the window system gives it; 0 x 0 for
+// the null device or when it cannot be asked.
+irr::core::dimension2du screenSize(irr::IrrlichtDevice* device);
+// The desktop's size: the engine's idea of it (its video modes), else screenSize.
+irr::core::dimension2du desktopSize(irr::IrrlichtDevice* device);
+
+// Holds a connection of the game's own to the display while devices are tried: an X server whose
+// last client leaves resets itself (Xvfb does, and so does a bare server with no desktop), and a
+// connection made during the reset is dropped, so the attempt after a failed one would read
+// "Could not open display" although the display works. Nothing on Windows.
+class DisplayHold {
+public:
+    DisplayHold();
+    ~DisplayHold();
+    DisplayHold(const DisplayHold&) = delete;
+    DisplayHold& operator=(const DisplayHold&) = delete;
+
+private:
+    void* display_ = nullptr;
+};
+
+// Reports X protocol errors on standard error instead of letting Xlib end the process. The one
+// Mesa raises for vertical sync under Xvfb (GLXBadContextTag) is harmless and only counted.
+// Safe to call more than once; a no-op off X11.
+void installXErrorHandler();
+// How many of those harmless X errors were counted without a word.
+int silencedXErrorCount();

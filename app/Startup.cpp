@@ -13,13 +13,6 @@
 #include <vector>
 #include <system_error>
 
-#if defined(_WIN32)
-#include <windows.h>
-#else
-#include <X11/Xlib.h>
-#include <cstring>
-#endif
-
 using namespace irr;
 
 namespace {
@@ -146,27 +139,6 @@ void applyVolumeSettings(io::IAttributes* a, StartupConfig& c)
     }
 }
 
-namespace {
-// The size of the screen the device's window is on, asked through the device's own X connection
-// (another connection opened right before the device's own occasionally fails under Xvfb).
-bool screenSize(IrrlichtDevice* device, s32& width, s32& height)
-{
-#if !defined(_WIN32)
-    Display* display = static_cast<Display*>(
-        device->getVideoDriver()->getExposedVideoData().OpenGLLinux.X11Display);
-    if (!display)
-        return false;
-    width = DisplayWidth(display, DefaultScreen(display));
-    height = DisplayHeight(display, DefaultScreen(display));
-#else
-    (void)device;
-    width = GetSystemMetrics(SM_CXSCREEN);
-    height = GetSystemMetrics(SM_CYSCREEN);
-#endif
-    return width > 0 && height > 0;
-}
-} // namespace
-
 bool windowSizeDrawable(s32 width, s32 height)
 {
     return width > 0 && height > 0 && width <= kMaxWindowSide && height <= kMaxWindowSide;
@@ -175,11 +147,10 @@ bool windowSizeDrawable(s32 width, s32 height)
 bool windowFitsScreen(IrrlichtDevice* device, s32 width, s32 height)
 {
     // The null device has no screen.
-    s32 screenWidth = 0, screenHeight = 0;
-    if (device->getVideoDriver()->getDriverType() == video::EDT_NULL ||
-        !screenSize(device, screenWidth, screenHeight))
+    const core::dimension2du screen = screenSize(device);
+    if (screen.Width == 0 || screen.Height == 0)
         return true;
-    return width <= screenWidth && height <= screenHeight;
+    return width <= s32(screen.Width) && height <= s32(screen.Height);
 }
 
 namespace {
@@ -244,10 +215,9 @@ IrrlichtDevice* createConfiguredDevice(const StartupConfig& c, std::string& reas
     // A full-screen mode larger than the screen does not exist. A window larger than the screen
     // is fine: only part of it shows until it is moved.
     if (c.full_screen && !windowFitsScreen(device, c.resolution_width, c.resolution_height)) {
-        s32 screenWidth = 0, screenHeight = 0;
-        screenSize(device, screenWidth, screenHeight);
+        const core::dimension2du screen = screenSize(device);
         reason = "full screen " + sizeText(c.resolution_width, c.resolution_height) +
-            " is larger than the screen (" + sizeText(screenWidth, screenHeight) + ")";
+            " is larger than the screen (" + sizeText(s32(screen.Width), s32(screen.Height)) + ")";
         device->closeDevice();
         device->run(); // lets the window close before the device goes
         device->drop();
@@ -260,31 +230,6 @@ IrrlichtDevice* createConfiguredDevice(const StartupConfig& c, std::string& reas
 }
 
 namespace {
-// An X server whose last client leaves resets itself (Xvfb does, and so does a bare server with
-// no desktop), and a connection made during the reset is dropped: the attempt after a failed
-// one, whose window just closed, then reads "Could not open display" although the display works,
-// and a write on the dropped connection can end the process. One connection of our own, held
-// while devices are tried, keeps the server from resetting in between.
-class DisplayHold {
-public:
-#if !defined(_WIN32)
-    DisplayHold() : display_(XOpenDisplay(nullptr)) {}
-    ~DisplayHold()
-    {
-        if (display_)
-            XCloseDisplay(display_);
-    }
-
-    DisplayHold(const DisplayHold&) = delete;
-    DisplayHold& operator=(const DisplayHold&) = delete;
-
-private:
-    Display* display_;
-#else
-    DisplayHold() {} // Windows has no display to reset
-#endif
-};
-
 // The driver and mode of an attempt, e.g. "OpenGL, 800 x 600, 32 bits".
 std::string attemptText(const StartupConfig& c)
 {
@@ -337,42 +282,6 @@ IrrlichtDevice* createDeviceWithFallbacks(StartupConfig& c, bool configFileRead,
     return nullptr;
 }
 
-#if !defined(_WIN32)
-namespace {
-int g_silencedXErrors = 0; // global: Xlib's error handler carries no context
-
-int reportXError(Display* display, XErrorEvent* error)
-{
-    char text[256] = {0};
-    XGetErrorText(display, error->error_code, text, sizeof text - 1);
-    // Mesa raises this one for vertical sync under Xvfb at every start; it is harmless.
-    if (std::strstr(text, "GLXBadContextTag")) {
-        ++g_silencedXErrors;
-        return 0;
-    }
-    std::fprintf(stderr, "X error %d (%s), request %d.%d; continuing\n", error->error_code, text,
-                 error->request_code, error->minor_code);
-    return 0;
-}
-} // namespace
-#endif
-
-int silencedXErrorCount()
-{
-#if !defined(_WIN32)
-    return g_silencedXErrors;
-#else
-    return 0;
-#endif
-}
-
-void installXErrorHandler()
-{
-#if !defined(_WIN32)
-    XSetErrorHandler(&reportXError);
-#endif
-}
-
 int runGame(const std::string& replayFile)
 {
     installXErrorHandler();
@@ -384,6 +293,7 @@ int runGame(const std::string& replayFile)
     const bool ownSettings = !userFile.empty() &&
         (std::filesystem::exists(userFile, ec) || std::filesystem::is_symlink(userFile, ec));
     io::IAttributes* attributes = loadStartupConfig(ownSettings ? userFile.c_str() : "config.xml");
+    SettingsDocument settings = settingsDocumentOf(attributes, ownSettings);
     if (attributes) {
         applyStartupConfig(attributes, config);
         attributes->drop();
@@ -401,6 +311,7 @@ int runGame(const std::string& replayFile)
     {
         GameApp app(device);
         app.config = config;
+        app.settings = std::move(settings);
         app.firstStart = !ownSettings;
         app.replayFile = replayFile;
         if (app.init(device)) {

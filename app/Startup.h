@@ -50,10 +50,3 @@ irr::IrrlichtDevice* createDeviceWithFallbacks(StartupConfig& config, bool confi
 // The whole program: configuration, device, application, main loop. Returns the exit code.
 // replayFile, when given, is played once the sauna is ready (the intro is skipped for it).
 int runGame(const std::string& replayFile = {});
-
-// Reports X protocol errors on standard error instead of letting Xlib end the process. The one
-// Mesa raises for vertical sync under Xvfb (GLXBadContextTag) is harmless and only counted.
-// Safe to call more than once; a no-op off X11.
-void installXErrorHandler();
-// How many of those harmless X errors were counted without a word.
-int silencedXErrorCount();

@@ -1,12 +1,11 @@
 #include "app/UserConfig.h"
 
-#include "app/Startup.h"
 #include "common/AtomicFile.h"
+#include "common/UserFolders.h"
 
 #include <irrlicht.h>
 #include <tinyxml.h>
 
-#include <cstdlib>
 #include <filesystem>
 #include <system_error>
 
@@ -14,21 +13,8 @@ using namespace irr;
 
 std::string userConfigPath()
 {
-    const char* const kFile = "/doded-tumblor/config.xml";
-#ifdef _WIN32
-    const char* appData = std::getenv("APPDATA");
-    if (appData && *appData)
-        return std::string(appData) + kFile;
-    return {};
-#else
-    const char* xdg = std::getenv("XDG_CONFIG_HOME");
-    if (xdg && *xdg == '/')
-        return std::string(xdg) + kFile;
-    const char* home = std::getenv("HOME");
-    if (home && *home)
-        return std::string(home) + "/.config" + kFile;
-    return {};
-#endif
+    const std::string folder = userSettingsFolder();
+    return folder.empty() ? folder : folder + "/config.xml";
 }
 
 const char* settingTypeOf(const std::string& value)
@@ -42,25 +28,25 @@ const char* settingTypeOf(const std::string& value)
     return "string";
 }
 
-namespace {
-struct Setting {
-    std::string type, name, value;
-};
-
-bool readSettings(const std::string& path, std::vector<Setting>& out)
+SettingsDocument settingsDocumentOf(io::IAttributes* attributes, bool ownFile)
 {
-    io::IAttributes* attributes = loadStartupConfig(path.c_str());
-    if (!attributes)
-        return false;
+    SettingsDocument document;
+    if (!attributes) {
+        document.source =
+            ownFile ? SettingsDocument::Source::PlayerUnusable : SettingsDocument::Source::None;
+        return document;
+    }
+    document.source =
+        ownFile ? SettingsDocument::Source::PlayerFile : SettingsDocument::Source::GameFolder;
     for (u32 i = 0; i < attributes->getAttributeCount(); ++i)
-        out.push_back(
+        document.settings.push_back(
             {core::stringc(attributes->getAttributeTypeString(static_cast<s32>(i))).c_str(),
              attributes->getAttributeName(static_cast<s32>(i)),
              attributes->getAttributeAsString(static_cast<s32>(i)).c_str()});
-    attributes->drop();
-    return true;
+    return document;
 }
 
+namespace {
 std::string writeSettings(const std::vector<Setting>& settings)
 {
     TiXmlDocument doc;
@@ -80,9 +66,20 @@ std::string writeSettings(const std::vector<Setting>& settings)
 }
 } // namespace
 
-bool storeUserSettings(const std::vector<std::pair<std::string, std::string>>& changed,
+bool storeUserSettings(SettingsDocument& document,
+                       const std::vector<std::pair<std::string, std::string>>& changed,
                        std::string& error)
 {
+    for (const auto& [name, value] : changed) {
+        bool found = false;
+        for (Setting& s : document.settings)
+            if (s.name == name) {
+                s.value = value;
+                found = true;
+            }
+        if (!found)
+            document.settings.push_back({settingTypeOf(value), name, value});
+    }
     const std::string path = userConfigPath();
     if (path.empty()) {
         error = "no folder for the player's settings (HOME is not set)";
@@ -90,31 +87,21 @@ bool storeUserSettings(const std::vector<std::pair<std::string, std::string>>& c
     }
     std::error_code ec;
     const bool exists = std::filesystem::exists(path, ec) || std::filesystem::is_symlink(path, ec);
-    std::vector<Setting> settings;
     if (exists && !std::filesystem::is_regular_file(path, ec)) {
         error = path + " is not a plain file; it was left as it is";
         return false;
     }
-    if (exists && !readSettings(path, settings)) {
+    if (document.source == SettingsDocument::Source::PlayerUnusable) {
         error = path + " cannot be read; it was left as it is";
         return false;
-    }
-    if (!exists)
-        readSettings("config.xml", settings); // none is fine: the built-in defaults then apply
-    for (const auto& [name, value] : changed) {
-        bool found = false;
-        for (Setting& s : settings)
-            if (s.name == name) {
-                s.value = value;
-                found = true;
-            }
-        if (!found)
-            settings.push_back({settingTypeOf(value), name, value});
     }
     std::filesystem::create_directories(std::filesystem::path(path).parent_path(), ec);
     if (ec) {
         error = "cannot make the folder of " + path + ": " + ec.message();
         return false;
     }
-    return writeFileAtomically(path, writeSettings(settings), error);
+    if (!writeFileAtomically(path, writeSettings(document.settings), error))
+        return false;
+    document.source = SettingsDocument::Source::PlayerFile;
+    return true;
 }

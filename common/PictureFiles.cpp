@@ -3,82 +3,25 @@
 #include "common/AtomicFile.h"
 
 #include <cstdio>
-#include <cstdlib>
 #include <filesystem>
-#include <sstream>
 #include <system_error>
-
-#ifdef _WIN32
-#include <shlobj.h>
-#include <windows.h>
-#endif
 
 namespace {
 // The highest clash number tried: beyond it something other than a clash is wrong.
 constexpr int kMostNumbers = 1000;
 
-std::string environment(const char* name)
-{
-    const char* value = std::getenv(name);
-    return value ? value : "";
-}
 } // namespace
 
-std::string picturesDirFromUserDirs(const std::string& text, const std::string& home)
+std::tm localTimeNow()
 {
-    std::istringstream lines(text);
-    std::string line, found;
-    const std::string key = "XDG_PICTURES_DIR=\"";
-    while (std::getline(lines, line)) {
-        if (line.compare(0, key.size(), key) != 0)
-            continue;
-        const std::size_t end = line.find('"', key.size());
-        if (end == std::string::npos)
-            continue;
-        const std::string value = line.substr(key.size(), end - key.size());
-        // The file's own rule: a path relative to $HOME, or an absolute one.
-        if (value.compare(0, 5, "$HOME") == 0 && (value.size() == 5 || value[5] == '/'))
-            found = home.empty() ? std::string() : home + value.substr(5);
-        else if (!value.empty() && value[0] == '/')
-            found = value;
-        else
-            found.clear();
-    }
-    return found;
-}
-
-std::string picturesFolder()
-{
+    const std::time_t now = std::time(nullptr);
+    std::tm local{};
 #ifdef _WIN32
-    char path[MAX_PATH];
-    if (SUCCEEDED(SHGetFolderPathA(nullptr, CSIDL_MYPICTURES, nullptr, SHGFP_TYPE_CURRENT, path)))
-        return path;
-    const std::string profile = environment("USERPROFILE");
-    return profile.empty() ? std::string() : profile + "\\Pictures";
+    localtime_s(&local, &now);
 #else
-    const std::string direct = environment("XDG_PICTURES_DIR");
-    if (!direct.empty() && direct[0] == '/')
-        return direct;
-    const std::string home = environment("HOME");
-    std::string configHome = environment("XDG_CONFIG_HOME");
-    if (configHome.empty() || configHome[0] != '/')
-        configHome = home.empty() ? std::string() : home + "/.config";
-    if (!configHome.empty()) {
-        // A small text file; anything odd in it leaves the default.
-        if (std::FILE* file = std::fopen((configHome + "/user-dirs.dirs").c_str(), "rb")) {
-            std::string text;
-            char block[4096];
-            std::size_t n = 0;
-            while (text.size() < 64 * 1024 && (n = std::fread(block, 1, sizeof block, file)) > 0)
-                text.append(block, n);
-            std::fclose(file);
-            const std::string fromFile = picturesDirFromUserDirs(text, home);
-            if (!fromFile.empty())
-                return fromFile;
-        }
-    }
-    return home.empty() ? std::string() : home + "/Pictures";
+    localtime_r(&now, &local);
 #endif
+    return local;
 }
 
 std::string pictureName(const std::tm& t, int number)

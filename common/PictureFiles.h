@@ -1,18 +1,12 @@
 #pragma once
-// Where the player's pictures go and how a new one is named and written: the user's pictures
-// folder, a name from the date and time, and a file that is always made new, never written over
-// another (a clash takes the next number).
+// How a new picture of the player's is named and written: a name from the date and time, and a
+// file that is always made new, never written over another (a clash takes the next number). The
+// folder is the player's pictures folder (common/UserFolders.h).
 #include <ctime>
 #include <string>
 
-// The pictures folder: $XDG_PICTURES_DIR when absolute, else the XDG_PICTURES_DIR line of
-// $XDG_CONFIG_HOME/user-dirs.dirs (else ~/.config/user-dirs.dirs), else ~/Pictures. On Windows
-// the shell's My Pictures folder, else %USERPROFILE%\Pictures. Empty when there is no home.
-std::string picturesFolder();
-
-// The XDG_PICTURES_DIR of a user-dirs.dirs text ("$HOME/..." or an absolute path, quoted), with
-// $HOME replaced by home; empty when the text names none or names it in another form.
-std::string picturesDirFromUserDirs(const std::string& text, const std::string& home);
+// The local time now, as a picture's name gives it.
+std::tm localTimeNow();
 
 // "doded-tumblor-2026-12-17-103045.png", and "...-103045-2.png" for number 2 and above.
 std::string pictureName(const std::tm& localTime, int number);

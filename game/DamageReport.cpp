@@ -1,10 +1,22 @@
 #include "game/DamageReport.h"
 
+#include "physics/PhysicsSystem.h"
+#include "physics/Ragdoll.h"
+#include "physics/RagdollModel.h"
 #include "ui/SpriteFlags.h"
 
 #include <algorithm>
 #include <cctype>
 #include <cstdio>
+
+std::vector<std::pair<std::string, float>> partDamage(const PhysicsSystem& physics)
+{
+    std::vector<std::pair<std::string, float>> parts;
+    for (int i = 0; i < kPartCount; ++i)
+        if (const RagdollBody* part = ragdollPart(&physics, i))
+            parts.emplace_back(part->fileName, part->damage);
+    return parts;
+}
 
 std::vector<DamageReportRow> rankDamage(const std::vector<std::pair<std::string, float>>& parts)
 {

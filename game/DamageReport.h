@@ -2,7 +2,7 @@
 // The panel shown when a throw ends: the parts that took damage, largest first, each with its
 // points and its share of the score. Worked out as data (what is drawn where) so that the layout
 // can be checked without drawing; the play state draws it with the text font.
-#include "game/PlayState.h"
+#include "game/PlayHud.h"
 
 #include <functional>
 #include <string>
@@ -13,6 +13,11 @@ struct DamageReportRow {
     float damage = 0; // the part's damage
     double share = 0; // of the throw's total damage, 0 to 1
 };
+
+class PhysicsSystem;
+
+// Every part's damage now, in the part table's order, by the part's name in the model.
+std::vector<std::pair<std::string, float>> partDamage(const PhysicsSystem& physics);
 
 // The damaged parts of a throw, largest first (ties keep the given order).
 std::vector<DamageReportRow> rankDamage(const std::vector<std::pair<std::string, float>>& parts);

@@ -10,8 +10,4 @@ using Hook = void (*)(int category);
 // Plays a random sample of the category (SoundSystem::SampleCategory).
 void play(int category);
 
-// Drops every later effect asked for on the calling thread: a game played beside the running one
-// (a record checked without a window) must not be heard.
-void silenceThisThread();
-
 } // namespace GameSound

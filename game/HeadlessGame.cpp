@@ -23,13 +23,8 @@ struct WorkingDirectoryScope {
     }
 };
 
-IrrlichtDevice* openDevice(video::E_DRIVER_TYPE driver, const core::dimension2du& windowSize,
-                           IrrlichtDevice* beside)
+IrrlichtDevice* openDevice(video::E_DRIVER_TYPE driver, const core::dimension2du& windowSize)
 {
-    // A new device restarts the engine's one virtual clock and takes over its one log: the
-    // running game's clock and log level are put back, and its receiver again gets the log.
-    const u32 besideTime = beside ? beside->getTimer()->getTime() : 0;
-    const ELOG_LEVEL besideLevel = beside ? beside->getLogger()->getLogLevel() : ELL_NONE;
     SIrrlichtCreationParameters params;
     params.DriverType = driver;
     params.WindowSize = windowSize;
@@ -42,11 +37,6 @@ IrrlichtDevice* openDevice(video::E_DRIVER_TYPE driver, const core::dimension2du
         std::this_thread::sleep_for(std::chrono::milliseconds(200));
         device = createDeviceEx(params);
     }
-    if (beside) {
-        beside->getTimer()->setTime(besideTime);
-        beside->getLogger()->setLogLevel(besideLevel);
-        beside->setEventReceiver(beside->getEventReceiver());
-    }
     return device;
 }
 
@@ -58,9 +48,6 @@ HeadlessGameDef defaultsFor(const std::string& gameDir)
 }
 
 void silence(int) {}
-
-// Updates in Ready before a replay starts, as a player's second of aiming (the simulator's too).
-constexpr int kReplayAimSteps = 60;
 } // namespace
 
 HeadlessGame::HeadlessGame(const HeadlessGameDef& def)
@@ -74,13 +61,12 @@ void HeadlessGame::load(const HeadlessGameDef& def)
 {
     WorkingDirectoryScope scope;
     std::error_code failed;
-    if (!def.beside)
-        std::filesystem::current_path(def.gameDir, failed);
+    std::filesystem::current_path(def.gameDir, failed);
     if (failed) {
         error_ = "no game folder at " + def.gameDir;
         return;
     }
-    device = openDevice(def.driver, def.windowSize, def.beside);
+    device = openDevice(def.driver, def.windowSize);
     if (!device) {
         error_ = def.driver == video::EDT_NULL ? "no null device"
                                                : "no device for the driver (no display?)";
@@ -89,13 +75,10 @@ void HeadlessGame::load(const HeadlessGameDef& def)
     app = std::make_unique<GameApp>(device);
     app->sounds = def.sounds ? def.sounds : &silence;
     app->config = def.config;
-    state = std::make_unique<PlayState>();
-    state->printThrowScores = def.printThrowScores;
-    if (def.beside) {
-        state->app = app.get();
-        state->printNotices = false; // the game that asked tells what came of it
-    }
-    if (!app->initFramework(device, !def.beside)) {
+    PlayStateDef play;
+    play.printThrowScores = def.printThrowScores;
+    state = std::make_unique<PlayState>(play);
+    if (!app->initFramework(device)) {
         error_ = "the framework could not be set up";
         return;
     }
@@ -114,7 +97,6 @@ void HeadlessGame::load(const HeadlessGameDef& def)
 
 HeadlessGame::~HeadlessGame()
 {
-    // The state frees its ground plane while the physics still exists.
     state.reset();
     app.reset();
     if (device)
@@ -130,25 +112,8 @@ void HeadlessGame::start()
 
 void HeadlessGame::step()
 {
-    simTime_ += 1000.0 / 60.0;
+    simTime_ += kStepMs;
     state->update(static_cast<u32>(simTime_));
-}
-
-bool HeadlessGame::playReplay(const Replay& replay, std::string& error,
-                              const std::function<bool()>& keepGoing)
-{
-    start();
-    for (int i = 0; i < kReplayAimSteps; ++i)
-        step();
-    if (!state->startReplay(replay, error))
-        return false;
-    // Bounded by the file's step count: a replay takes one physics step per update.
-    for (uint32_t i = 0; i <= replay.steps && state->phase == ThrowPhase::Flying; ++i) {
-        if (keepGoing && !keepGoing())
-            break;
-        step();
-    }
-    return true;
 }
 
 PhysicsSystem& HeadlessGame::physics()

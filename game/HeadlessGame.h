@@ -1,22 +1,21 @@
 #pragma once
-// The play state without a window: a null device, the application's framework half, the
-// physics with the folder's ragdoll model and PlayState::load over the folder's data/, so the
-// room, the ground plane and the spawn point come from the game's own scene loading. Tests,
-// tools and benchmarks drive it like the application does, one fixed step of 1/60 s of state
-// time at a time, and shove with the game's own push (PlayState::pushPartAt). The working
+// The play state without the game around it: a device (the null one unless a render test asks
+// for a window), the application's framework half, the physics with the folder's ragdoll model
+// and PlayState::load over the folder's data/, so the room, the floor and the spawn point come
+// from the game's own scene loading. The game's tests and the play viewer drive it like the
+// application does, one fixed step of kStepMs of state time at a time. (A throw alone needs none
+// of this: throw/ThrowScene.h loads a folder's world and throw/Throw.h flies it.) The working
 // directory is the game folder during the load only. A broken model or folder is reported by
-// error(), never by a message box: a tool prints it and exits by itself.
+// error(), never by a message box.
 #include "app/StartupConfig.h"
 #include "game/GameSound.h"
 
 #include <irrlicht.h>
 
-#include <functional>
 #include <memory>
 #include <string>
 
 class GameApp;
-struct Replay;
 class PlayState;
 class PhysicsSystem;
 
@@ -30,10 +29,6 @@ struct HeadlessGameDef {
     GameSound::Hook sounds = nullptr;
     bool printThrowScores = false; // the play state's own line after each throw
     StartupConfig config;          // the application's settings (cursor and steam options)
-    // The running game's device when this game is loaded beside it (to check a record): the
-    // working directory (already the game folder) and GameApp::instance are left alone, and the
-    // engine state a new device resets for the whole process (the timer, the log) is put back.
-    irr::IrrlichtDevice* beside = nullptr;
 };
 
 class HeadlessGame {
@@ -54,16 +49,10 @@ public:
     // Enters the state (figure at the spawn point, phase Ready) and takes its first step, so
     // that the state's clock counts from 0.
     void start();
-    // One update of the state, 1/60 s of state time later than the last one.
+    // One update of the state, kStepMs of state time later than the last one.
     void step();
 
     PhysicsSystem& physics();
-
-    // Starts the state, lets a second pass and plays the replay to its end as the R key does.
-    // False with the reason when the state refuses it. keepGoing (when given) is asked before
-    // every step; false stops the replay where it is.
-    bool playReplay(const Replay& replay, std::string& error,
-                    const std::function<bool()>& keepGoing = {});
 
     irr::IrrlichtDevice* device = nullptr; // owned; null when it could not be created
     std::unique_ptr<GameApp> app;          // framework half only; GameApp::instance

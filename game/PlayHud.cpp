@@ -3,9 +3,7 @@
 #include "game/PlayState.h"
 
 #include "app/GameApp.h"
-#include "audio/SoundSystem.h"
 #include "game/DamageReport.h"
-#include "game/GameSound.h"
 #include "game/PlayOverlays.h"
 #include "game/Records.h"
 #include "game/ShadowDepthClamp.h"
@@ -29,20 +27,20 @@ constexpr u32 kMessageMs = 4000; // how long a notice shows
 
 void PlayState::showMessage(const std::string& text)
 {
-    if (printNotices)
+    if (def_.printNotices)
         std::fprintf(stderr, "%s\n", text.c_str());
     showNotice(text);
 }
 
 void PlayState::showNotice(const std::string& text)
 {
-    message = text;
-    messageUntil = now + kMessageMs;
+    message_ = text;
+    messageUntil_ = now + kMessageMs;
 }
 
 DamageReportLayout PlayState::composeReport(u32, u32 screenHeight, u32, u32 buttonHeight) const
 {
-    if (phase != ThrowPhase::Finished || report.empty() || !app || !app->textFont)
+    if (phase != ThrowPhase::Finished || report_.empty() || !app || !app->textFont)
         return {};
     // Above the button's top edge and above the score's cell, whichever is higher.
     const float buttonTop = float(screenHeight) - float(buttonHeight) - float(kHudMargin);
@@ -50,7 +48,7 @@ DamageReportLayout PlayState::composeReport(u32, u32 screenHeight, u32, u32 butt
         (app->numberFont ? float(app->numberFont->getHeight()) : 0.0f);
     Font* font = app->textFont;
     return layoutDamageReport(
-        report, buttonTop < scoreTop ? buttonTop : scoreTop, float(font->getHeight()),
+        report_, buttonTop < scoreTop ? buttonTop : scoreTop, float(font->getHeight()),
         [font](const std::string& text) { return font->getTextWidth(text.c_str(), 1.0f); },
         kOverlayCornerBottom);
 }
@@ -101,14 +99,14 @@ HudFrame PlayState::composeHud(u32 screenWidth, u32 screenHeight, u32 buttonWidt
         t.y = y;
         t.flags = flags;
     };
-    if (replaying)
+    if (throw_.replaying())
         textAt(hud.replayMark, "REPLAY", float(screenWidth - kHudMargin), float(kHudMargin),
                SF_RIGHT);
     Font* textFont = app ? app->textFont : nullptr;
     auto widthOf = [textFont](const std::string& text) {
         return textFont ? textFont->getTextWidth(text.c_str(), 1.0f) : 0.0f;
     };
-    if (phase == ThrowPhase::Finished && records && records->hasBest) {
+    if (phase == ThrowPhase::Finished && records_ && records_->hasBest) {
         // To the right of the score at its full size, so the two never overlap; to its left
         // when the right side would run under the launch button (a narrow window, 800 x 600).
         const float scoreWidth =
@@ -117,15 +115,15 @@ HudFrame PlayState::composeHud(u32 screenWidth, u32 screenHeight, u32 buttonWidt
         // second or two after the start): an edited score is never on screen, not even briefly.
         // One of another simulation (an older game's) cannot be checked and says so where there
         // is room (not beside the widest scores in a narrow window).
-        const std::string number = records->bestTrust == BestTrust::Pending
+        const std::string number = records_->bestTrust == BestTrust::Pending
             ? std::string("?")
-            : formatScore(records->best.score);
+            : formatScore(records_->best.score);
         std::string best = "BEST " + number;
         constexpr float kGap = 24.0f;
         const float right = hud.score.x + scoreWidth * 0.5f + kGap;
         const float left = hud.score.x - scoreWidth * 0.5f - kGap;
         const float rightRoom = hud.buttonX - float(kHudMargin) - right;
-        if (records->bestTrust == BestTrust::OtherSimulation &&
+        if (records_->bestTrust == BestTrust::OtherSimulation &&
             widthOf("OLD " + best) <= std::max(rightRoom, left))
             best = "OLD " + best;
         if (widthOf(best) <= rightRoom)
@@ -133,12 +131,12 @@ HudFrame PlayState::composeHud(u32 screenWidth, u32 screenHeight, u32 buttonWidt
         else
             textAt(hud.best, best, left, hud.score.y, SF_RIGHT | SF_BOTTOM);
     }
-    if (paused) {
+    if (paused_) {
         textAt(hud.paused, "PAUSED", float(screenWidth) * 0.5f, float(screenHeight) * 0.5f,
                SF_CENTER_X | SF_CENTER_Y);
         hud.paused.scale = 2.0f;
     }
-    if (!message.empty() && now < messageUntil) {
+    if (noticeShown()) {
         // A third down the screen, centred; beside the damage panel when it would cover it, and
         // broken into lines that fit the room it has.
         float left = float(kHudMargin), right = float(screenWidth - kHudMargin);
@@ -151,9 +149,9 @@ HudFrame PlayState::composeHud(u32 screenWidth, u32 screenHeight, u32 buttonWidt
         const float lineHeight = textFont ? float(textFont->getHeight()) : 0.0f;
         std::vector<std::string> lines;
         std::string word;
-        for (size_t i = 0; i <= message.size(); ++i) {
-            if (i < message.size() && message[i] != ' ') {
-                word += message[i];
+        for (size_t i = 0; i <= message_.size(); ++i) {
+            if (i < message_.size() && message_[i] != ' ') {
+                word += message_[i];
                 continue;
             }
             if (word.empty())
@@ -224,8 +222,8 @@ void PlayState::render(IrrlichtDevice* device)
                                             s32(report.panelX + report.panelWidth),
                                             s32(report.panelY + report.panelHeight)));
     if (!sprites) {
-        if (beforeEndScene)
-            beforeEndScene();
+        if (def_.beforeEndScene)
+            def_.beforeEndScene();
         driver->endScene();
         return;
     }
@@ -241,7 +239,7 @@ void PlayState::render(IrrlichtDevice* device)
             logo->draw(BLEND_ALPHA, SF_CENTER_X, hud.logoX, hud.logoY);
 
     gui.begin(0, true);
-    if (overlays->shown() != PlayOverlays::Shown::None) {
+    if (overlays_->shown() != PlayOverlays::Shown::None) {
         if (buttonSkin) // under the open overlay, out of its reach
             buttonSkin->draw(gui, WIDGET_NORMAL, hud.buttonX, hud.buttonY, 0, 0);
     } else if (gui.button(hud.buttonX, hud.buttonY, -1, buttonSkin, 0, 0)) {
@@ -261,13 +259,13 @@ void PlayState::render(IrrlichtDevice* device)
     for (const HudText& text : report.texts)
         drawHudText(app->textFont, text);
     drawHudText(app->textFont, hud.paused);
-    overlays->draw(*this, screen.Width, screen.Height);
+    overlays_->draw(*this, screen.Width, screen.Height);
     gui.end();
 
     if (hud.showCursor)
         app->uiImages.at(UI_MOUSE_CURSOR)->draw(hud.cursorX, hud.cursorY);
     sprites->endPass();
-    if (beforeEndScene)
-        beforeEndScene();
+    if (def_.beforeEndScene)
+        def_.beforeEndScene();
     driver->endScene();
 }

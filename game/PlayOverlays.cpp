@@ -1,6 +1,7 @@
 #include "game/PlayOverlays.h"
 
 #include "app/GameApp.h"
+#include "app/KeyTable.h"
 #include "audio/SoundSystem.h"
 #include "game/GameSound.h"
 #include "game/PlayState.h"
@@ -42,38 +43,26 @@ OverlayLayout layoutOverlays(u32 screenWidth, u32 screenHeight)
     return l;
 }
 
-namespace {
-bool quitKey(EKEY_CODE key)
-{
-    return key == KEY_KEY_Q || key == KEY_ESCAPE;
-}
-} // namespace
-
 PlayOverlays::PlayOverlays() = default;
 PlayOverlays::~PlayOverlays() = default;
 
-void PlayOverlays::show(PlayState& play, Shown what)
+bool PlayOverlays::onKeyDown(PlayState&, const SEvent::SKeyInput& key)
 {
-    shown_ = what;
-    play.heldByOverlay = what != Shown::None;
-}
-
-bool PlayOverlays::onKeyDown(PlayState& play, const SEvent::SKeyInput& key)
-{
+    const KeyAction action = keyAction(key);
     switch (shown_) {
     case Shown::Help:
-        // Any key closes the help; Q and Escape quit as they always do.
-        show(play, Shown::None);
-        return !quitKey(key.Key);
+        // Any key closes the help; the quit keys then quit as they always do.
+        show(Shown::None);
+        return action != KeyAction::Quit;
     case Shown::Settings:
-        if (key.Key == KEY_F2)
-            show(play, Shown::None);
-        else if (key.Key == KEY_F1)
-            show(play, Shown::Help);
-        return !quitKey(key.Key); // Tab and Enter already went to the GUI
+        if (action == KeyAction::Settings)
+            show(Shown::None);
+        else if (action == KeyAction::Help)
+            show(Shown::Help);
+        return action != KeyAction::Quit; // Tab and Enter already went to the GUI
     case Shown::None:
-        if (key.Key == KEY_F1 || key.Key == KEY_F2) {
-            show(play, key.Key == KEY_F1 ? Shown::Help : Shown::Settings);
+        if (action == KeyAction::Help || action == KeyAction::Settings) {
+            show(action == KeyAction::Help ? Shown::Help : Shown::Settings);
             return true;
         }
         return false;
@@ -84,7 +73,7 @@ bool PlayOverlays::onKeyDown(PlayState& play, const SEvent::SKeyInput& key)
 bool PlayOverlays::onMouseDown(PlayState& play)
 {
     if (shown_ == Shown::Help) {
-        show(play, Shown::None);
+        show(Shown::None);
         return true;
     }
     if (shown_ == Shown::Settings)
@@ -150,9 +139,9 @@ void PlayOverlays::draw(PlayState& play, u32 screenWidth, u32 screenHeight)
     if (shown_ == Shown::Settings)
         drawSettings(play, l);
     if (wideButton(play, l.settingsButton, "SETTINGS", 0.62f))
-        show(play, shown_ == Shown::Settings ? Shown::None : Shown::Settings);
+        show(shown_ == Shown::Settings ? Shown::None : Shown::Settings);
     if (smallButton(play, l.helpButton, "?"))
-        show(play, Shown::Help);
+        show(Shown::Help);
     const float keyY = l.settingsButton.y + l.settingsButton.height + 1;
     label(play, "F2", l.settingsButton.x + l.settingsButton.width * 0.5f, keyY, SF_CENTER_X, 0.55f,
           kWarm);
@@ -172,7 +161,7 @@ void PlayOverlays::drawSettings(PlayState& play, const OverlayLayout& l)
     drawBacking(play, l.panel);
     label(play, "SETTINGS", l.panel.x + 24, l.panel.y + 28, SF_CENTER_Y, 1.0f, kWarm);
     if (smallButton(play, l.closeButton, "X"))
-        show(play, Shown::None);
+        show(Shown::None);
     const char* const names[5] = {"MUSIC", "EFFECTS", "MUTE (M)", "FULL SCREEN", "WINDOW"};
     for (int i = 0; i < 5; ++i)
         label(play, names[i], l.labelX, l.rowY[i] + kSmall * 0.5f, SF_CENTER_Y);
@@ -224,12 +213,12 @@ void PlayOverlays::drawHelp(PlayState& play, u32 screenWidth, u32 screenHeight)
     const char* const footer = "Any key or click closes this help.";
     constexpr float kPad = 24, kGap = 28;
     float keysWidth = 0, actionWidth = font->getTextWidth(footer, 1.0f) - kGap;
-    for (const KeyHelpRow& row : kKeyHelp) {
+    for (const KeyRow& row : kKeyTable) {
         keysWidth = std::max(keysWidth, font->getTextWidth(row.keys, 1.0f));
-        actionWidth = std::max(actionWidth, font->getTextWidth(row.action, 1.0f));
+        actionWidth = std::max(actionWidth, font->getTextWidth(row.help, 1.0f));
     }
     const float lineHeight = float(font->getHeight()) * 0.85f;
-    const float rows = float(std::size(kKeyHelp)) + 3; // title, the rows, a gap and the footer
+    const float rows = float(std::size(kKeyTable)) + 3; // title, the rows, a gap and the footer
     // 0.7 of the font's size, smaller when the screen is too small for it.
     float scale = 0.7f;
     scale =
@@ -244,9 +233,9 @@ void PlayOverlays::drawHelp(PlayState& play, u32 screenWidth, u32 screenHeight)
     float y = area.y + kPad;
     label(play, title, area.x + kPad, y, 0, scale * 1.15f, kWarm);
     y += line * 1.3f;
-    for (const KeyHelpRow& row : kKeyHelp) {
+    for (const KeyRow& row : kKeyTable) {
         label(play, row.keys, area.x + kPad, y, 0, scale, kWarm);
-        label(play, row.action, area.x + kPad + (keysWidth + kGap) * scale, y, 0, scale);
+        label(play, row.help, area.x + kPad + (keysWidth + kGap) * scale, y, 0, scale);
         y += line;
     }
     label(play, footer, area.x + kPad, y + line * 0.7f, 0, scale);

@@ -2,8 +2,8 @@
 // What the play state draws over the game for the player's comfort: two small buttons in the
 // top-left corner (settings, F2; key help, F1), the settings panel (music and effects volume,
 // mute, full screen, window size) and the key help; and, on the first start, a short hint.
-// While the panel or the help is open the play state is held (PlayState::heldByOverlay): the
-// throw waits, and no click shoves.
+// While the panel or the help is open the play state is held (PlayState::held): the throw
+// waits, and no click shoves. The help's rows are the key table's (app/KeyTable.h).
 #include "ui/Gui.h"
 
 #include <irrlicht.h>
@@ -13,31 +13,6 @@
 
 class PlayState;
 class Font;
-
-// The keys and mouse actions the help shows, in its order.
-struct KeyHelpRow {
-    const char* keys;
-    const char* action;
-};
-inline constexpr KeyHelpRow kKeyHelp[] = {
-    {"Click", "shove the part under the pointer"},
-    {"Left drag", "orbit the camera"},
-    {"Middle drag", "zoom"},
-    {"Right drag", "pan"},
-    {"Space", "launch a throw; after one, reset"},
-    {"R / B", "replay the last / the best throw"},
-    {"P", "pause and resume"},
-    {"Home", "camera back to its place"},
-    {"M", "sound off and on"},
-    {"F1", "this help"},
-    {"F2", "settings"},
-    {"F11, Alt+Enter", "full screen on and off"},
-    {"F12", "screenshot into your pictures folder"},
-    {"Q, Escape", "quit"},
-};
-// Every key of the game, as the players' documents name them.
-inline constexpr const char* kKeyNames[] = {
-    "Space", "R", "B", "P", "Home", "M", "F1", "F2", "F11", "F12", "Alt+Enter", "Q", "Escape"};
 
 // Below the corner buttons and their key labels: where other panels of the corner begin.
 inline constexpr float kOverlayCornerBottom = 68.0f;
@@ -60,7 +35,7 @@ public:
     ~PlayOverlays();
 
     Shown shown() const { return shown_; }
-    void show(PlayState& play, Shown what);
+    void show(Shown what) { shown_ = what; }
     // A key press: true when the overlays took it (F1, F2; any key while the help shows; all
     // but Q and the GUI's own keys while the panel shows).
     bool onKeyDown(PlayState& play, const irr::SEvent::SKeyInput& key);

@@ -1,97 +1,73 @@
 #include "game/PlayState.h"
 
 #include "app/GameApp.h"
-#include "audio/SoundSystem.h"
+#include "app/KeyTable.h"
 #include "game/DamageReport.h"
-#include "game/GameSound.h"
-#include "game/PlayOverlays.h"
 #include "game/OrbitCamera.h"
+#include "game/PlayOverlays.h"
 #include "game/Records.h"
-#include "game/ReplayVerifier.h"
 #include "game/SceneLoading.h"
-#include "physics/PhysicsObject.h"
+#include "physics/PhysicsSystem.h"
 #include "scene/LightingFile.h"
+#include "throw/RecordCheck.h"
 
 using namespace irr;
 
-PlayState::PlayState() : overlays(std::make_unique<PlayOverlays>())
+PlayState::PlayState(PlayStateDef def)
+    : def_(std::move(def)), world_(std::make_shared<const ThrowWorld>()), throw_(world_),
+      overlays_(std::make_unique<PlayOverlays>())
 {
-    updateRate = 60;
+    updateRate = kStepsPerSecond;
 }
 
 PlayState::~PlayState()
 {
+    // The check runs on its own copy of the world; it is stopped and waited for here.
+    bestCheck_.reset();
     delete lighting;
     delete buttonSkin;
-    if (groundPlane) {
-        // Once the physics has shut down, the space has already destroyed the plane's geom.
-        // A game beside the application's own asks its own (alive while its states are).
-        GameApp* owner = GameApp::instance;
-        if (owner && app && app != owner)
-            owner = app;
-        if (!owner || !owner->physics.world)
-            groundPlane->physics.geom = nullptr;
-        delete groundPlane;
-    }
 }
 
 bool PlayState::load()
 {
     if (!app) // a game beside the application's own is given its own
         app = GameApp::instance;
-    // The working directory is the game folder while states load.
-    dataHash = dataIdentity(".");
-    records = std::make_unique<ThrowRecords>(
-        keepRecords ? ThrowRecords::defaultFolder() : std::string(), dataHash);
-    if (!loadPlayScene(*this))
+    auto world = std::make_shared<ThrowWorld>();
+    if (!app || !loadPlayScene(*this, *world))
         return false;
+    world_ = std::move(world);
+    throw_ = Throw(world_);
     // The records are checked against the loaded figure and room: what this game cannot play is
     // set aside now, not refused at every replay. (The records compare the data themselves.)
-    measureRoom();
-    records->load(
-        [this](const Replay& replay, std::string& error) { return checkPlayable(replay, error); });
-    // The best is played again without a window while the player starts: an edited score or
-    // path is found out then, and until it is BEST does not show its number.
-    checkBest();
+    useRecords(std::make_unique<ThrowRecords>(
+        def_.keepRecords ? ThrowRecords::defaultFolder() : std::string(), world_->dataHash));
     return true;
 }
 
-bool PlayState::update(u32 timeMs)
+void PlayState::useRecords(std::unique_ptr<ThrowRecords> records)
 {
-    if (start == 0)
-        start = timeMs;
-    pollBestCheck();
-    if (paused || heldByOverlay) {
-        // The clock stands still: the time held is taken out of it, so a held throw goes on
-        // with the same steps, countdown and swell as if there had been no hold.
-        heldMs = timeMs - start - now;
-        return true;
-    }
-    now = timeMs - start - heldMs;
-    if (!replayToOpen.empty()) {
-        // Once, when the sauna is ready: a replay is never a record, whatever the file's name.
-        const std::string path = std::move(replayToOpen);
-        replayToOpen.clear();
-        openReplay(path);
-    }
-    if (phase == ThrowPhase::Flying && app)
-        stepFlight();
-    if (throwStep())
-        throwFinished(); // the record of the throw, or the end of its replay
-    return true;
+    bestCheck_.reset();
+    records_ = std::move(records);
+    const std::shared_ptr<const ThrowWorld> world = world_;
+    records_->load([world](const Replay& replay, std::string& error) {
+        return checkPlayable(*world, replay, error);
+    });
+    // The best is played again on a worker while the player starts: an edited score or path is
+    // found out then, and until it is BEST does not show its number.
+    checkBest();
 }
 
 void PlayState::enter(u32)
 {
-    now = start = heldMs = 0;
-    paused = false;
+    now = start = heldMs_ = 0;
+    paused_ = false;
     reset();
     damageScore = shownScore = 0.0;
     phase = ThrowPhase::Ready;
     // A player without settings of their own is told where the keys are, once a game.
     static bool hintGiven = false; // global: one hint per process, however often play is entered
     if (app && app->firstStart && !hintGiven) {
-        overlays->hintUntil = PlayOverlays::kHintMs;
+        overlays_->hintUntil = PlayOverlays::kHintMs;
         hintGiven = true;
     }
 }
@@ -123,50 +99,46 @@ bool PlayState::onKeyDown(const SEvent::SKeyInput& key)
     guiKey.shift = key.Shift;
     guiKey.control = key.Control;
     gui.keyInput(guiKey);
-    if (overlays->onKeyDown(*this, key))
+    if (overlays_->onKeyDown(*this, key))
         return true;
 
-    if (key.Key == KEY_KEY_Q || key.Key == KEY_ESCAPE) {
+    switch (keyAction(key)) {
+    case KeyAction::Quit:
         // The state may be driven before it was loaded; the application is still the one.
         if (GameApp* owner = app ? app : GameApp::instance)
             owner->running = false;
         return true;
-    }
-    if (key.Key == KEY_KEY_P) {
-        togglePause();
-        return true;
-    }
-    if (key.Key == KEY_HOME) {
-        cameraHome();
-        return true;
+    case KeyAction::Pause: togglePause(); return true;
+    case KeyAction::CameraHome: cameraHome(); return true;
+    default: break;
     }
     // A paused game keeps its throw: nothing starts, resets or replaces it behind the pause.
-    if (paused)
+    if (paused_)
         return false;
-    if (key.Key == KEY_KEY_R || key.Key == KEY_KEY_B) {
-        replayKey(key.Key == KEY_KEY_B);
-        return true;
-    }
-    if (key.Key == KEY_SPACE) {
+    switch (keyAction(key)) {
+    case KeyAction::ReplayLast:
+    case KeyAction::ReplayBest: replayKey(keyAction(key) == KeyAction::ReplayBest); return true;
+    case KeyAction::Launch:
         if (phase == ThrowPhase::Ready)
             startThrow();
         else
             reset();
+        return false;
+    default: return false;
     }
-    return false;
 }
 
 bool PlayState::onMouseDown(const SEvent::SMouseInput&)
 {
     // A press that closes the key help does nothing else; one on the panel or a corner button
     // goes to the GUI only.
-    const bool help = overlays->shown() == PlayOverlays::Shown::Help;
-    const bool forOverlay = overlays->onMouseDown(*this);
+    const bool help = overlays_->shown() == PlayOverlays::Shown::Help;
+    const bool forOverlay = overlays_->onMouseDown(*this);
     if (help)
         return true;
     // A click on a paused game resumes it and does nothing else (no shove, no camera drag).
-    if (paused && !forOverlay) {
-        paused = false;
+    if (paused_ && !forOverlay) {
+        paused_ = false;
         return true;
     }
     if (!forOverlay)
@@ -192,12 +164,17 @@ bool PlayState::onMouseMove(const SEvent::SMouseInput& mouseInput)
 
 void PlayState::togglePause()
 {
-    paused = !paused;
+    paused_ = !paused_;
+}
+
+bool PlayState::held() const
+{
+    return paused_ || overlays_->shown() != PlayOverlays::Shown::None;
 }
 
 void PlayState::focusLost()
 {
-    paused = true;
+    paused_ = true;
 }
 
 void PlayState::cameraHome()
@@ -208,4 +185,57 @@ void PlayState::cameraHome()
     for (scene::ISceneNodeAnimator* animator : camera->getAnimators())
         if (animator->getType() == scene::ESNAT_CAMERA_MAYA)
             static_cast<OrbitCameraAnimator*>(animator)->goHome(camera);
+}
+
+namespace {
+// What a play state made on a new device takes over: the throw (a value) and the state's clock
+// and notice around it.
+struct CarriedPlay {
+    Throw carried;
+    ThrowPhase phase = ThrowPhase::Ready;
+    u32 now = 0, launchTime = 0, finishTime = 0, messageUntil = 0;
+    double shownScore = 0;
+    bool paused = false;
+    std::string message;
+};
+} // namespace
+
+std::any PlayState::carryOver() const
+{
+    return CarriedPlay{throw_,        phase,      now,     launchTime, finishTime,
+                       messageUntil_, shownScore, paused_, message_};
+}
+
+void PlayState::takeOver(const std::any& carried)
+{
+    const CarriedPlay* c = std::any_cast<CarriedPlay>(&carried);
+    if (!c || !app)
+        return;
+    std::string error;
+    // The throw so far is flown again in this state's physics, built from the same data.
+    if (!c->carried.restore(app->physics, error)) {
+        reset();
+        showMessage("THE THROW COULD NOT GO ON: " + error);
+        return;
+    }
+    throw_ = c->carried;
+    phase = c->phase;
+    if (phase != ThrowPhase::Ready) {
+        pick_ = PartPick{};
+        if (pickMarker)
+            pickMarker->setVisible(false);
+        if (phase == ThrowPhase::Finished)
+            report_ = rankDamage(partDamage(app->physics));
+    }
+    // The state's clock goes on from where it stood (heldMs_ is what the clock is behind the
+    // update times; the first update after enter then gives now = c->now).
+    now = c->now;
+    start = 0;
+    heldMs_ = 0u - c->now;
+    launchTime = c->launchTime;
+    finishTime = c->finishTime;
+    message_ = c->message;
+    messageUntil_ = c->messageUntil;
+    paused_ = c->paused;
+    shownScore = c->shownScore;
 }

@@ -1,8 +1,6 @@
 #include "game/RagdollVisuals.h"
 
 #include "app/GameApp.h"
-#include "audio/SoundSystem.h"
-#include "game/GameSound.h"
 #include "game/PlayState.h"
 #include "physics/PhysicsSystem.h"
 #include "physics/Ragdoll.h"
@@ -158,12 +156,6 @@ scene::IBillboardSceneNode* buildPickMarker(scene::ISceneManager* smgr, video::I
     marker->setVisible(false);
     return marker;
 }
-// A counted burn: the part glows (the physics tints it) and cries out through the game's sound
-// path, where tests and tools can listen.
-void cryOut(RagdollBody*)
-{
-    GameSound::play(SoundSystem::SC_HURT);
-}
 } // namespace
 
 void buildRagdollVisuals(PlayState& state, const PartVisual* table, int count)
@@ -171,7 +163,6 @@ void buildRagdollVisuals(PlayState& state, const PartVisual* table, int count)
     GameApp* app = state.app;
     if (!app || !app->sceneManager || !app->physics.model)
         return;
-    app->physics.onBurn = &cryOut;
     scene::ISceneManager* smgr = app->sceneManager;
     scene::IMeshManipulator* mm = smgr->getMeshManipulator();
     MeshSet meshes{smgr, {}, {}};

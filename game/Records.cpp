@@ -2,9 +2,9 @@
 
 #include "common/AtomicFile.h"
 #include "common/FolderLock.h"
+#include "common/UserFolders.h"
 
 #include <cstdio>
-#include <cstdlib>
 #include <filesystem>
 #include <system_error>
 
@@ -29,21 +29,7 @@ bool nameTaken(const std::string& path)
 
 std::string ThrowRecords::defaultFolder()
 {
-#ifdef _WIN32
-    // The roaming application data folder, where Windows games keep what the player made.
-    const char* appData = std::getenv("APPDATA");
-    if (appData && *appData)
-        return std::string(appData) + "/doded-tumblor";
-    return {};
-#else
-    const char* xdg = std::getenv("XDG_DATA_HOME");
-    if (xdg && *xdg == '/')
-        return std::string(xdg) + "/doded-tumblor";
-    const char* home = std::getenv("HOME");
-    if (home && *home)
-        return std::string(home) + "/.local/share/doded-tumblor";
-    return {};
-#endif
+    return userRecordsFolder();
 }
 
 ThrowRecords::ThrowRecords(std::string folder, uint64_t dataHash)

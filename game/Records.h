@@ -15,7 +15,7 @@
 // and the first throw of this simulation takes its place (the old file is kept as best.replay.old).
 // A folder that cannot be made or written is reported once on stderr (and in writeFailure, for
 // the screen) and the game goes on without records.
-#include "game/Replay.h"
+#include "throw/Replay.h"
 
 #include <cstdint>
 #include <functional>
@@ -33,8 +33,8 @@ public:
     // this game's data (the records compare that themselves, as it marks them foreign).
     using Check = std::function<bool(const Replay& replay, std::string& error)>;
 
-    // $XDG_DATA_HOME/doded-tumblor, else $HOME/.local/share/doded-tumblor; empty when neither
-    // variable is set (no records then). On Windows %APPDATA%/doded-tumblor (empty without it).
+    // The player's records folder (common/UserFolders.h); empty when there is none (no records
+    // then).
     static std::string defaultFolder();
 
     ThrowRecords(std::string folder, uint64_t dataHash);

@@ -7,23 +7,23 @@
 #include "game/ShadowDepthClamp.h"
 #include "physics/PhysicsObject.h"
 #include "physics/PhysicsSystem.h"
+#include "physics/RagdollModel.h"
 #include "scene/CuboidMesh.h"
+#include "scene/CuboidPlacement.h"
 #include "scene/CuboidSceneNode.h"
 #include "scene/Ground.h"
 #include "scene/LightingFile.h"
 #include "scene/VertexColorFile.h"
 #include "ui/Gui.h"
+#include "throw/ThrowScene.h"
 #include "ui/UiImageSet.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <vector>
 
 using namespace irr;
-
-const char* const kSceneArchives[kSceneArchiveCount] = {"data/ragdoll.zip", "data/ragdoll_face.zip",
-                                                        "data/scene.zip", "data/ragdoll_shadow.zip",
-                                                        "data/misc.zip"};
 
 bool mountSceneArchives(io::IFileSystem* files, std::vector<std::string>* images)
 {
@@ -42,20 +42,7 @@ bool mountSceneArchives(io::IFileSystem* files, std::vector<std::string>* images
 namespace {
 constexpr float kShadowInfinity = 10000.0f;
 constexpr float kShadowMeshGrowth = 1.001f; // shadow box a little larger than the room box
-constexpr float kUnitScaleTolerance = 0.0001f;
 const video::SColor kGroundColour(0xff999999);
-
-// The node's absolute transformation with its ancestors brought up to date first, so that a
-// node under a moved or scaled parent gets its true world transform before the first frame.
-core::matrix4 worldTransformOf(scene::ISceneNode* node)
-{
-    std::vector<scene::ISceneNode*> chain;
-    for (scene::ISceneNode* n = node; n; n = n->getParent())
-        chain.push_back(n);
-    for (auto it = chain.rbegin(); it != chain.rend(); ++it)
-        (*it)->updateAbsolutePosition();
-    return node->getAbsoluteTransformation();
-}
 
 void applyStoredColours(scene::IMesh* mesh, const VertexColorEntry& entry)
 {
@@ -66,30 +53,13 @@ void applyStoredColours(scene::IMesh* mesh, const VertexColorEntry& entry)
         modulateVertexColors(mesh->getMeshBuffer(j), entry.buffers[j]);
 }
 
-// One cuboid node becomes a mesh node under the root with the same world transform, plus a
-// physics box. Returns the mesh node (null when no mesh could be made).
-scene::IAnimatedMeshSceneNode* convertCuboid(GameApp* app, CuboidSceneNode* cuboid)
+// One cuboid node becomes a mesh node under the root with the same world transform. Returns the
+// mesh node (null when no mesh could be made).
+scene::IAnimatedMeshSceneNode* convertCuboid(scene::ISceneManager* smgr, CuboidSceneNode* cuboid)
 {
-    scene::ISceneManager* smgr = app->sceneManager;
-    const core::matrix4 m = worldTransformOf(cuboid);
-    const core::vector3df s(core::vector3df(m[0], m[1], m[2]).getLength(),
-                            core::vector3df(m[4], m[5], m[6]).getLength(),
-                            core::vector3df(m[8], m[9], m[10]).getLength());
-    const bool nonUnit = std::fabs(s.X - 1) > kUnitScaleTolerance ||
-        std::fabs(s.Y - 1) > kUnitScaleTolerance || std::fabs(s.Z - 1) > kUnitScaleTolerance;
-    core::matrix4 r = m;
-    const float lengths[3] = {s.X, s.Y, s.Z};
-    for (int row = 0; row < 3; ++row) {
-        const float length = lengths[row];
-        if (length != 0)
-            for (int col = 0; col < 3; ++col)
-                r[row * 4 + col] /= length;
-    }
-    const core::vector3df translation(m[12], m[13], m[14]);
-    const core::vector3df rotation = r.getRotationDegrees();
-
+    const CuboidPlacement p = cuboidPlacement(cuboid);
     video::SMaterial material = cuboid->getMaterial(0);
-    if (nonUnit)
+    if (p.nonUnitScale)
         material.NormalizeNormals = true;
     material.FogEnable = true;
 
@@ -105,9 +75,9 @@ scene::IAnimatedMeshSceneNode* convertCuboid(GameApp* app, CuboidSceneNode* cubo
     mesh->drop();
     if (!meshNode)
         return nullptr;
-    meshNode->setPosition(translation);
-    meshNode->setRotation(rotation);
-    meshNode->setScale(s);
+    meshNode->setPosition(p.translation);
+    meshNode->setRotation(p.rotation);
+    meshNode->setScale(p.scale);
     meshNode->setName(cuboid->getName());
 
     if (castsRoomShadow(meshNode->getName())) {
@@ -116,19 +86,6 @@ scene::IAnimatedMeshSceneNode* convertCuboid(GameApp* app, CuboidSceneNode* cubo
             getCachedCuboidMesh(cuboid->getSize() * kShadowMeshGrowth, smgr), -1, true,
             kShadowInfinity);
     }
-
-    const core::vector3df& size = cuboid->getSize();
-    PhysicsBox* box =
-        createBox(&app->physics, dReal(size.X) * s.X, dReal(size.Y) * s.Y, dReal(size.Z) * s.Z);
-    box->setPosition(translation.X, translation.Y, translation.Z);
-    quaternionFromNodeRotation(rotation.X, rotation.Y, rotation.Z, box->quaternion);
-    box->useQuaternion = true;
-    box->setRotationQuaternion(box->quaternion[3], box->quaternion[0], box->quaternion[1],
-                               box->quaternion[2]);
-    box->sceneNode = meshNode;
-    if (cuboid->getDynamicSimulation())
-        box->setDynamic(true);
-    addRoomObject(&app->physics, box);
     return meshNode;
 }
 
@@ -167,10 +124,9 @@ bool castsRoomShadow(const core::stringc& name)
     return name == "kiuas" || name == "kaide" || name == "laude";
 }
 
-void convertCuboids(PlayState& state, io::IReadFile* vao)
+void convertCuboids(scene::ISceneManager* smgr, io::IReadFile* vao,
+                    const std::vector<PhysicsBox*>& boxes)
 {
-    GameApp* app = state.app;
-    scene::ISceneManager* smgr = app->sceneManager;
 
     std::vector<VertexColorEntry> entries;
     bool haveColors = false;
@@ -187,7 +143,10 @@ void convertCuboids(PlayState& state, io::IReadFile* vao)
         if (cuboids[i]->getType() != ESNT_CUBOID)
             continue;
         auto* cuboid = static_cast<CuboidSceneNode*>(cuboids[i]);
-        scene::IAnimatedMeshSceneNode* meshNode = convertCuboid(app, cuboid);
+        scene::IAnimatedMeshSceneNode* meshNode = convertCuboid(smgr, cuboid);
+        // A moving box takes its node along (the physics copies its pose there).
+        if (i < boxes.size() && boxes[i])
+            boxes[i]->sceneNode = meshNode;
         if (meshNode && haveColors && !cuboid->getDynamicSimulation() && i < entries.size() &&
             entries[i].nodeId == cuboid->getID())
             applyStoredColours(meshNode->getMesh()->getMesh(0), entries[i]);
@@ -211,7 +170,7 @@ void convertCuboids(PlayState& state, io::IReadFile* vao)
     }
 }
 
-bool loadPlayScene(PlayState& state)
+bool loadPlayScene(PlayState& state, ThrowWorld& world)
 {
     // 1. The content archives.
     GameApp* app = state.app;
@@ -247,15 +206,19 @@ bool loadPlayScene(PlayState& state)
                                           kCameraZoomSpeed, kCameraTranslateSpeed);
     camera->addAnimator(orbit);
     orbit->drop();
-    camera->setNearValue(kCameraNear);
-    camera->setFarValue(kCameraFar);
+    const ThrowView lens;
+    camera->setNearValue(lens.nearValue);
+    camera->setFarValue(lens.farValue);
+    camera->setFOV(lens.fieldOfView);
     camera->setPosition(core::vector3df(0, 3, -6));
     camera->setTarget(core::vector3df(0, 0.5f, 0));
     camera->setUpVector(core::vector3df(0, 1, 0));
 
-    // 6. The scene file; whatever it holds is used, a missing or damaged one is reported.
+    // 6. The scene file; whatever it holds is used, a missing or damaged one is reported. The
+    // throw's world is read from it: the room's boxes, the spawn point, the stove, the camera.
     smgr->loadScene("data/scene.irr");
     reportBrokenScene(files);
+    readThrowWorld(smgr, world);
 
     // 7. The steam, when switched off.
     if (app->config.disable_steam_particles)
@@ -270,18 +233,20 @@ bool loadPlayScene(PlayState& state)
     // the room and figure nodes that carry the shadow volumes.
     addShadowDepthClampHook(smgr, state.ground);
 
-    // 9-11. Cuboids into mesh nodes and physics boxes, with the stored colours.
+    // 9-11. Cuboids into physics boxes and mesh nodes, with the stored colours.
+    std::vector<PhysicsBox*> boxes;
+    for (const RoomBoxDef& box : world.boxes)
+        boxes.push_back(addRoomBox(&app->physics, box));
     io::IReadFile* vao = files->createAndOpenFile("data/scene.vao");
-    convertCuboids(state, vao);
+    convertCuboids(smgr, vao, boxes);
     if (vao)
         vao->drop();
 
     // 12. The figure's visible parts, the face and the pick marker.
     buildRagdollVisuals(state);
 
-    // 13. The floor of the physics world; the play state owns it.
-    delete state.groundPlane;
-    state.groundPlane = createGroundPlane(&app->physics);
+    // 13. The floor of the physics world.
+    app->physics.addFloor();
 
     // 14. Sky, fog, ambient light, shadow colour and lights.
     delete state.lighting;
@@ -295,27 +260,22 @@ bool loadPlayScene(PlayState& state)
         readLightingFile(file, *state.lighting);
     applyLighting(driver, smgr, *state.lighting);
 
-    // 15. The spawn point: the marker's position lowered by half its height.
-    if (scene::ISceneNode* spawn = smgr->getSceneNodeFromName("spawn")) {
-        const core::vector3df p = spawn->getPosition();
-        const core::aabbox3df& box = spawn->getBoundingBox();
-        app->physics.spawnOffset[0] = p.X;
-        app->physics.spawnOffset[1] = p.Y - (box.MaxEdge.Y - box.MinEdge.Y) * 0.5f;
-        app->physics.spawnOffset[2] = p.Z;
-    }
+    // 15. The spawn point.
+    std::copy(world.spawn, world.spawn + 3, app->physics.spawnOffset);
 
-    // 16. The camera placement.
-    if (scene::ISceneNode* position = smgr->getSceneNodeFromName("camera_pos")) {
-        camera->setPosition(position->getPosition());
-        position->remove();
-    }
-    if (scene::ISceneNode* target = smgr->getSceneNodeFromName("camera_target")) {
-        camera->setTarget(target->getPosition());
-        target->remove();
-    }
+    // 16. The camera placement; its markers are not part of the scene.
+    camera->setPosition(world.view.position);
+    camera->setTarget(world.view.target);
+    for (const char* marker : {"camera_pos", "camera_target"})
+        if (scene::ISceneNode* node = smgr->getSceneNodeFromName(marker))
+            node->remove();
     orbit->setHome(camera); // where Home puts it back
 
-    // 17. The stove, which every shove aims at: found once, here.
-    state.stove = smgr->getSceneNodeFromName("kiuas");
+    // 17. The rest of the throw's world: the figure as loaded, the data's identity (the working
+    // directory is the game folder) and the room's bounds.
+    if (app->physics.model)
+        world.model.reset(copyRagdollModel(*app->physics.model, nullptr));
+    world.dataHash = dataIdentity(".");
+    world.room = measureRoom(app->physics);
     return true;
 }

@@ -1,24 +1,21 @@
 // The collision callback: contact joints with the ground or box surface, and the burn of a
-// ragdoll part touching the hot stones (a box whose scene node is named "kivi").
+// ragdoll part touching the hot stones (a box named "kivi").
 #include "physics/PhysicsSystem.h"
 #include "physics/PhysicsWorld.h"
 #include "physics/Ragdoll.h"
 #include "physics/RagdollModel.h"
 
-#include <irrlicht.h>
-
 #include <algorithm>
 #include <cmath>
-#include <cstring>
 
 namespace {
 constexpr dReal kMinHitSpeed = 0.02;
 constexpr dReal kMaxHitSpeed = 10;
 
+// The stones are the room boxes named "kivi" (the name of the scene node the box was made from).
 bool isHotStone(const PhysicsObject* obstacle)
 {
-    return obstacle->type == OBJ_BOX && obstacle->sceneNode &&
-        std::strcmp(obstacle->sceneNode->getName(), "kivi") == 0;
+    return obstacle->type == OBJ_BOX && obstacle->name == "kivi";
 }
 
 // ODE's dRand step (a 32-bit linear congruential generator) and dRandReal's scaling.
@@ -77,8 +74,7 @@ void burn(PhysicsWorld* world, RagdollBody* part, dBodyID body, const dContact& 
         part->glow = (part->glow + inc) * 0.5f;
     else
         part->glow += inc;
-    if (world->owner->onBurn)
-        world->owner->onBurn(part);
+    world->owner->burns.push_back(part);
 }
 } // namespace
 
@@ -135,7 +131,7 @@ float maxFlightDamage(const RagdollBody* part, uint32_t steps)
     float damage = 0;
     uint32_t lastHit = 0;
     for (uint32_t step = 0; step < steps; ++step) {
-        const uint32_t t = kHitIntervalMs + static_cast<uint32_t>(step * kTickMs);
+        const uint32_t t = kHitIntervalMs + static_cast<uint32_t>(step * kStepMs);
         if (t < lastHit + kHitIntervalMs)
             continue;
         lastHit = t;

@@ -113,6 +113,17 @@ public:
     dReal params[4] = {0, 1, 0, 0};
 };
 
+// A room box as the scene places it, in plain numbers: full edge lengths (world units), its
+// centre, its rotation as a unit quaternion (x, y, z, w), the name the contact rules read ("kivi":
+// the hot stones) and whether it moves. A reset builds the box again from these values.
+struct RoomBoxDef {
+    std::string name;
+    dReal size[3] = {0, 0, 0};
+    dReal position[3] = {0, 0, 0};
+    dReal quaternion[4] = {0, 0, 0, 1};
+    bool dynamic = false;
+};
+
 // The rotation of a scene node's Euler angles (degrees, the engine's order) as a unit quaternion
 // (x, y, z, w), the engine's formula computed in double precision with the deterministic sine
 // and cosine, so a rotated room box stands the same way on every platform.

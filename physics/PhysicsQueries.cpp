@@ -21,6 +21,24 @@ void addRoomObject(PhysicsSystem* physics, RoomObject* object)
         physics->world->sceneObjects[object->id] = object;
 }
 
+PhysicsBox* addRoomBox(PhysicsSystem* physics, const RoomBoxDef& def)
+{
+    if (!physics || !physics->world)
+        return nullptr;
+    std::lock_guard<std::mutex> lock(geomCreationLock());
+    PhysicsBox* box = createBox(physics, def.size[0], def.size[1], def.size[2]);
+    box->name = def.name;
+    box->setPosition(def.position[0], def.position[1], def.position[2]);
+    std::copy(def.quaternion, def.quaternion + 4, box->quaternion);
+    box->useQuaternion = true;
+    box->setRotationQuaternion(box->quaternion[3], box->quaternion[0], box->quaternion[1],
+                               box->quaternion[2]);
+    if (def.dynamic)
+        box->setDynamic(true);
+    addRoomObject(physics, box);
+    return box;
+}
+
 std::vector<RoomObject*> roomObjects(const PhysicsSystem* physics)
 {
     std::vector<RoomObject*> objects;

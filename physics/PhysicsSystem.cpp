@@ -142,6 +142,7 @@ void PhysicsSystem::reset(uint32_t nowMs)
         return;
     clockMs = static_cast<double>(nowMs);
     throwSteps = 0;
+    burns.clear();
     world->gravity[0] = 0;
     world->gravity[1] = kGravityY;
     world->gravity[2] = 0;
@@ -154,6 +155,7 @@ bool PhysicsSystem::step(uint32_t elapsedMs)
 {
     if (!world || clockMs > static_cast<double>(elapsedMs))
         return false;
+    burns.clear();
     fadeGlow(model, updateSceneNodes);
     dSpaceCollide(world->space, world, &physicsNearCallback);
     dWorldStep(world->odeWorld, kStepSize);
@@ -166,14 +168,22 @@ bool PhysicsSystem::step(uint32_t elapsedMs)
             if (part && part->sceneNode)
                 copyPoseToNode(part);
     }
-    clockMs += kTickMs;
+    clockMs += kStepMs;
     ++throwSteps;
     return true;
 }
 
+void PhysicsSystem::addFloor()
+{
+    if (!world || floor)
+        return;
+    std::lock_guard<std::mutex> lock(geomCreationLock());
+    floor = createGroundPlane(this);
+}
+
 uint32_t PhysicsSystem::hitClockMs() const
 {
-    return kHitIntervalMs + static_cast<uint32_t>(throwSteps * kTickMs);
+    return kHitIntervalMs + static_cast<uint32_t>(throwSteps * kStepMs);
 }
 
 uint64_t PhysicsSystem::poseHash() const
@@ -202,6 +212,8 @@ void PhysicsSystem::shutdown()
             delete entry.second;
         }
         world->sceneObjects.clear();
+        delete floor; // its geom leaves the space with it
+        floor = nullptr;
         // The ragdoll's ODE objects go first so that deleting the records destroys nothing twice.
         destroyRagdoll(world);
     }

@@ -8,6 +8,7 @@
 // simulation by 0.034 s and the physics clock by 1000/60 ms. Also the pose hash the replays
 // check, the queries the layers above read, the ray cast, force and orientation helpers of the
 // shove, the handler of ODE's internal errors and the set-up of another stepping thread.
+#include "common/StepRate.h"
 #include "common/UserMessage.h"
 #include "physics/PhysicsObject.h"
 
@@ -18,12 +19,9 @@
 
 struct PhysicsWorld;
 struct RagdollModel;
+class GroundPlane;
 class RagdollBody;
 class RoomObject;
-
-// What a counted burn sets off beyond the part's damage and glow, which the physics updates
-// itself: the game plays the hurt sound here. Called from inside the step.
-using BurnHook = void (*)(RagdollBody* part);
 
 class PhysicsSystem {
 public:
@@ -43,8 +41,11 @@ public:
     void reset(uint32_t nowMs);
     // One step when the clock is not ahead of elapsedMs; true when it stepped.
     bool step(uint32_t elapsedMs);
-    // Deletes the room boxes, the model and the world. Safe to call twice.
+    // Deletes the room boxes, the floor, the model and the world. Safe to call twice.
     void shutdown();
+    // The plane y = 0 under the room, made once and never rebuilt by a reset (the physics owns
+    // it); nothing without a world or when there is one already.
+    void addFloor();
 
     // The throw's own clock of hits, ms: kHitIntervalMs at the reset, so that a part's first hit
     // of a throw always counts, then 1000/60 per step. It is made from the step count, never from
@@ -60,16 +61,19 @@ public:
     dReal spawnOffset[3] = {0, 0, 0}; // added to every ragdoll position and anchor
     RagdollModel* model = nullptr;    // owned
     PhysicsWorld* world = nullptr;    // owned
-    BurnHook onBurn = nullptr;        // set by the game; null: burns are silent
+    GroundPlane* floor = nullptr;     // owned; addFloor
+    // The parts burnt in the last step, in the order the burns were counted (a part may burn
+    // more than once a step). Those above turn them into sounds; the physics itself only
+    // updates the parts' damage and glow.
+    std::vector<RagdollBody*> burns;
     // Each step (and reset) copies the poses to the scene nodes and tints the part meshes by
     // their glow. A world nobody looks at (the shove map's) turns it off; the simulation is the
     // same either way, since nothing reads the nodes back.
     bool updateSceneNodes = true;
 };
 
-constexpr dReal kStepSize = 0.034;        // seconds per dWorldStep
-constexpr double kTickMs = 1000.0 / 60.0; // clock advance per step
-constexpr uint32_t kHitIntervalMs = 500;  // a part's hits count at most this often
+constexpr dReal kStepSize = 0.034;       // seconds per dWorldStep
+constexpr uint32_t kHitIntervalMs = 500; // a part's hits count at most this often
 
 // The scene node of the ragdoll part with this name (ignoring letter case), or null when there is
 // no physics, no model or no such part. Lights of the lighting file attach here.
@@ -82,6 +86,9 @@ RagdollBody* ragdollPart(const PhysicsSystem* physics, int index);
 // Registers a room object the scene loader built: every reset rebuilds it, shutdown deletes it.
 // Nothing happens without a world.
 void addRoomObject(PhysicsSystem* physics, RoomObject* object);
+// Makes the box def describes and registers it (the physics owns it); null without a world.
+// Boxes made in the same order give the same simulation, whoever makes them.
+PhysicsBox* addRoomBox(PhysicsSystem* physics, const RoomBoxDef& def);
 // The registered room objects in id order.
 std::vector<RoomObject*> roomObjects(const PhysicsSystem* physics);
 // The widest distance between the two anchors of one of the ragdoll's joints: 0 for a figure

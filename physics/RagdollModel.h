@@ -86,6 +86,10 @@ struct ModelReadResult {
     UserMessage error() const;
 };
 
+// A copy of every record's stored values for another physics system (owner may be null: a
+// model kept as plain data). The caller owns it.
+RagdollModel* copyRagdollModel(const RagdollModel& model, PhysicsSystem* owner);
+
 // Parses a whole file image (plain or scrambled) with the game's reader and validates it.
 ModelReadResult readRagdollModel(PhysicsSystem* owner, const ByteBuffer& fileBytes);
 // Reads the file at path; file errors are reported like parse errors.

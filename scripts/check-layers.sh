@@ -4,15 +4,17 @@
 # Layers, bottom to top:
 #   0  common
 #   1  ui, audio, physics, scene   (side by side: each includes only common and itself)
-#   2  game, app                   (the top layer: they may include each other)
-#   3  tools, tests, bench         (may include anything they link)
+#   2  throw                       (the throw on its own: physics and scene below it)
+#   3  game, app                   (the top layer: game includes app; app includes game only in
+#                                   app/GameAppStartup.cpp, where the states are registered)
+#   4  tools, tests, bench         (may include anything they link)
 # Each problem is printed as "FILE:LINE: ..." and the exit status is 1.
 set -euo pipefail
 root="${1:-$(cd "$(dirname "$0")/.." && pwd)}"
 cd "$root"
 
 dirs=()
-for dir in common ui audio physics scene game app; do
+for dir in common ui audio physics scene throw game app; do
   [ -d "$dir" ] && dirs+=("$dir")
 done
 [ ${#dirs[@]} -gt 0 ] || { echo "layers: no library folders under $root" >&2; exit 2; }
@@ -21,7 +23,7 @@ grep -rnE '^[[:space:]]*#[[:space:]]*include[[:space:]]*["<][^">]+[">]' \
   --include='*.h' --include='*.hpp' --include='*.cpp' "${dirs[@]}" |
   awk '
     BEGIN {
-      split("common:0 ui:1 audio:1 physics:1 scene:1 game:2 app:2 tools:3 tests:3 bench:3", pairs, " ")
+      split("common:0 ui:1 audio:1 physics:1 scene:1 throw:2 game:3 app:3 tools:4 tests:4 bench:4", pairs, " ")
       for (i in pairs) { split(pairs[i], kv, ":"); layer[kv[1]] = kv[2] }
       bad = 0
     }
@@ -35,7 +37,9 @@ grep -rnE '^[[:space:]]*#[[:space:]]*include[[:space:]]*["<][^">]+[">]' \
       if (index(inc, "/") == 0) next
       target = inc; sub(/\/.*/, "", target)
       if (!(target in layer) || target == own) next
-      if (layer[target] > layer[own] || (layer[target] == 1 && layer[own] == 1)) {
+      registration = (own == "app" && target == "game" && file == "app/GameAppStartup.cpp")
+      if (layer[target] > layer[own] || (layer[target] == 1 && layer[own] == 1) ||
+          (own == "app" && target == "game" && !registration)) {
         printf "%s:%s: %s (layer %d) includes %s from %s (layer %d)\n", file, line, own,
                layer[own], inc, target, layer[target]
         bad = 1

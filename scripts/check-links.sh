@@ -2,7 +2,7 @@
 # Fails when the link graph breaks the layers that scripts/check-layers.sh checks for includes.
 #   scripts/check-links.sh GRAPH   (GRAPH: build/link-graph.txt, written by cmake/LinkGraph.cmake)
 # A library links only its own layer's libraries below it (common 0; ui, audio, physics, scene 1,
-# side by side; game and app 2), nothing links a benchmark's library, shared test code comes
+# side by side; throw 2; game and app 3), nothing links a benchmark's library, shared test code comes
 # from tests/support/ only, tools link no test code, and no tool or benchmark compiles a test's
 # source. Each problem is printed as "FROM_TARGET (FOLDER) -> ..." and the exit status is 1.
 set -euo pipefail
@@ -15,8 +15,9 @@ awk '
     t = top(f)
     if (t == "common") return 0
     if (t == "ui" || t == "audio" || t == "physics" || t == "scene") return 1
-    if (t == "game" || t == "app") return 2
-    return 3
+    if (t == "throw") return 2
+    if (t == "game" || t == "app") return 3
+    return 4
   }
   function report(msg) { print msg; bad = 1 }
   BEGIN { bad = 0 }
@@ -28,7 +29,7 @@ awk '
   }
   NF == 4 {
     from = $1; target = $2; to = $3; dep = $4
-    if (layer(from) < 3 && layer(to) > layer(from))
+    if (layer(from) < 4 && layer(to) > layer(from))
       report(target " (" from ") -> " dep " (" to "): links a layer above its own")
     else if (layer(from) == 1 && layer(to) == 1 && top(from) != top(to))
       report(target " (" from ") -> " dep " (" to "): links a library beside it")

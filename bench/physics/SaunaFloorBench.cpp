@@ -1,6 +1,6 @@
 // The shove map's floor: its throws in the real sauna, stepped with bare ODE calls alone
-// (BareThrow.h). The game folder is loaded once through HeadlessGame, as the map loads it, only to
-// read what the throws need: the figure's model records, the room boxes (sizes, positions,
+// (BareThrow.h). The game folder's throw world is loaded once, as the map loads it, only to read
+// what the throws need: the figure's model records, the room boxes (sizes, positions,
 // rotations, the hot stones), the spawn point, and the map's shoves on a coarse grid of pixels
 // (the part and point a click picks after the aim, and the game's push towards the stove). Each
 // iteration throws every sampled shove once, as the map throws them (the aim steps no physics):
@@ -9,8 +9,6 @@
 #include "support/BareThrow.h"
 
 #include "bench/support/BenchGame.h"
-#include "game/HeadlessGame.h"
-#include "game/PlayState.h"
 #include "physics/PhysicsSystem.h"
 #include "physics/Ragdoll.h"
 #include "tools/throwsim/ThrowSteps.h"
@@ -30,24 +28,21 @@ struct Shove {
     dReal force[3], point[3];
 };
 
-std::vector<Shove> mapShoves(HeadlessGame& game)
+std::vector<Shove> mapShoves(ThrowRig& rig)
 {
-    game.start();
-    for (int i = 0; i < kAimSteps; ++i)
-        game.step();
-    const irr::core::dimension2du size = game.device->getVideoDriver()->getScreenSize();
+    rig.start();
     std::vector<std::pair<RagdollBody*, irr::core::vector3df>> picks;
-    for (int y = kGridStep / 2; y < int(size.Height); y += kGridStep)
-        for (int x = kGridStep / 2; x < int(size.Width); x += kGridStep) {
+    for (int y = kGridStep / 2; y < int(kClickWindow.Height); y += kGridStep)
+        for (int x = kGridStep / 2; x < int(kClickWindow.Width); x += kGridStep) {
             irr::core::vector3df point;
-            if (RagdollBody* part = pickAtPixel(game, x, y, point))
+            if (RagdollBody* part = pickAtPixel(rig, x, y, point))
                 picks.emplace_back(part, point);
         }
     // The push's force, read back from the part's body right after the reset and the push.
     std::vector<Shove> shoves;
     for (const auto& [part, point] : picks) {
-        game.state->reset();
-        game.state->pushPartAt(part, point);
+        rig.current.reset(rig.physics, 0);
+        rig.shove(part, point);
         const dReal* f = dBodyGetForce(part->handle()->body);
         shoves.push_back({part->id, {f[0], f[1], f[2]}, {point.X, point.Y, point.Z}});
     }
@@ -56,11 +51,12 @@ std::vector<Shove> mapShoves(HeadlessGame& game)
 
 void BM_ThrowBareOdeSauna(benchmark::State& state)
 {
-    const std::unique_ptr<HeadlessGame> game = loadBenchGame(state);
-    if (!game)
+    const std::shared_ptr<const ThrowWorld> world = loadBenchWorld(state);
+    if (!world)
         return;
-    PhysicsSystem& physics = game->physics();
-    const std::vector<Shove> shoves = mapShoves(*game);
+    ThrowRig rig(world);
+    PhysicsSystem& physics = rig.physics;
+    const std::vector<Shove> shoves = mapShoves(rig);
     if (shoves.empty()) {
         state.SkipWithError("no click hits the figure");
         return;

@@ -83,10 +83,11 @@ bool looksLikeSauna(const PixelFrame& f)
 
 // Starts the game and skips the splash and the intro with Home (which in play only puts the
 // camera home); returns the main window once the sauna shows, 0 on failure.
-unsigned long startToSauna(GameProcess& game, const std::string& name, const std::string& config)
+unsigned long startToSauna(GameProcess& game, const std::string& name, const std::string& config,
+                           std::vector<std::string> env = {})
 {
-    if (!game.start(GameProcess::makeGameFolder(name, config), "./tumblor",
-                    {"SDL_AUDIODRIVER=dummy"}))
+    env.push_back("SDL_AUDIODRIVER=dummy");
+    if (!game.start(GameProcess::makeGameFolder(name, config), "./tumblor", env))
         return 0;
     const unsigned long window = game.waitForWindow(kCaption, 40000);
     if (!window)
@@ -326,4 +327,32 @@ TEST(Display, FullScreenAndBackKeepTheThrowInFlight)
     ASSERT_NE(windowed, 0u) << game.output();
     GameProcess::requestClose(windowed);
     EXPECT_EQ(game.waitExit(10000), 0) << game.output();
+}
+
+// A screenshot is written on a worker while the game goes on; F11 right after F12 makes the
+// device anew under it. Round after round, with freed memory scribbled over, the game neither
+// crashes nor loses its window, every shot is written, and F12 with Q quits cleanly.
+TEST(Display, AScreenshotBeingWrittenSurvivesTheDeviceMadeAnew)
+{
+    const std::string pictures = std::string(TUMBLOR_BINARY_DIR) + "/test-shots/pictures-f11";
+    std::filesystem::remove_all(pictures);
+    std::filesystem::create_directories(pictures);
+    GameProcess game;
+    unsigned long window = startToSauna(game, "shot-and-remake", configWith(1280, 1024),
+                                        {"MALLOC_PERTURB_=165", "XDG_PICTURES_DIR=" + pictures});
+    ASSERT_NE(window, 0u) << game.output();
+    constexpr int kRounds = 6;
+    for (int round = 0; round < kRounds; ++round) {
+        key(window, "F12 F11");
+        sleepMs(2500);
+        ASSERT_TRUE(game.running()) << "round " << round << "\n" << game.output();
+        window = game.waitForWindow(kCaption, 20000);
+        ASSERT_NE(window, 0u) << "round " << round << "\n" << game.output();
+    }
+    key(window, "F12 q");
+    EXPECT_EQ(game.waitExit(20000), 0) << game.output();
+    int saved = 0;
+    for (const auto& entry : std::filesystem::directory_iterator(pictures))
+        saved += entry.path().extension() == ".png";
+    EXPECT_GE(saved, kRounds) << game.output();
 }

@@ -1,4 +1,5 @@
-// The frame's pixels become a PNG through the engine's writer: opaque, same size, same colours.
+// The frame's pixels become a PNG from the game's own copy of them: opaque, same size, same
+// colours.
 #include "app/Screenshot.h"
 #include "support/NullDevice.h"
 
@@ -19,8 +20,10 @@ TEST(Screenshot, PngKeepsEveryPixelAndDropsAlpha)
         for (u32 x = 0; x < size.Width; ++x)
             frame->setPixel(x, y, video::SColor(x == 0 ? 0 : 77, x * 36, y * 60, (x + y) * 20));
 
+    RgbFrame copy;
+    ASSERT_TRUE(rgbFrameOf(frame, copy));
     std::string png;
-    ASSERT_TRUE(encodePng(driver, device->getFileSystem(), frame, png));
+    ASSERT_TRUE(encodePng(copy, png));
     ASSERT_GT(png.size(), 8u);
     EXPECT_EQ(png.compare(0, 8, "\x89PNG\r\n\x1a\n"), 0);
 
@@ -40,6 +43,7 @@ TEST(Screenshot, PngKeepsEveryPixelAndDropsAlpha)
         }
     back->drop();
     frame->drop();
-    EXPECT_FALSE(encodePng(driver, device->getFileSystem(), nullptr, png));
+    EXPECT_FALSE(rgbFrameOf(nullptr, copy));
+    EXPECT_FALSE(encodePng(copy, png)) << "an empty frame";
     device->drop();
 }

@@ -48,6 +48,17 @@ protected:
         unsetenv("XDG_CONFIG_HOME");
     }
     fs::path userFile() const { return root_ / "config/doded-tumblor/config.xml"; }
+    // The settings as start-up reads them: the player's file when there is one, else the game
+    // folder's.
+    SettingsDocument startupDocument() const
+    {
+        const bool own = fs::exists(userFile());
+        irr::io::IAttributes* a = loadStartupConfig(own ? userFile().c_str() : "config.xml");
+        SettingsDocument document = settingsDocumentOf(a, own);
+        if (a)
+            a->drop();
+        return document;
+    }
     StartupConfig readBack(const std::string& path) const
     {
         StartupConfig c;
@@ -99,7 +110,8 @@ TEST_F(UserConfigTest, PathFollowsTheXdgRules)
     std::string error;
     setenv("HOME", "", 1);
     unsetenv("XDG_CONFIG_HOME");
-    EXPECT_FALSE(storeUserSettings({{"muted", "true"}}, error));
+    SettingsDocument none;
+    EXPECT_FALSE(storeUserSettings(none, {{"muted", "true"}}, error));
     EXPECT_NE(error.find("HOME"), std::string::npos) << error;
     setenv("HOME", home.c_str(), 1);
 }
@@ -107,9 +119,11 @@ TEST_F(UserConfigTest, PathFollowsTheXdgRules)
 TEST_F(UserConfigTest, FirstStoreCopiesTheGameFoldersConfigAndKeepsEverySetting)
 {
     writeText("config.xml", kShipped);
+    SettingsDocument document = startupDocument();
+    EXPECT_EQ(document.source, SettingsDocument::Source::GameFolder);
     std::string error;
     ASSERT_TRUE(storeUserSettings(
-        {{"muted", "true"}, {"music_volume", "4"}, {"full_screen", "true"}}, error))
+        document, {{"muted", "true"}, {"music_volume", "4"}, {"full_screen", "true"}}, error))
         << error;
     const StartupConfig c = readBack(userFile().string());
     EXPECT_TRUE(c.muted);
@@ -125,10 +139,12 @@ TEST_F(UserConfigTest, FirstStoreCopiesTheGameFoldersConfigAndKeepsEverySetting)
     EXPECT_NE(text.find("<int name=\"music_volume\" value=\"4\" />"), std::string::npos) << text;
     EXPECT_EQ(readText("config.xml"), kShipped) << "the game folder's file is never written";
 
-    // A later store changes the player's file, not the game folder's again.
+    // A later store writes what the game holds, and to the player's file: the game folder's is
+    // not read again.
     writeText("config.xml",
               "<attributes><int name=\"resolution_width\" value=\"640\" /></attributes>");
-    ASSERT_TRUE(storeUserSettings({{"muted", "false"}}, error)) << error;
+    ASSERT_TRUE(storeUserSettings(document, {{"muted", "false"}}, error)) << error;
+    EXPECT_EQ(document.source, SettingsDocument::Source::PlayerFile);
     const StartupConfig d = readBack(userFile().string());
     EXPECT_FALSE(d.muted);
     EXPECT_EQ(d.music_volume, 4);
@@ -142,7 +158,8 @@ TEST_F(UserConfigTest, HandEditedFileKeepsWorkingAndAnUnreadableOneIsLeftAlone)
               "<attributes>\n  <bool name=\"muted\" value=\"true\"/>\n"
               "  <float name=\"gamma\" value=\"1.5\"/>\n</attributes>\n");
     std::string error;
-    ASSERT_TRUE(storeUserSettings({{"sfx_volume", "3"}}, error)) << error;
+    SettingsDocument document = startupDocument();
+    ASSERT_TRUE(storeUserSettings(document, {{"sfx_volume", "3"}}, error)) << error;
     const StartupConfig c = readBack(userFile().string());
     EXPECT_TRUE(c.muted);
     EXPECT_EQ(c.sfx_volume, 3);
@@ -151,9 +168,18 @@ TEST_F(UserConfigTest, HandEditedFileKeepsWorkingAndAnUnreadableOneIsLeftAlone)
     // A folder where the file should be: nothing is written, and the reason is given.
     fs::remove(userFile());
     fs::create_directories(userFile());
-    EXPECT_FALSE(storeUserSettings({{"muted", "true"}}, error));
+    EXPECT_FALSE(storeUserSettings(document, {{"muted", "true"}}, error));
     EXPECT_NE(error.find("left as it is"), std::string::npos) << error;
     EXPECT_TRUE(fs::is_directory(userFile()));
+
+    // A player's file start-up could not read is never written over.
+    fs::remove(userFile());
+    writeText(userFile(), "<attributes><bool name=\"muted\"");
+    SettingsDocument broken = startupDocument();
+    EXPECT_EQ(broken.source, SettingsDocument::Source::PlayerUnusable);
+    EXPECT_FALSE(storeUserSettings(broken, {{"muted", "true"}}, error));
+    EXPECT_NE(error.find("left as it is"), std::string::npos) << error;
+    EXPECT_EQ(readText(userFile()), "<attributes><bool name=\"muted\"");
 }
 
 TEST_F(UserConfigTest, VolumeStepsOutsideTheirRangeKeepTheDefault)

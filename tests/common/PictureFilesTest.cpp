@@ -1,5 +1,6 @@
 // Where screenshots go, how they are named, and that a new one never replaces a file.
 #include "common/PictureFiles.h"
+#include "common/UserFolders.h"
 
 #include <gtest/gtest.h>
 
@@ -98,12 +99,12 @@ TEST(PictureFiles, FolderFromEnvironmentUserDirsOrHome)
     ScopedEnv configHome("XDG_CONFIG_HOME", config.string().c_str());
     {
         ScopedEnv pictures("XDG_PICTURES_DIR", "/shots");
-        EXPECT_EQ(picturesFolder(), "/shots");
+        EXPECT_EQ(userPicturesFolder(), "/shots");
     }
     ScopedEnv pictures("XDG_PICTURES_DIR", "not/absolute");
-    EXPECT_EQ(picturesFolder(), "/home/p/Pictures");
+    EXPECT_EQ(userPicturesFolder(), "/home/p/Pictures");
     std::ofstream(config / "user-dirs.dirs") << "XDG_PICTURES_DIR=\"$HOME/Kuvat\"\n";
-    EXPECT_EQ(picturesFolder(), "/home/p/Kuvat");
+    EXPECT_EQ(userPicturesFolder(), "/home/p/Kuvat");
 }
 
 TEST(PictureFiles, NewPictureNeverReplacesAFile)

@@ -180,9 +180,10 @@ TEST(HostileRecords, AFarShoveAndAFifoAreRefusedAndTheGameGoesOn)
 }
 
 // A best.replay whose score was edited (the golden neck throw's 4157 made 9157, under the most a
-// throw can reach) is played again without a window at start-up and found out: it is set aside
-// beside an earlier set-aside file (which it leaves alone), B says why, and the next throw
-// becomes the best instead of the edited number.
+// throw can reach) is played again on a worker at start-up and found out: it is set aside beside
+// an earlier set-aside file (which it leaves alone), B says why, and the next throw becomes the
+// best instead of the edited number. The check makes no engine device, nor does a stored setting
+// (M): the game makes two, the configuration's null device and its window.
 TEST(HostileRecords, AnEditedBestIsFoundOutAndSetAside)
 {
     // A small window: the throw at the end takes its ten seconds sooner on a busy machine.
@@ -205,7 +206,8 @@ TEST(HostileRecords, AnEditedBestIsFoundOutAndSetAside)
     std::ofstream(records / "best.replay.bad") << "set aside before";
 
     GameProcess game;
-    ASSERT_TRUE(game.start(folder, "./tumblor", {"SDL_AUDIODRIVER=dummy"}));
+    ASSERT_TRUE(game.start(folder, "./tumblor",
+                           {"SDL_AUDIODRIVER=dummy", "LD_PRELOAD=" TUMBLOR_DEVICE_COUNT}));
     const unsigned long window = game.waitForWindow("Brimlok - Doded Tumblor", 30000);
     ASSERT_NE(window, 0u) << game.output();
     // A key the sauna does not use ends the intro; the check's outcome is taken in the sauna.
@@ -250,6 +252,15 @@ TEST(HostileRecords, AnEditedBestIsFoundOutAndSetAside)
     bestText << best.rdbuf();
     EXPECT_NE(bestText.str().find("score: " + over[1].str() + " "), std::string::npos)
         << bestText.str();
+    // The best just thrown is checked too (it came from this game: it needs no check) and a
+    // stored setting makes no device either.
+    GameProcess::run("xdotool windowfocus --sync " + id + " key m >/dev/null 2>&1");
+    for (int i = 0; i < 40 && !fs::exists(fs::path(folder) / "xdg-config/doded-tumblor/config.xml");
+         ++i)
+        std::this_thread::sleep_for(std::chrono::milliseconds(250));
+    EXPECT_TRUE(fs::exists(fs::path(folder) / "xdg-config/doded-tumblor/config.xml"));
     GameProcess::requestClose(window);
     EXPECT_EQ(game.waitExit(10000), 0) << game.output();
+    EXPECT_EQ(occurrences(game.output(), "engine device made: driver 0\n"), 1) << game.output();
+    EXPECT_EQ(occurrences(game.output(), "engine device made: "), 2) << game.output();
 }

@@ -1,7 +1,7 @@
 // The replay reader on raw file bytes (another player's file). Whatever it accepts must keep the
 // bounds game/Replay.h documents and write back to text that reads as the same replay, bit for
 // bit; whatever it refuses must say why.
-#include "game/Replay.h"
+#include "throw/Replay.h"
 
 #include <cmath>
 #include <cstddef>
@@ -62,7 +62,7 @@ void checkBounds(const Replay& r)
             require(r.checks[i].step == due[i], "check step");
     } else {
         require(r.checks.empty(), "no checks in version 1");
-        require(r.clock >= 0 && r.clock + r.steps * kReplayStepMs <= kReplayMaxClock,
+        require(r.clock >= 0 && r.clock + r.steps * kStepMs <= kReplayMaxClock,
                 "the flight ends within the clock's range");
     }
     require(std::isfinite(r.score) && r.score >= 0 && r.score <= kReplayMaxShownScore, "score");

@@ -7,7 +7,7 @@
 #include "support/GameFixture.h"
 
 #include "game/Records.h"
-#include "game/Replay.h"
+#include "throw/Replay.h"
 #include "tools/throwsim/ThrowSim.h"
 
 #include <cstdlib>
@@ -76,8 +76,8 @@ Replay record(const GoldenThrow& g)
         }
         game.step();
     }
-    EXPECT_TRUE(state.records->hasLast);
-    return state.records->last;
+    EXPECT_TRUE(state.records()->hasLast);
+    return state.records()->last;
 }
 
 bool updating()

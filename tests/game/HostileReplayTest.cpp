@@ -3,7 +3,7 @@
 #include "support/GameFixture.h"
 
 #include "game/Records.h"
-#include "game/Replay.h"
+#include "throw/Replay.h"
 #include "physics/PhysicsSystem.h"
 
 #include <cmath>
@@ -15,7 +15,7 @@ Replay neckThrow(PlayState& state, RagdollBody* neck)
 {
     const dReal* at = dBodyGetPosition(neck->physics.body);
     Replay r;
-    r.dataHash = state.dataHash;
+    r.dataHash = state.world().dataHash;
     r.shoves = {{0, "Neck", float(at[0]), float(at[1]), float(at[2])}};
     r.steps = kThrowSteps;
     for (uint32_t step : replayCheckSteps(r.steps))
@@ -55,7 +55,7 @@ TEST_F(HostileReplay, ShovePointsOutsideTheRoomAreRefused)
     ASSERT_TRUE(loaded);
     enterAndStart();
     const Replay base = neckThrow(*state, part("Neck"));
-    const irr::core::aabbox3df room = state->roomBox;
+    const irr::core::aabbox3df room = state->world().room;
     ASSERT_FALSE(room.isEmpty());
     EXPECT_TRUE(room.isPointInside(partPosition("Neck")));
     const float big = std::ldexp(1.0f, 30);
@@ -85,14 +85,14 @@ TEST_F(HostileReplay, ShovePointsOutsideTheRoomAreRefused)
             ASSERT_TRUE(ok) << c.name << ": " << error;
             playToTheEnd(*game, read);
             EXPECT_EQ(state->phase, ThrowPhase::Finished) << c.name;
-            EXPECT_EQ(state->flightSteps, read.steps) << c.name;
+            EXPECT_EQ(state->currentThrow().steps(), read.steps) << c.name;
             state->reset();
             continue;
         }
         EXPECT_FALSE(ok) << c.name;
         EXPECT_NE(error.find(c.why), std::string::npos) << c.name << ": " << error;
         EXPECT_EQ(state->phase, ThrowPhase::Ready) << c.name;
-        EXPECT_FALSE(state->replaying) << c.name;
+        EXPECT_FALSE(state->currentThrow().replaying()) << c.name;
     }
 }
 
@@ -105,7 +105,7 @@ TEST_F(HostileReplay, TheHardestAcceptedShovesEndTheReplayNotTheGame)
     ASSERT_TRUE(loaded);
     enterAndStart();
     const Replay base = neckThrow(*state, part("Neck"));
-    const irr::core::aabbox3df room = state->roomBox;
+    const irr::core::aabbox3df room = state->world().room;
     irr::core::vector3df corners[8];
     for (int i = 0; i < 8; ++i)
         corners[i].set(i & 1 ? room.MaxEdge.X : room.MinEdge.X,
@@ -127,19 +127,20 @@ TEST_F(HostileReplay, TheHardestAcceptedShovesEndTheReplayNotTheGame)
             r.checks.push_back({step, 0});
         std::string error;
         ASSERT_TRUE(state->startReplay(r, error)) << error;
-        state->message.clear();
+        state->showNotice("");
         const int updates = playToTheEnd(*game, r);
         EXPECT_LE(updates, int(r.steps) + 1) << spread;
-        const bool stop = state->message.find("REPLAY STOPPED: THE FIGURE LEFT THE ROOM AT STEP") !=
+        const bool stop =
+            state->notice().find("REPLAY STOPPED: THE FIGURE LEFT THE ROOM AT STEP") !=
             std::string::npos;
         if (stop) {
             EXPECT_EQ(state->phase, ThrowPhase::Ready) << spread;
-            EXPECT_FALSE(state->replaying) << spread;
+            EXPECT_FALSE(state->currentThrow().replaying()) << spread;
         } else {
-            EXPECT_EQ(state->phase, ThrowPhase::Finished) << spread << ": " << state->message;
-            EXPECT_EQ(state->flightSteps, r.steps) << spread;
+            EXPECT_EQ(state->phase, ThrowPhase::Finished) << spread << ": " << state->notice();
+            EXPECT_EQ(state->currentThrow().steps(), r.steps) << spread;
         }
-        EXPECT_TRUE(poseFinite(*game) && state->figureInRoom()) << spread;
+        EXPECT_TRUE(poseFinite(*game) && figureInRoom(app->physics, state->world().room)) << spread;
         stopped += stop;
         state->reset();
     }
@@ -162,26 +163,26 @@ TEST_F(HostileReplay, ScoresBeyondReachAreRefused)
     for (const double atCap : {most, double(roundedScore(most)), roundedScore(most) + 0.49}) {
         r.score = atCap;
         r.shownScore = roundedScore(atCap);
-        EXPECT_TRUE(state->checkReplay(r, error)) << atCap << ": " << error;
+        EXPECT_TRUE(checkReplay(state->world(), r, error)) << atCap << ": " << error;
     }
     r.score = std::nextafter(most * 1.0001, 1e300);
     r.shownScore = roundedScore(r.score);
-    EXPECT_FALSE(state->checkReplay(r, error));
+    EXPECT_FALSE(checkReplay(state->world(), r, error));
     EXPECT_NE(error.find("more than a throw can reach"), std::string::npos) << error;
     r.score = 0;
     r.shownScore = 0;
     r.damage = {{"Head", maxFlightDamage(part("Head"), r.steps) * 1.01f}};
-    EXPECT_FALSE(state->checkReplay(r, error));
+    EXPECT_FALSE(checkReplay(state->world(), r, error));
     EXPECT_NE(error.find("Head"), std::string::npos) << error;
     r.damage = {{"Tail", 0.5f}};
-    EXPECT_FALSE(state->checkReplay(r, error));
+    EXPECT_FALSE(checkReplay(state->world(), r, error));
     EXPECT_NE(error.find("Tail"), std::string::npos) << error;
 
     const std::string golden = std::string(TUMBLOR_SOURCE_DIR) + "/tests/data/replays/";
     for (const char* name : {"neck.replay", "neck-then-calf.replay", "launch.replay"}) {
         Replay g;
         ASSERT_TRUE(loadReplayFile(golden + name, g, error)) << error;
-        EXPECT_TRUE(state->checkReplay(g, error)) << name << ": " << error;
+        EXPECT_TRUE(checkReplay(state->world(), g, error)) << name << ": " << error;
         EXPECT_LT(g.score * 10, most) << name;
     }
 }
@@ -193,7 +194,7 @@ TEST_F(HostileReplay, ScoresFormatInRange)
     ASSERT_TRUE(loaded);
     enterAndStart();
     state->phase = ThrowPhase::Finished;
-    state->records->hasBest = true;
+    state->records()->hasBest = true;
     const struct {
         double score;
         const char* shown;
@@ -205,7 +206,7 @@ TEST_F(HostileReplay, ScoresFormatInRange)
         {2147483647.0, "2000000000"},
     };
     for (const auto& c : cases) {
-        state->records->best.score = c.score;
+        state->records()->best.score = c.score;
         state->shownScore = c.score;
         const HudFrame hud = state->composeHud(1280, 720, 160, 64);
         EXPECT_EQ(hud.best.text, std::string("BEST ") + c.shown) << c.score;

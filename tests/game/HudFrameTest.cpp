@@ -12,6 +12,7 @@
 #include "physics/Ragdoll.h"
 #include "physics/RagdollModel.h"
 #include "support/GameFixture.h"
+#include "support/PlayStateProbe.h"
 #include "ui/BackBuffer.h"
 #include "ui/Font.h"
 #include "ui/Gui.h"
@@ -134,24 +135,31 @@ TEST(HudFrame, EverythingStaysClearAt800x600)
     ASSERT_GE(rows.size(), 12u);
     // The widest texts: six-digit scores, a best of an older simulation, the longest notice.
     state.shownScore = 888888;
-    state.records = std::make_unique<ThrowRecords>("", 0);
-    state.records->best.score = 888888;
-    state.records->best.simulation = 1;
-    state.records->bestTrust = BestTrust::OtherSimulation;
+    state.useRecords(std::make_unique<ThrowRecords>("", 0));
+    state.records()->best.score = 888888;
+    state.records()->best.simulation = 1;
+    state.records()->bestTrust = BestTrust::OtherSimulation;
     const std::string notice = "REPLAY REFUSED: THE BEST THROW WAS MADE ON OTHER GAME DATA";
 
     video::IVideoDriver* driver = game.device->getVideoDriver();
     video::IImage* frame = nullptr;
-    state.beforeEndScene = [&] { frame = captureBackBuffer(driver); };
+    state.setBeforeEndScene([&] { frame = captureBackBuffer(driver); });
     struct Shown {
         bool best, replay, message, panel;
     };
+    // The same throw as a replay, flown in a physics of its own: the state's figure stays put.
+    const Throw live = state.currentThrow();
+    Throw replayed(live.world());
+    PhysicsSystem side;
+    ASSERT_TRUE(buildThrowPhysics(state.world(), side));
+    std::string error;
+    ASSERT_TRUE(playReplay(replayed, side, live.recording(), error)) << error;
     auto draw = [&](Shown s) {
-        state.records->hasBest = s.best;
-        state.replaying = s.replay;
-        state.message = s.message ? notice : "";
-        state.messageUntil = s.message ? state.now + 100000 : 0;
-        state.report = s.panel ? rows : std::vector<DamageReportRow>();
+        state.records()->hasBest = s.best;
+        PlayStateProbe::throwOf(state) = s.replay ? replayed : live;
+        state.showNotice(s.message ? notice : "");
+        PlayStateProbe::noticeUntil(state) = s.message ? state.now + 100000 : 0;
+        PlayStateProbe::report(state) = s.panel ? rows : std::vector<DamageReportRow>();
         frame = nullptr;
         state.render(game.device);
         return frame;
@@ -231,9 +239,10 @@ TEST(HudFrame, PausedShowsInTheMiddleAndTheHudKeepsToTheVisiblePart)
         game.step();
 
     video::IImage* frame = nullptr;
-    state.beforeEndScene = [&] { frame = captureBackBuffer(driver); };
+    state.setBeforeEndScene([&] { frame = captureBackBuffer(driver); });
     auto draw = [&](bool paused) {
-        state.paused = paused;
+        if (state.paused() != paused)
+            state.togglePause();
         frame = nullptr;
         state.render(game.device);
         return frame;
@@ -255,7 +264,8 @@ TEST(HudFrame, PausedShowsInTheMiddleAndTheHudKeepsToTheVisiblePart)
     paused->drop();
 
     // The screen shows 640 x 480 of the window: the HUD keeps inside it.
-    state.paused = false;
+    if (state.paused())
+        state.togglePause();
     game.app->visiblePart = core::dimension2du(640, 480);
     ASSERT_EQ(game.app->hudSize(), core::dimension2du(640, 480));
     video::IImage* clipped = draw(false);

@@ -86,10 +86,10 @@ TEST(OverlayFrame, PanelAndHelpCoverOnlyTheirAreas)
 
     video::IVideoDriver* driver = game.device->getVideoDriver();
     video::IImage* frame = nullptr;
-    state.beforeEndScene = [&] { frame = captureBackBuffer(driver); };
+    state.setBeforeEndScene([&] { frame = captureBackBuffer(driver); });
     const char* dir = std::getenv("TUMBLOR_TEST_FRAMES");
     auto draw = [&](PlayOverlays::Shown shown, s32 musicVolume, const char* name) {
-        state.overlays->show(state, shown);
+        state.overlays().show(shown);
         app.config.music_volume = musicVolume;
         frame = nullptr;
         state.render(game.device);

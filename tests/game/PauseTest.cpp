@@ -4,7 +4,9 @@
 #include "support/GameFixture.h"
 
 #include "game/DamageReport.h"
+#include "game/PlayOverlays.h"
 #include "game/Records.h"
+#include "support/PlayStateProbe.h"
 #include "physics/PhysicsSystem.h"
 
 using namespace irr;
@@ -32,6 +34,15 @@ struct ThrowResult {
 };
 
 enum class Hold { None, Pause, Overlay };
+
+// Holds the state as the pause or an open overlay does, or lets it go.
+void setHold(PlayState& state, Hold hold, bool on)
+{
+    if (hold == Hold::Pause && state.paused() != on)
+        state.togglePause();
+    if (hold == Hold::Overlay)
+        state.overlays().show(on ? PlayOverlays::Shown::Settings : PlayOverlays::Shown::None);
+}
 } // namespace
 
 class PauseTest : public GameFixture {
@@ -49,23 +60,23 @@ protected:
             if (i == 120)
                 state->pushPartAt(part("Head"), partPosition("Head"));
             if (i == 200 && hold != Hold::None) {
-                bool& flag = hold == Hold::Pause ? state->paused : state->heldByOverlay;
-                flag = true;
+                setHold(*state, hold, true);
                 const u32 now = state->now;
-                const u32 steps = state->flightSteps;
+                const u32 steps = state->currentThrow().steps();
                 const double clock = app->physics.clockMs;
                 const std::string countdown = state->composeHud(1280, 720, 100, 60).countdown.text;
                 runUpdates(150);
                 EXPECT_EQ(state->now, now);
-                EXPECT_EQ(state->flightSteps, steps);
+                EXPECT_EQ(state->currentThrow().steps(), steps);
                 EXPECT_EQ(app->physics.clockMs, clock);
                 EXPECT_EQ(state->composeHud(1280, 720, 100, 60).countdown.text, countdown);
-                flag = false;
+                setHold(*state, hold, false);
             }
             runUpdates(1);
         }
         EXPECT_EQ(state->phase, ThrowPhase::Finished);
-        return {state->damageScore, app->physics.poseHash(), state->recording.checks};
+        return {state->damageScore, app->physics.poseHash(),
+                state->currentThrow().recording().checks};
     }
 };
 
@@ -95,7 +106,7 @@ TEST_F(PauseTest, TheSwellAndANoticeStandStillWhilePaused)
     ASSERT_EQ(state->phase, ThrowPhase::Finished);
     runUpdates(20); // the swell is under way
     state->showNotice("A NOTICE");
-    state->paused = true;
+    setHold(*state, Hold::Pause, true);
     const HudFrame before = state->composeHud(1280, 720, 100, 60);
     runUpdates(400); // longer than the swell and the notice
     const HudFrame after = state->composeHud(1280, 720, 100, 60);
@@ -107,11 +118,12 @@ TEST_F(PauseTest, TheSwellAndANoticeStandStillWhilePaused)
     EXPECT_FLOAT_EQ(after.paused.x, 640.0f);
     EXPECT_FLOAT_EQ(after.paused.y, 360.0f);
 
-    state->paused = false;
-    state->heldByOverlay = true;
+    setHold(*state, Hold::Pause, false);
+    setHold(*state, Hold::Overlay, true);
+    EXPECT_TRUE(state->held());
     EXPECT_FALSE(state->composeHud(1280, 720, 100, 60).paused.visible)
         << "PAUSED is for the pause alone";
-    state->heldByOverlay = false;
+    setHold(*state, Hold::Overlay, false);
     runUpdates(400);
     EXPECT_TRUE(state->composeHud(1280, 720, 100, 60).message.empty()) << "time runs again";
 }
@@ -121,9 +133,9 @@ TEST_F(PauseTest, PPausesAndResumesAClickResumesWithoutAShove)
     ASSERT_TRUE(loaded);
     enterAndStart();
     EXPECT_TRUE(state->onKeyDown(keyPress(KEY_KEY_P)));
-    EXPECT_TRUE(state->paused);
+    EXPECT_TRUE(state->paused());
     EXPECT_TRUE(state->onKeyDown(keyPress(KEY_KEY_P)));
-    EXPECT_FALSE(state->paused);
+    EXPECT_FALSE(state->paused());
 
     // While paused, Space, R and B leave the throw alone; Q still quits.
     state->startThrow();
@@ -132,7 +144,7 @@ TEST_F(PauseTest, PPausesAndResumesAClickResumesWithoutAShove)
     for (EKEY_CODE key : {KEY_SPACE, KEY_KEY_R, KEY_KEY_B}) {
         state->onKeyDown(keyPress(key));
         EXPECT_EQ(state->phase, ThrowPhase::Flying) << int(key);
-        EXPECT_FALSE(state->replaying) << int(key);
+        EXPECT_FALSE(state->currentThrow().replaying()) << int(key);
     }
     EXPECT_TRUE(state->onKeyDown(keyPress(KEY_ESCAPE)));
     EXPECT_FALSE(app->running);
@@ -140,11 +152,11 @@ TEST_F(PauseTest, PPausesAndResumesAClickResumesWithoutAShove)
 
     // A click on the figure resumes and shoves nothing.
     pointAt(partPosition("Thorax"));
-    const size_t shoves = state->recording.shoves.size();
+    const size_t shoves = state->currentThrow().recording().shoves.size();
     recordedSounds().clear();
     EXPECT_TRUE(state->onMouseDown(leftPress())) << "the camera gets no drag from it";
-    EXPECT_FALSE(state->paused);
-    EXPECT_EQ(state->recording.shoves.size(), shoves);
+    EXPECT_FALSE(state->paused());
+    EXPECT_EQ(state->currentThrow().recording().shoves.size(), shoves);
     EXPECT_TRUE(recordedSounds().empty());
 }
 
@@ -153,12 +165,12 @@ TEST_F(PauseTest, ALostFocusPausesUntilResumedAndEnterStartsUnpaused)
     ASSERT_TRUE(loaded);
     enterAndStart();
     state->focusLost();
-    EXPECT_TRUE(state->paused);
+    EXPECT_TRUE(state->paused());
     runUpdates(10);
-    EXPECT_TRUE(state->paused) << "no resume by itself";
+    EXPECT_TRUE(state->paused()) << "no resume by itself";
     state->enter(0);
-    EXPECT_FALSE(state->paused);
-    EXPECT_EQ(state->heldMs, 0u);
+    EXPECT_FALSE(state->paused());
+    EXPECT_EQ(PlayStateProbe::heldMs(*state), 0u);
 }
 
 TEST_F(PauseTest, HomePutsThePlayCameraBackWhereTheSceneLoadedIt)
@@ -195,28 +207,29 @@ TEST_F(PauseTest, ACarriedThrowGoesOnAsTheSameThrow)
                 state->pushPartAt(part("Head"), partPosition("Head"));
             if (i == carryAt) {
                 const uint64_t pose = app->physics.poseHash();
+                const uint32_t steps = state->currentThrow().steps();
                 state->showNotice("KEPT");
-                const ThrowCarry carry = state->carryThrow();
+                const std::any carry = state->carryOver();
                 state->enter(0);
                 recordedSounds().clear();
-                std::string error;
-                ASSERT_TRUE(state->resumeThrow(carry, error)) << error;
+                state->takeOver(carry);
+                EXPECT_EQ(state->notice(), "KEPT") << "the throw went on";
                 EXPECT_EQ(app->physics.poseHash(), pose);
-                EXPECT_EQ(state->flightSteps, carry.flightSteps);
-                EXPECT_FALSE(state->replaying) << "still the player's own throw";
+                EXPECT_EQ(state->currentThrow().steps(), steps);
+                EXPECT_FALSE(state->currentThrow().replaying()) << "still the player's own throw";
                 EXPECT_TRUE(recordedSounds().empty()) << "the replay to the step is silent";
             }
             runUpdates(1);
             if (i == carryAt) {
-                EXPECT_EQ(state->message, "KEPT");
-                EXPECT_LT(state->now, state->messageUntil);
+                EXPECT_EQ(state->notice(), "KEPT");
+                EXPECT_TRUE(state->noticeShown());
             }
         }
         ASSERT_EQ(state->phase, ThrowPhase::Finished);
         EXPECT_EQ(state->damageScore, plain.score);
         EXPECT_EQ(app->physics.poseHash(), plain.poseHash);
-        ASSERT_EQ(state->recording.checks.size(), plain.checks.size());
-        EXPECT_EQ(state->recording.shoves.size(), 2u);
+        ASSERT_EQ(state->currentThrow().recording().checks.size(), plain.checks.size());
+        EXPECT_EQ(state->currentThrow().recording().shoves.size(), 2u);
     }
 }
 
@@ -226,17 +239,17 @@ TEST_F(PauseTest, AFinishedThrowIsCarriedWithItsPoseAndReport)
     enterAndStart();
     const ThrowResult plain = throwWith(Hold::None);
     runUpdates(30);
-    const ThrowCarry carry = state->carryThrow();
-    const size_t reportRows = state->report.size();
+    const std::any carry = state->carryOver();
+    const size_t reportRows = state->report().size();
+    const u32 now = state->now;
     state->enter(0);
-    std::string error;
-    ASSERT_TRUE(state->resumeThrow(carry, error)) << error;
+    state->takeOver(carry);
     EXPECT_EQ(state->phase, ThrowPhase::Finished);
     EXPECT_EQ(app->physics.poseHash(), plain.poseHash);
-    EXPECT_EQ(state->report.size(), reportRows);
+    EXPECT_EQ(state->report().size(), reportRows);
     runUpdates(1);
     EXPECT_EQ(state->damageScore, plain.score);
-    EXPECT_EQ(state->now, carry.now) << "the clock goes on from where it stood";
+    EXPECT_EQ(state->now, now) << "the clock goes on from where it stood";
 }
 
 // A replay (R) carried in the middle goes on as the same replay and ends at its recorded score
@@ -246,18 +259,17 @@ TEST_F(PauseTest, AReplayCarriedInTheMiddleEndsAtItsRecordedScore)
     ASSERT_TRUE(loaded);
     enterAndStart();
     const ThrowResult plain = throwWith(Hold::None);
-    ASSERT_TRUE(state->records && state->records->hasLast);
+    ASSERT_TRUE(state->records() && state->records()->hasLast);
     state->onKeyDown(keyPress(KEY_KEY_R));
-    ASSERT_TRUE(state->replaying);
+    ASSERT_TRUE(state->currentThrow().replaying());
     runUpdates(250);
-    const ThrowCarry carry = state->carryThrow();
+    const std::any carry = state->carryOver();
     state->enter(0);
-    std::string error;
-    ASSERT_TRUE(state->resumeThrow(carry, error)) << error;
-    EXPECT_TRUE(state->replaying);
+    state->takeOver(carry);
+    EXPECT_TRUE(state->currentThrow().replaying());
     for (int i = 0; state->phase == ThrowPhase::Flying && i < 2000; ++i)
         runUpdates(1);
     EXPECT_EQ(state->damageScore, plain.score);
     EXPECT_EQ(app->physics.poseHash(), plain.poseHash);
-    EXPECT_FALSE(state->divergence.found);
+    EXPECT_FALSE(state->currentThrow().divergence().found);
 }

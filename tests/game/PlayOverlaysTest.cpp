@@ -1,6 +1,6 @@
 // The settings panel and the key help over the real play state (null device): how they open and
 // close, that they hold the throw and take clicks from the figure, that the panel's changes reach
-// the application and the player's settings file, and that every document lists every key.
+// the application and the player's settings file,.
 #include "support/GameFixture.h"
 
 #include "app/Startup.h"
@@ -9,7 +9,6 @@
 
 #include <cstdlib>
 #include <fstream>
-#include <regex>
 #include <sstream>
 #include <unistd.h>
 
@@ -40,7 +39,7 @@ protected:
         fs::remove_all(configHome_);
         unsetenv("XDG_CONFIG_HOME");
     }
-    PlayOverlays& overlays() { return *state->overlays; }
+    PlayOverlays& overlays() { return state->overlays(); }
     void moveTo(int x, int y)
     {
         SEvent::SMouseInput m{};
@@ -96,7 +95,7 @@ TEST_F(PlayOverlaysTest, KeysOpenAndCloseAndTheThrowIsHeldMeanwhile)
         ASSERT_EQ(overlays().shown(), s.before);
         EXPECT_EQ(state->onKeyDown(keyPress(s.key)), s.taken);
         EXPECT_EQ(overlays().shown(), s.after);
-        EXPECT_EQ(state->heldByOverlay, s.after != Shown::None);
+        EXPECT_EQ(state->held(), s.after != Shown::None);
         EXPECT_EQ(state->phase, ThrowPhase::Ready);
         EXPECT_TRUE(app->running);
     }
@@ -174,63 +173,4 @@ TEST_F(PlayOverlaysTest, PanelChangesApplyAndAreStored)
     EXPECT_TRUE(app->displayRequest.fullscreen);
     EXPECT_EQ(app->displayRequest.windowSize, app->windowedSize);
     app->displayRequest = {};
-}
-
-namespace {
-std::string readDoc(const char* relative)
-{
-    std::ifstream in(std::string(TUMBLOR_SOURCE_DIR) + "/" + relative);
-    std::stringstream s;
-    s << in.rdbuf();
-    return s.str();
-}
-
-// The text from the line holding `from` up to the next line starting with `to`.
-std::string section(const std::string& text, const std::string& from, const std::string& to)
-{
-    const std::size_t begin = text.find(from);
-    if (begin == std::string::npos)
-        return {};
-    std::size_t end = text.find("\n" + to, begin + from.size());
-    return text.substr(begin, end == std::string::npos ? std::string::npos : end - begin);
-}
-
-bool namesKey(const std::string& text, const std::string& key)
-{
-    std::string pattern;
-    for (char c : key)
-        pattern += std::string(std::isalnum(static_cast<unsigned char>(c)) ? "" : "\\") + c;
-    return std::regex_search(text, std::regex("(^|[^A-Za-z0-9+])" + pattern + "($|[^A-Za-z0-9+])"));
-}
-} // namespace
-
-TEST(KeyDocs, EveryDocumentAndTheHelpNameEveryKey)
-{
-    std::string help;
-    for (const KeyHelpRow& row : kKeyHelp)
-        help += std::string(row.keys) + "\n";
-    // The man page's key names stand on .B/.BR lines; the players' notes keep them in the
-    // first column; the README writes them as code.
-    std::string man;
-    std::istringstream manKeys(section(readDoc("packaging/doded-tumblor.6"), ".SH KEYS", ".SH"));
-    for (std::string line; std::getline(manKeys, line);)
-        if (line.rfind(".B ", 0) == 0 || line.rfind(".BR ", 0) == 0)
-            man += line.substr(line.find(' ')) + "\n";
-    std::string notes;
-    std::istringstream noteKeys(
-        section(readDoc("app/windows/README.txt"), "Keys and mouse", "Records"));
-    for (std::string line; std::getline(noteKeys, line);)
-        if (line.rfind("  ", 0) == 0 && line.size() > 2 && line[2] != ' ')
-            notes += line.substr(0, line.find("   ", 2)) + "\n";
-    const std::string readme = section(readDoc("README.md"), "## Playing", "## ");
-    ASSERT_FALSE(man.empty());
-    ASSERT_FALSE(notes.empty());
-    ASSERT_FALSE(readme.empty());
-    for (const char* key : kKeyNames) {
-        EXPECT_TRUE(namesKey(help, key)) << key << " is missing from the help overlay";
-        EXPECT_TRUE(namesKey(man, key)) << key << " is missing from the man page's KEYS";
-        EXPECT_TRUE(namesKey(notes, key)) << key << " is missing from README.txt's keys";
-        EXPECT_NE(readme.find(std::string("`") + key + "`"), std::string::npos)
-            << key << " is missing from the README's Playing";
-    }
 }

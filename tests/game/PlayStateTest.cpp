@@ -161,17 +161,20 @@ TEST_F(PlayStateTest, PressRightAfterAMoveShovesOncePerStep)
     EXPECT_EQ((recordedSounds()), (std::vector<int>{SoundSystem::SC_HIT, SoundSystem::SC_SELECT}));
 }
 
-// The press shoves what the rules picked, at the picked point, towards the stove found at load:
-// neither the marker (only its picture) nor the stove's name is asked again.
+// The press shoves what the rules picked, at the picked point, towards the stove of the throw's
+// world (read once at load): neither the marker (only its picture) nor the stove's node is asked
+// again.
 TEST_F(PlayStateTest, APressShovesThePickTowardsTheStoveFoundAtLoad)
 {
     ASSERT_TRUE(loaded);
-    ASSERT_NE(state->stove, nullptr);
-    EXPECT_STREQ(state->stove->getName(), "kiuas");
+    ASSERT_TRUE(state->world().hasStove);
+    scene::ISceneNode* stoveNode = smgr->getSceneNodeFromName("kiuas");
+    ASSERT_NE(stoveNode, nullptr);
+    EXPECT_EQ(state->world().stove, stoveNode->getPosition());
     enterAndStart();
     pointAt(partPosition("Thorax"));
     runUpdates(1);
-    const PartPick pick = state->pick;
+    const PartPick pick = state->pick();
     ASSERT_NE(pick.part, nullptr);
     EXPECT_EQ(pick.part, state->pickedBody);
     EXPECT_EQ(pick.point, state->pickMarker->getPosition());
@@ -179,20 +182,20 @@ TEST_F(PlayStateTest, APressShovesThePickTowardsTheStoveFoundAtLoad)
 
     scene::IBillboardSceneNode* marker = state->pickMarker;
     state->pickMarker = nullptr;
-    state->stove->setName("renamed");
+    stoveNode->setName("renamed");
     state->onMouseDown(mousePress(EMIE_LMOUSE_PRESSED_DOWN));
     state->onMouseUp(mousePress(EMIE_LMOUSE_LEFT_UP));
     state->pickMarker = marker;
-    state->stove->setName("kiuas");
+    stoveNode->setName("kiuas");
 
     EXPECT_EQ(state->phase, ThrowPhase::Flying);
-    EXPECT_EQ(state->pick.part, nullptr) << "a shove uses the pick up";
-    ASSERT_EQ(state->recording.shoves.size(), 1u);
-    const ReplayShove& shove = state->recording.shoves[0];
+    EXPECT_EQ(state->pick().part, nullptr) << "a shove uses the pick up";
+    ASSERT_EQ(state->currentThrow().recording().shoves.size(), 1u);
+    const ReplayShove& shove = state->currentThrow().recording().shoves[0];
     EXPECT_EQ(shove.part, pick.part->fileName);
     EXPECT_EQ(core::vector3df(shove.x, shove.y, shove.z), pick.point);
     const dReal* force = dBodyGetForce(pick.part->physics.body);
-    const core::vector3df stove = state->stove->getPosition();
+    const core::vector3df stove = state->world().stove;
     EXPECT_NEAR(std::sqrt(force[0] * force[0] + force[2] * force[2]), 3000.0, 1e-6);
     EXPECT_GT(force[0] * (stove.X - pick.point.X) + force[2] * (stove.Z - pick.point.Z), 0.0);
 }
@@ -222,7 +225,7 @@ TEST_F(PlayStateTest, ThePhysicsRunsOnlyWhileFlying)
     state->startThrow();
     const double launchedClock = app->physics.clockMs;
     runUpdates(10);
-    EXPECT_NEAR(app->physics.clockMs - launchedClock, 10 * kTickMs, 1e-6)
+    EXPECT_NEAR(app->physics.clockMs - launchedClock, 10 * kStepMs, 1e-6)
         << "one step per update even when the clock lags";
     runUpdates(600);
     ASSERT_EQ(state->phase, ThrowPhase::Finished);

@@ -1,4 +1,4 @@
-// A best read from disk is played again without a window beside the running game: it stays only
+// A best read from disk is played again on a worker, in a physics of its own: it stays only
 // when it reproduces its score and every checkpoint; an edited one is set aside as
 // best.replay.bad and BEST never shows its number. A last replayed with R that does not come out
 // as recorded is set aside the same way.
@@ -6,7 +6,6 @@
 
 #include "game/HeadlessGame.h"
 #include "game/Records.h"
-#include "game/ReplayVerifier.h"
 
 #include <chrono>
 #include <filesystem>
@@ -43,18 +42,17 @@ fs::path recordsFolder(const std::string& name)
     return dir;
 }
 
-// The play state's records over the folder, read as the game reads them.
+// The play state's records over the folder, read as the game reads them (which starts the
+// best's check when it needs one).
 void loadRecords(PlayState& state, const fs::path& dir)
 {
-    state.records = std::make_unique<ThrowRecords>(dir.string(), state.dataHash);
-    state.records->load(
-        [&state](const Replay& r, std::string& error) { return state.checkReplay(r, error); });
+    state.useRecords(std::make_unique<ThrowRecords>(dir.string(), state.world().dataHash));
 }
 
 // Polls as the game's updates do until the check has ended (bounded).
 void waitForCheck(PlayState& state)
 {
-    for (int i = 0; i < 12000 && state.bestCheck; ++i) {
+    for (int i = 0; i < 12000 && state.checkingBest(); ++i) {
         state.pollBestCheck();
         std::this_thread::sleep_for(std::chrono::milliseconds(10));
     }
@@ -104,24 +102,24 @@ TEST(RecordCheck, ABestIsKeptOnlyWhenItsReplayReproducesIt)
         const fs::path dir = recordsFolder("best");
         std::ofstream(dir / "best.replay") << c.text;
         loadRecords(state, dir);
-        ASSERT_TRUE(state.records->bestPending()) << c.name;
+        ASSERT_TRUE(state.records()->bestPending()) << c.name;
         EXPECT_EQ(bestShown(state), "BEST ?") << c.name << ": no number before the check";
         state.checkBest();
-        ASSERT_TRUE(state.bestCheck) << c.name;
+        ASSERT_TRUE(state.checkingBest()) << c.name;
         testing::internal::CaptureStderr();
         waitForCheck(state);
         const std::string said = testing::internal::GetCapturedStderr();
-        EXPECT_FALSE(state.bestCheck) << c.name;
+        EXPECT_FALSE(state.checkingBest()) << c.name;
         if (c.kept) {
-            EXPECT_TRUE(state.records->hasBest) << c.name;
-            EXPECT_EQ(state.records->bestTrust, BestTrust::Checked) << c.name;
+            EXPECT_TRUE(state.records()->hasBest) << c.name;
+            EXPECT_EQ(state.records()->bestTrust, BestTrust::Checked) << c.name;
             EXPECT_EQ(bestShown(state), "BEST 4157") << c.name;
             EXPECT_TRUE(fs::exists(dir / "best.replay")) << c.name;
         } else {
-            EXPECT_FALSE(state.records->hasBest) << c.name;
+            EXPECT_FALSE(state.records()->hasBest) << c.name;
             EXPECT_EQ(bestShown(state), "") << c.name;
-            EXPECT_NE(state.records->bestRefusal.find(c.reason), std::string::npos)
-                << c.name << ": " << state.records->bestRefusal;
+            EXPECT_NE(state.records()->bestRefusal.find(c.reason), std::string::npos)
+                << c.name << ": " << state.records()->bestRefusal;
             EXPECT_TRUE(fs::exists(dir / "best.replay.bad")) << c.name;
             EXPECT_FALSE(fs::exists(dir / "best.replay")) << c.name;
             EXPECT_NE(said.find("Record set aside as " + (dir / "best.replay.bad").string()),
@@ -146,22 +144,22 @@ TEST(RecordCheck, ALastThatDoesNotReplayAsRecordedIsSetAsideAtR)
     std::ofstream(dir / "last.replay")
         << replaced(goldenNeck(), "check: 90 0xd82d4bf0ac89a41a", "check: 90 0x0000000000000001");
     loadRecords(state, dir);
-    ASSERT_TRUE(state.records->hasLast);
+    ASSERT_TRUE(state.records()->hasLast);
     state.replayKey(false);
     ASSERT_EQ(state.phase, ThrowPhase::Flying);
     for (int i = 0; i < 700 && state.phase == ThrowPhase::Flying; ++i)
         game.step();
-    EXPECT_EQ(state.message,
+    EXPECT_EQ(state.notice(),
               "replay differs: the path differs from the record from step 90; the score is as "
               "recorded");
-    EXPECT_FALSE(state.records->hasLast);
+    EXPECT_FALSE(state.records()->hasLast);
     EXPECT_TRUE(fs::exists(dir / "last.replay.bad"));
     EXPECT_FALSE(fs::exists(dir / "last.replay"));
     state.reset();
     state.replayKey(false);
-    EXPECT_NE(state.message.find("REPLAY REFUSED: last.replay does not replay as recorded"),
+    EXPECT_NE(state.notice().find("REPLAY REFUSED: last.replay does not replay as recorded"),
               std::string::npos)
-        << state.message;
+        << state.notice();
     fs::remove_all(dir.parent_path());
 }
 
@@ -184,14 +182,14 @@ TEST(RecordCheck, ABestOfAnotherSimulationIsNotCheckedButShownAsOld)
     const fs::path dir = recordsFolder("old");
     std::ofstream(dir / "best.replay") << formatReplay(old);
     loadRecords(state, dir);
-    ASSERT_TRUE(state.records->hasBest);
+    ASSERT_TRUE(state.records()->hasBest);
     state.checkBest();
-    EXPECT_FALSE(state.bestCheck);
+    EXPECT_FALSE(state.checkingBest());
     EXPECT_EQ(bestShown(state), "OLD BEST 4157");
     state.startThrow();
     for (int i = 0; i < 700 && state.phase == ThrowPhase::Flying; ++i)
         game.step();
-    EXPECT_EQ(state.records->bestTrust, BestTrust::Checked);
+    EXPECT_EQ(state.records()->bestTrust, BestTrust::Checked);
     EXPECT_EQ(bestShown(state), "BEST " + formatScore(state.damageScore));
     EXPECT_TRUE(fs::exists(dir / "best.replay.old"));
     fs::remove_all(dir.parent_path());

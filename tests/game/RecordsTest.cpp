@@ -260,10 +260,11 @@ TEST(Records, AnUnwritableFolderIsShownOnceOnScreen)
     const fs::path dir = freshFolder("records-screen", false);
     fs::create_directories(dir);
     std::ofstream(dir / "plain") << "a file where the folder should be";
-    state.records = std::make_unique<ThrowRecords>((dir / "plain" / "x").string(), state.dataHash);
+    state.useRecords(
+        std::make_unique<ThrowRecords>((dir / "plain" / "x").string(), state.world().dataHash));
     for (int round = 0; round < 2; ++round) {
         state.reset();
-        state.message.clear();
+        state.showNotice("");
         state.startThrow();
         while (state.phase == ThrowPhase::Flying)
             game.step();
@@ -330,7 +331,7 @@ TEST(DamageReport, PanelAfterAThrowLeavesScoreAndButtonFree)
     while (state.phase == ThrowPhase::Flying)
         game.step();
     ASSERT_GT(state.damageScore, 0.0);
-    ASSERT_FALSE(state.report.empty());
+    ASSERT_FALSE(state.report().empty());
     Font* numbers = game.app->numberFont;
     const struct {
         irr::u32 w, h, bw, bh;
@@ -352,7 +353,7 @@ TEST(DamageReport, PanelAfterAThrowLeavesScoreAndButtonFree)
         EXPECT_FALSE(panel.isRectCollided(button)) << s.w;
         EXPECT_LE(panel.LowerRightCorner.X, float(s.w));
         // Title, then name, points and share for each listed part, all inside the panel.
-        ASSERT_EQ(layout.texts.size(), 1 + 3 * (state.report.size() - size_t(layout.hiddenRows)));
+        ASSERT_EQ(layout.texts.size(), 1 + 3 * (state.report().size() - size_t(layout.hiddenRows)));
         EXPECT_EQ(layout.texts[0].text, "BURNT");
         EXPECT_EQ(layout.texts[1].text, "HEAD") << "the largest first";
         for (const HudText& t : layout.texts)
@@ -371,5 +372,5 @@ TEST(DamageReport, PanelAfterAThrowLeavesScoreAndButtonFree)
     }
     state.reset();
     EXPECT_FALSE(state.composeReport(1280, 720, 160, 64).visible);
-    EXPECT_TRUE(state.report.empty());
+    EXPECT_TRUE(state.report().empty());
 }

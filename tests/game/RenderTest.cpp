@@ -149,7 +149,7 @@ TEST_F(RenderTest, ShadowNamesAreMatchedExactly)
         cuboid->setName(c.name);
         cuboid->setID(9000);
         cuboid->drop();
-        convertCuboids(*state, nullptr);
+        convertCuboids(smgr, nullptr);
         scene::ISceneNode* node = smgr->getSceneNodeFromId(9000);
         ASSERT_NE(node, nullptr);
         EXPECT_EQ(hasShadowVolume(node), c.shadow) << c.name;

@@ -5,7 +5,7 @@
 #include "game/DamageReport.h"
 #include "game/HeadlessGame.h"
 #include "game/Records.h"
-#include "game/Replay.h"
+#include "throw/Replay.h"
 #include "physics/PhysicsSystem.h"
 #include "tools/throwsim/ThrowSim.h"
 #include "ui/SpriteFlags.h"
@@ -313,8 +313,8 @@ TEST(ReplayPlay, ReplayMatchesTheRecordedThrowBitForBit)
         const std::vector<uint32_t> original = damageBits(game);
         const double score = state.damageScore;
         ASSERT_GT(score, 0.0) << (c.first ? c.first : "launch");
-        const Replay recorded = state.records->last;
-        ASSERT_TRUE(state.records->hasLast);
+        const Replay recorded = state.records()->last;
+        ASSERT_TRUE(state.records()->hasLast);
         keepForFuzzing(recorded,
                        std::string("recorded-") + (c.first ? c.first : "launch") + "-" +
                            (c.second ? c.second : "alone"));
@@ -329,14 +329,14 @@ TEST(ReplayPlay, ReplayMatchesTheRecordedThrowBitForBit)
             for (int i = 0; i < 1 + phaseShift; ++i)
                 game.step();
             ASSERT_TRUE(state.startReplay(fromFile, error)) << error;
-            EXPECT_TRUE(state.replaying);
+            EXPECT_TRUE(state.currentThrow().replaying());
             flyToTheEnd(game);
             ASSERT_EQ(state.phase, ThrowPhase::Finished);
             EXPECT_EQ(damageBits(game), original)
                 << (c.first ? c.first : "launch") << " shift " << phaseShift;
             EXPECT_EQ(std::memcmp(&state.damageScore, &score, sizeof score), 0);
         }
-        EXPECT_EQ(formatReplay(state.records->last), formatReplay(recorded))
+        EXPECT_EQ(formatReplay(state.records()->last), formatReplay(recorded))
             << "a replay is not a new throw";
     }
 }
@@ -349,19 +349,19 @@ TEST(ReplayPlay, ReplayFromOtherDataOrUnknownPartIsRefused)
     ASSERT_TRUE(game.ok()) << game.error();
     game.start();
     PlayState& state = *game.state;
-    EXPECT_NE(state.dataHash, 0u);
-    EXPECT_EQ(state.dataHash, dataIdentity(TUMBLOR_GAME_DIR));
+    EXPECT_NE(state.world().dataHash, 0u);
+    EXPECT_EQ(state.world().dataHash, dataIdentity(TUMBLOR_GAME_DIR));
     Replay r = sampleReplay();
-    r.dataHash = state.dataHash ^ 1;
+    r.dataHash = state.world().dataHash ^ 1;
     std::string error;
     EXPECT_FALSE(state.startReplay(r, error));
     EXPECT_NE(error.find("other game data"), std::string::npos) << error;
-    r.dataHash = state.dataHash;
+    r.dataHash = state.world().dataHash;
     r.shoves[1].part = "Tail";
     EXPECT_FALSE(state.startReplay(r, error));
     EXPECT_NE(error.find("Tail"), std::string::npos) << error;
     EXPECT_EQ(state.phase, ThrowPhase::Ready);
-    EXPECT_FALSE(state.replaying);
+    EXPECT_FALSE(state.currentThrow().replaying());
 
     // The keys with nothing to replay show a notice instead.
     irr::SEvent::SKeyInput key{};
@@ -390,7 +390,7 @@ TEST(ReplayPlay, SimulatorReplaysAFileWithTheSameThrowLine)
         RagdollBody* head = findPart(game.physics().model, "Head");
         game.state->pushPartAt(head, centreOf(head));
         flyToTheEnd(game);
-        recorded = game.state->records->last;
+        recorded = game.state->records()->last;
     }
     const std::string path = std::string(TUMBLOR_GAME_DIR) + "/../replay-test.replay";
     std::ofstream(path) << formatReplay(recorded);

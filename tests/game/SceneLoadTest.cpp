@@ -7,12 +7,15 @@
 #include "physics/PhysicsSystem.h"
 #include "scene/CuboidSceneNode.h"
 #include "scene/VertexColorFile.h"
+#include "throw/RecordCheck.h"
 
 #include <zip.h>
 
+#include <chrono>
 #include <cmath>
 #include <cstdio>
 #include <cstring>
+#include <thread>
 #include <unistd.h>
 
 using namespace irr;
@@ -175,7 +178,13 @@ TEST_F(SceneLoadTest, DynamicCuboidGetsNoStoredColoursAndNestedCuboidKeepsItsWor
     io::IReadFile* vao = device->getFileSystem()->createMemoryReadFile(
         const_cast<u8*>(bytes.data()), s32(bytes.size()), "test.vao", false);
     const size_t boxesBefore = roomObjects(&app->physics).size();
-    convertCuboids(*state, vao);
+    // As the load does: the throw's world read from the scene, its boxes made, then the nodes.
+    ThrowWorld world;
+    readThrowWorld(smgr, world);
+    std::vector<PhysicsBox*> boxes;
+    for (const RoomBoxDef& box : world.boxes)
+        boxes.push_back(addRoomBox(&app->physics, box));
+    convertCuboids(smgr, vao, boxes);
     vao->drop();
 
     EXPECT_EQ(firstVertexColour(smgr->getSceneNodeFromId(7000)), video::SColor(0xffffffff));
@@ -311,6 +320,51 @@ TEST_F(SceneLoadTest, MissingPartMeshGivesHalfCubeThatFollowsThePart)
     runUpdates(30);
     expectNear(node->getPosition(), partPosition("Head"));
     EXPECT_GT(node->getPosition().getDistanceFrom(core::vector3df(0, 0, 0)), 0.0f);
+}
+
+// The throw's world the game reads while it loads is the one a tool reads from the folder without
+// a window, and a throw of the game's own comes out bit for bit in a physics built from it: what
+// a record check on a worker and the shove map rely on.
+TEST_F(SceneLoadTest, TheGamesThrowWorldIsTheFoldersAndFliesTheGamesThrows)
+{
+    ASSERT_TRUE(loaded);
+    ThrowWorld folder;
+    std::string error;
+    ASSERT_TRUE(loadThrowWorld(TUMBLOR_GAME_DIR, folder, error)) << error;
+    const ThrowWorld& game = state->world();
+    ASSERT_EQ(folder.boxes.size(), game.boxes.size());
+    for (size_t i = 0; i < game.boxes.size(); ++i) {
+        const RoomBoxDef &a = folder.boxes[i], &b = game.boxes[i];
+        EXPECT_EQ(a.name, b.name) << i;
+        EXPECT_EQ(a.dynamic, b.dynamic) << i;
+        EXPECT_EQ(std::memcmp(a.size, b.size, sizeof a.size), 0) << i;
+        EXPECT_EQ(std::memcmp(a.position, b.position, sizeof a.position), 0) << i;
+        EXPECT_EQ(std::memcmp(a.quaternion, b.quaternion, sizeof a.quaternion), 0) << i;
+    }
+    EXPECT_EQ(std::memcmp(folder.spawn, game.spawn, sizeof game.spawn), 0);
+    EXPECT_EQ(std::memcmp(app->physics.spawnOffset, game.spawn, sizeof game.spawn), 0);
+    EXPECT_EQ(folder.hasStove, game.hasStove);
+    EXPECT_EQ(folder.stove, game.stove);
+    EXPECT_EQ(folder.dataHash, game.dataHash);
+    EXPECT_EQ(folder.room, game.room);
+    EXPECT_EQ(folder.view.position, game.view.position);
+    EXPECT_EQ(folder.view.target, game.view.target);
+
+    // A throw of the play state with two shoves, checked as a record is.
+    enterAndStart();
+    state->pushPartAt(part("Neck"), partPosition("Neck"));
+    for (int i = 0; i < 800 && state->phase == ThrowPhase::Flying; ++i) {
+        if (i == 90)
+            state->pushPartAt(part("LeftCalf"), partPosition("LeftCalf"));
+        runUpdates(1);
+    }
+    ASSERT_EQ(state->phase, ThrowPhase::Finished);
+    const Replay& thrown = state->currentThrow().recording();
+    ASSERT_EQ(thrown.shoves.size(), 2u);
+    RecordCheck check(folder, thrown);
+    for (int i = 0; i < 6000 && !check.done(); ++i)
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    EXPECT_EQ(check.outcome(), RecordCheck::Outcome::Reproduced) << check.reason();
 }
 
 TEST(SceneLoadFailure, MissingArchiveFailsTheLoadBeforeAnythingElse)

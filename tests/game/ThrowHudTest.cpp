@@ -29,7 +29,7 @@ TEST_F(ThrowHudTest, CountdownReadsTenAtLaunchAndVanishesAfterTenSecondsOfSteps)
     // The flight is 600 physics steps, one per update: ten seconds of the physics clock, within
     // a millisecond or two of the state's clock (whose updates come at whole milliseconds).
     std::string last = hud.countdown.text;
-    while (state->flightSteps < kThrowSteps) {
+    while (state->currentThrow().steps() < kThrowSteps) {
         ASSERT_EQ(state->phase, ThrowPhase::Flying) << "at " << state->now - launch;
         hud = state->composeHud(kScreenW, kScreenH, kButtonW, kButtonH);
         EXPECT_TRUE(hud.countdown.visible);
@@ -146,12 +146,13 @@ TEST_F(ThrowHudTest, BurnPlaysAHurtSoundAtMostOncePer500MsPerPart)
     enterAndStart();
     RoomObject* stones = nullptr;
     for (RoomObject* object : roomObjects(&app->physics))
-        if (object->sceneNode && std::string(object->sceneNode->getName()) == "kivi")
+        if (object->name == "kivi")
             stones = object;
     ASSERT_NE(stones, nullptr);
 
     // The part, falling at 5 units/s, sits in the middle of the stones when the next step's
     // collision pass sees the pair.
+    std::vector<std::string> counted; // the burns the physics counted, step after step
     auto burn = [&](const char* name, uint32_t throwSteps) {
         RagdollBody* p = part(name);
         const dReal* at = dGeomGetPosition(stones->physics.geom);
@@ -163,6 +164,8 @@ TEST_F(ThrowHudTest, BurnPlaysAHurtSoundAtMostOncePer500MsPerPart)
             << name;
         app->physics.throwSteps = throwSteps;
         ASSERT_TRUE(app->physics.step(UINT32_MAX));
+        for (RagdollBody* burnt : app->physics.burns)
+            counted.push_back(burnt->fileName);
     };
     // Steps of the throw; the hit clock advances 1000/60 ms per step.
     struct Step {
@@ -174,10 +177,24 @@ TEST_F(ThrowHudTest, BurnPlaysAHurtSoundAtMostOncePer500MsPerPart)
         {"Neck", 59, 2},                  // each part keeps its own interval
         {"Head", 60, 3}, {"Neck", 65, 3},
     };
-    recordedSounds().clear();
     for (const Step& s : steps) {
         burn(s.part, s.throwSteps);
-        EXPECT_EQ(recordedSounds(), std::vector<int>(s.hurts, SoundSystem::SC_HURT))
-            << s.part << " at step " << s.throwSteps;
+        EXPECT_EQ(counted.size(), s.hurts) << s.part << " at step " << s.throwSteps;
     }
+
+    // In play every counted burn cries out once: a throw that burns the figure on the stones.
+    state->reset();
+    recordedSounds().clear();
+    RagdollBody* neck = part("Neck");
+    state->pushPartAt(neck, core::vector3df(0.369f, 1.515f, 0.436f));
+    float damageSteps = 0;
+    for (int i = 0; i < 700 && state->phase == ThrowPhase::Flying; ++i) {
+        const float before = totalDamage(model());
+        runUpdates(1);
+        damageSteps += totalDamage(model()) > before;
+    }
+    const auto hurts =
+        std::count(recordedSounds().begin(), recordedSounds().end(), int(SoundSystem::SC_HURT));
+    EXPECT_GT(hurts, 0) << "the throw burns";
+    EXPECT_GE(float(hurts), damageSteps) << "a cry for every step that burnt";
 }

@@ -15,9 +15,14 @@ rows=(
   "physics/B.h             audio/SoundSystem.h        yes"   # beside
   "scene/A.cpp             physics/PhysicsSystem.h    yes"   # beside
   "audio/A.cpp             tests/Support.h            yes"   # tests sit on top
-  "game/A.cpp              app/GameApp.h              no"    # one top layer
-  "app/A.cpp               game/PlayState.h           no"
+  "game/A.cpp              app/GameApp.h              no"    # the game runs in the app
+  "app/A.cpp               game/PlayState.h           yes"   # the app does not reach into it
+  "app/GameAppStartup.cpp  game/PlayState.h           no"    # but registers its states
   "app/B.cpp               scene/Ground.h             no"
+  "throw/A.cpp             physics/PhysicsSystem.h    no"    # the throw sits on the physics
+  "throw/B.cpp             scene/CuboidSceneNode.h    no"
+  "throw/C.cpp             game/PlayState.h           yes"   # and below the game
+  "physics/C.cpp           throw/Throw.h              yes"
   "scene/B.cpp             irrlicht.h                 no"    # not ours
   "ui/B.cpp                GL/gl.h                    no"
 )

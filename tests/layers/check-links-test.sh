@@ -21,7 +21,10 @@ rows=(
   "tests/audio    audio_tests        tests/audio     tumblor_audio_helpers    no"   # its own folder
   "bench/physics  physics_bench      tests/support   tumblor_barethrow        no"
   "tools/content  tumblor-content    tests/support   tumblor_test_fixtures    yes"  # a tool links tests
-  "tools/throwsim tumblor-throwsim   game            tumblor_game             no"
+  "tools/throwsim tumblor-throwsim   throw           tumblor_throw            no"
+  "throw          tumblor_throw      physics         tumblor_physics          no"
+  "throw          tumblor_throw      game            tumblor_game             yes"  # up
+  "physics        tumblor_physics    throw           tumblor_throw            yes"  # up
 )
 expected=""
 for row in "${rows[@]}"; do
@@ -32,7 +35,7 @@ done
 # Compiled sources: a benchmark compiling a test's file is reported, a test's own is not.
 echo "source bench/audio audio_bench tests/audio/AudioFixtures.cpp" >>"$graph"
 expected+="audio_bench tests/audio/AudioFixtures.cpp"$'\n'
-echo "source tests/fuzz fuzz_replay_reader game/Replay.cpp" >>"$graph"
+echo "source tests/fuzz fuzz_replay_reader throw/Replay.cpp" >>"$graph"
 
 set +e
 out=$("$checker" "$graph")

@@ -150,7 +150,7 @@ TEST_F(ContactTest, BurnKicksAlwaysButCountsAHitAtMostEvery500Ms)
         if (s.hit) {
             const float w = static_cast<float>(std::min<dReal>(s.speed, 10) - 0.02);
             damage += 3.0f * w;
-            EXPECT_EQ(head->lastHitTime, 500 + static_cast<uint32_t>(s.throwSteps * kTickMs));
+            EXPECT_EQ(head->lastHitTime, 500 + static_cast<uint32_t>(s.throwSteps * kStepMs));
             EXPECT_GT(head->glow, 0.95f); // inc is at least (3 * 0.25) + 0.2
         } else {
             EXPECT_EQ(head->glow, 0) << s.throwSteps;
@@ -185,23 +185,24 @@ TEST_F(ContactTest, OnlyABoxNamedExactlyKiviBurns)
 {
     RagdollBody* head = part(PART_HEAD);
     for (const char* name : {"Kivi", "kivi2", "kiuas", ""}) {
-        room->stones->sceneNode->setName(name);
+        room->stones->name = name;
         headOnStones(head, -5);
         physicsNearCallback(world(), head->physics.geom, room->stones->physics.geom);
         dJointGroupEmpty(world()->contactGroup);
         EXPECT_EQ(head->damage, 0) << name;
         EXPECT_EQ(dBodyGetForce(head->physics.body)[1], 0) << name;
     }
-    // Nor does the ground, nor a stones box without a scene node.
-    room->stones->sceneNode->setName("kivi");
+    // Nor does the ground; the name is the box's own, whatever node shows it.
+    room->stones->name = "kivi";
+    room->stones->sceneNode->setName("laude");
     place(head, 3, 0.099, 3, 0, -5, 0);
     physicsNearCallback(world(), head->physics.geom, room->ground->physics.geom);
-    room->stones->sceneNode = nullptr;
+    dJointGroupEmpty(world()->contactGroup);
+    EXPECT_EQ(head->damage, 0);
     headOnStones(head, -5);
     physicsNearCallback(world(), head->physics.geom, room->stones->physics.geom);
     dJointGroupEmpty(world()->contactGroup);
-    EXPECT_EQ(head->damage, 0);
-    EXPECT_EQ(dBodyGetForce(head->physics.body)[1], 0);
+    EXPECT_GT(head->damage, 0);
 }
 
 TEST_F(ContactTest, FallingOntoTheStonesBurnsDuringSteps)

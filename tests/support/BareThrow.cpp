@@ -215,8 +215,8 @@ std::vector<Box> roomBoxes(const PhysicsSystem& physics)
         if (o->type != OBJ_BOX)
             continue;
         const auto* b = static_cast<const PhysicsBox*>(o);
-        // The burning rule of the game's contacts: a box shown by the node named "kivi".
-        const bool hot = b->sceneNode && std::strcmp(b->sceneNode->getName(), "kivi") == 0;
+        // The burning rule of the game's contacts: a box named "kivi".
+        const bool hot = b->name == "kivi";
         Box box{b->position[0],
                 b->position[1],
                 b->position[2],

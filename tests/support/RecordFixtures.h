@@ -1,7 +1,7 @@
 #pragma once
 // A kept throw for the records' tests: one shove, 600 steps and the given score; the checkpoint
 // hashes are made up (step * 7919 + salt), so two throws with other salts differ in their poses.
-#include "game/Replay.h"
+#include "throw/Replay.h"
 
 inline Replay throwScoring(double score, uint64_t salt = 0)
 {

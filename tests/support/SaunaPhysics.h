@@ -1,32 +1,39 @@
 #pragma once
-// The real game on the generated content: the play state loaded headless from a game folder
-// whose data/ is the content tool's output, so the model, the room boxes, the ground plane and
-// the spawn point all come from the game's own loading; plus one throw as the game runs it (the
-// game's push towards the stove, then fixed steps of 1/60 s while the throw flies).
+// The real game's throws on the generated content: the throw world loaded from a game folder
+// whose data/ is the content tool's output (the model, the room boxes, the floor and the spawn
+// point as the game reads them), a physics system built from it, and one throw as the game flies
+// it (the game's push towards the stove, then fixed steps while the throw flies).
 #include "support/SaunaFixture.h"
 
-#include "game/HeadlessGame.h"
-#include "game/PlayState.h"
 #include "physics/PhysicsSystem.h"
 #include "physics/Ragdoll.h"
+#include "throw/Throw.h"
+#include "throw/ThrowScene.h"
 
 #include <ode/ode.h>
+
+#include <memory>
+#include <string>
 
 namespace sauna {
 
 struct SaunaPhysics {
-    HeadlessGame game{gameDir()};
+    std::shared_ptr<ThrowWorld> world = std::make_shared<ThrowWorld>();
+    PhysicsSystem system;
+    Throw flight;
+    std::string error;
     bool ok = false;
 
     SaunaPhysics()
     {
-        if (gameDir().empty() || !game.ok())
+        if (gameDir().empty() || !loadThrowWorld(gameDir(), *world, error) ||
+            !buildThrowPhysics(*world, system))
             return;
-        game.start();
+        flight = Throw(world);
         ok = true;
     }
 
-    PhysicsSystem& physics() { return game.physics(); }
+    PhysicsSystem& physics() { return system; }
 
     bool atRest()
     {
@@ -41,18 +48,19 @@ struct SaunaPhysics {
     // part has come to rest (ODE disabled them all). Returns the number of physics steps run.
     template <typename PerStep> int throwPart(int partIndex, const dReal offset[3], PerStep perStep)
     {
-        PlayState& state = *game.state;
-        state.reset();
+        flight.reset(system, 0);
         RagdollBody* part = ragdollPart(&physics(), partIndex);
         const irr::core::vector3d<dReal> p = bodyPosition(part->handle());
         const irr::core::vector3df point(float(p.X + offset[0]), float(p.Y + offset[1]),
                                          float(p.Z + offset[2]));
-        state.pushPartAt(part, point);
+        ThrowEvents events;
+        flight.shove(system, part, point, 0, events);
         int steps = 0;
-        while (state.phase == ThrowPhase::Flying) {
-            const double clockBefore = physics().clockMs;
-            game.step();
-            if (physics().clockMs == clockBefore)
+        for (uint32_t update = 1; flight.stage() == Throw::Stage::Flying; ++update) {
+            const uint32_t before = flight.steps();
+            events.clear();
+            flight.update(system, static_cast<uint32_t>(update * kStepMs), events);
+            if (flight.steps() == before)
                 continue;
             ++steps;
             perStep();

@@ -43,6 +43,7 @@ struct TestRoom {
     {
         PhysicsBox* box = createBox(&physics, def.sx, def.sy, def.sz);
         box->setPosition(def.x, def.y, def.z);
+        box->name = def.node;
         if (smgr)
             box->sceneNode = smgr->addEmptySceneNode(nullptr, -1);
         if (box->sceneNode)

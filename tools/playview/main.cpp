@@ -288,7 +288,7 @@ int main(int argc, char** argv)
         if (frames < 0) {
         } else if (result == 0) {
             Viewer viewer{device, &app, state, outDir, 0.0, {}};
-            state->beforeEndScene = [&viewer] { viewer.capture(); };
+            state->setBeforeEndScene([&viewer] { viewer.capture(); });
             hideNodes(device->getSceneManager()->getRootSceneNode(), hidden);
             state->enter(0);
             viewer.updates(30);

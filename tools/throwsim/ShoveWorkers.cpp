@@ -1,9 +1,10 @@
 #include "tools/throwsim/ShoveWorkers.h"
 
-#include "app/GameApp.h"
-#include "game/HeadlessGame.h"
+#include "common/FpuPrecision.h"
 #include "physics/PhysicsSystem.h"
 #include "physics/RagdollModel.h"
+#include "throw/ThrowScene.h"
+#include "throw/ThrowView.h"
 #include "tools/throwsim/ThrowSteps.h"
 
 #include <algorithm>
@@ -22,13 +23,10 @@ constexpr int kMaxStep = 256;
 // The screen rectangle that holds the standing figure: every part's bounding box seen through the
 // play camera, widened to multiples of step plus one step on each side so that the silhouette has
 // a margin. The whole screen when a corner lies behind the camera; empty without parts.
-ScreenRect figureBounds(HeadlessGame& game, int step, int width, int height)
+ScreenRect figureBounds(ThrowRig& rig, int step, int width, int height)
 {
-    scene::ICameraSceneNode* camera = readyCamera(game);
-    scene::ISceneCollisionManager* collisions =
-        game.device->getSceneManager()->getSceneCollisionManager();
-    const RagdollModel* model = game.physics().model;
-    if (!camera || !model)
+    const RagdollModel* model = rig.physics.model;
+    if (!model)
         return ScreenRect{};
     ScreenRect seen{width, height, -1, -1};
     for (const auto& entry : model->bodies) {
@@ -39,9 +37,8 @@ ScreenRect figureBounds(HeadlessGame& game, int step, int width, int height)
             const core::vector3df at(static_cast<float>(box[corner & 1]),
                                      static_cast<float>(box[2 + (corner >> 1 & 1)]),
                                      static_cast<float>(box[4 + (corner >> 2 & 1)]));
-            const core::position2di pixel =
-                collisions->getScreenCoordinatesFrom3DPosition(at, camera);
-            if (pixel.X == -1000 && pixel.Y == -1000) // behind the camera
+            const core::position2di pixel = pixelOf(rig.world->view, kClickWindow, at);
+            if (pixel.X == -10000 && pixel.Y == -10000) // behind the camera
                 return ScreenRect{0, 0, width - 1, height - 1};
             seen.left = std::min(seen.left, pixel.X);
             seen.top = std::min(seen.top, pixel.Y);
@@ -66,7 +63,7 @@ struct WorkQueue {
     std::atomic<bool> failed{false};        // a worker could not run its throws
 };
 
-void runWorker(HeadlessGame& game, WorkQueue& queue)
+void runWorker(ThrowRig& rig, WorkQueue& queue)
 {
     try {
         if (!preparePhysicsThread())
@@ -75,7 +72,7 @@ void runWorker(HeadlessGame& game, WorkQueue& queue)
         const int total = static_cast<int>(queue.jobs->size());
         for (int j = queue.next++; j < total && !queue.failed; j = queue.next++) {
             ShoveMapPoint& point = (*queue.points)[(*queue.jobs)[j]];
-            point.hit = clickThrowFromStart(game, point.x, point.y, point.record);
+            point.hit = clickThrowFromStart(rig, point.x, point.y, point.record);
             ++queue.done;
         }
     } catch (const std::exception&) {
@@ -87,34 +84,26 @@ void runWorker(HeadlessGame& game, WorkQueue& queue)
 
 ShoveWorkers::ShoveWorkers() = default;
 
-// Games are loaded one after another on the calling thread (the load changes the working
-// directory and sets process-wide hooks) and dropped in the opposite order, which puts the
-// sound hook back as it was.
-ShoveWorkers::~ShoveWorkers()
-{
-    while (!games_.empty())
-        games_.pop_back();
-}
+ShoveWorkers::~ShoveWorkers() = default;
 
 bool ShoveWorkers::load(const std::string& gameDir, int workers, std::string& error)
 {
+    auto world = std::make_shared<ThrowWorld>();
+    if (!loadThrowWorld(gameDir, *world, error))
+        return false;
     workers = workers > 0 ? workers : static_cast<int>(std::thread::hardware_concurrency());
     workers = std::clamp(workers, 1, kMaxWorkers);
+    // Built one after another on the calling thread; each worker then steps its own.
     for (int w = 0; w < workers; ++w) {
-        games_.push_back(std::make_unique<HeadlessGame>(gameDir));
-        if (!games_.back()->ok()) {
-            error = games_.back()->error();
+        rigs_.push_back(std::make_unique<ThrowRig>(world));
+        if (!rigs_.back()->ok()) {
+            error = "the physics world could not be made";
             return false;
         }
-        games_.back()->physics().updateSceneNodes = false; // nobody sees these scenes
     }
-    HeadlessGame& aimed = first();
-    const core::dimension2du size = aimed.device->getVideoDriver()->getScreenSize();
-    width_ = static_cast<int>(size.Width);
-    height_ = static_cast<int>(size.Height);
-    aimed.start();
-    for (int i = 0; i < kAimSteps; ++i)
-        aimed.step();
+    width_ = static_cast<int>(kClickWindow.Width);
+    height_ = static_cast<int>(kClickWindow.Height);
+    first().start();
     return true;
 }
 
@@ -188,10 +177,10 @@ bool ShoveWorkers::run(std::vector<ShoveMapPoint>& points, const std::vector<int
     queue.jobs = &jobs;
     std::vector<std::thread> threads;
     const int total = static_cast<int>(jobs.size());
-    const int workers = std::min(static_cast<int>(games_.size()), total);
+    const int workers = std::min(static_cast<int>(rigs_.size()), total);
     for (int w = 0; w < workers; ++w) {
         try {
-            threads.emplace_back(runWorker, std::ref(*games_[w]), std::ref(queue));
+            threads.emplace_back(runWorker, std::ref(*rigs_[w]), std::ref(queue));
         } catch (const std::system_error&) {
             break; // the threads that started share the work
         }

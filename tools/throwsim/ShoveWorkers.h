@@ -1,15 +1,15 @@
 #pragma once
-// The machinery a shove map and a shove search share: one loaded game per worker thread, the
-// screen rectangle over the standing figure, and the throws of a list of grid points run on the
-// workers. Each throw starts from the state's start, so a point's throw does not depend on which
-// worker runs it or what that worker ran before.
+// The machinery a shove map and a shove search share: the game folder's throw world loaded once,
+// a physics system of its own for every worker thread, the screen rectangle over the standing
+// figure, and the throws of a list of grid points run on the workers. Each throw starts from a
+// reset, so a point's throw does not depend on which worker runs it or what it ran before.
 #include "tools/throwsim/ShoveMap.h"
 
 #include <memory>
 #include <string>
 #include <vector>
 
-class HeadlessGame;
+class ThrowRig;
 
 struct ScreenRect {
     int left = 0, top = 0, right = -1, bottom = -1; // inclusive; empty when right < left
@@ -21,16 +21,17 @@ bool gridStepValid(const ShoveMapOptions& options, std::string& error);
 class ShoveWorkers {
 public:
     ShoveWorkers();
-    ~ShoveWorkers(); // drops the games in the opposite order of their loading
+    ~ShoveWorkers();
     ShoveWorkers(const ShoveWorkers&) = delete;
     ShoveWorkers& operator=(const ShoveWorkers&) = delete;
 
-    // Loads one game per worker (0: one per core) on the calling thread, and aims the first one
-    // as a player does before a click. False with the folder's error otherwise.
+    // Loads the folder's world and builds one physics per worker (0: one per core) on the calling
+    // thread, and aims the first one as a player does before a click. False with the folder's
+    // error otherwise.
     bool load(const std::string& gameDir, int workers, std::string& error);
 
-    // The aimed game: pixels are picked on it, so its state never moves after load().
-    HeadlessGame& first() { return *games_.front(); }
+    // The aimed rig: pixels are picked on it, so its figure never moves after load().
+    ThrowRig& first() { return *rigs_.front(); }
     int screenWidth() const { return width_; }
     int screenHeight() const { return height_; }
 
@@ -45,7 +46,7 @@ public:
                     std::string& error);
 
     // True when a click at this pixel picks a part of the aimed figure. Only before run(): a
-    // worker's throws move the first game on.
+    // worker's throws move the first rig on.
     bool hits(int x, int y);
 
     // Runs the throw of every points[jobs[i]] (which must hit) on the workers. progress(done,
@@ -56,7 +57,7 @@ public:
     int threadsUsed() const { return used_; }
 
 private:
-    std::vector<std::unique_ptr<HeadlessGame>> games_;
+    std::vector<std::unique_ptr<ThrowRig>> rigs_;
     int width_ = 0, height_ = 0;
     int used_ = 0;
 };

@@ -3,12 +3,12 @@
 #include "tools/throwsim/ThrowSteps.h"
 
 #include "common/Mt19937.h"
-#include "game/HeadlessGame.h"
-#include "game/PlayState.h"
-#include "game/Replay.h"
 #include "physics/PhysicsSystem.h"
 #include "physics/Ragdoll.h"
 #include "physics/RagdollModel.h"
+#include "throw/Replay.h"
+#include "throw/ThrowScene.h"
+#include "throw/ThrowView.h"
 
 #include <irrlicht.h>
 
@@ -53,26 +53,19 @@ core::vector3df randomSurfacePoint(RagdollBody* part, Mt19937& rng)
 }
 
 // Where a click would have to land to shove this point: the play camera's view of it in the
-// game's default window (the null device's size, 1280 x 720).
-void printScreenPoint(HeadlessGame& game, int throwNumber, const core::vector3df& point,
+// game's default window (1280 x 720).
+void printScreenPoint(const ThrowWorld& world, int throwNumber, const core::vector3df& point,
                       std::ostream& out)
 {
-    scene::ISceneManager* smgr = game.device->getSceneManager();
-    scene::ICameraSceneNode* camera = readyCamera(game);
-    if (!camera)
-        return;
-    const core::dimension2du size = game.device->getVideoDriver()->getScreenSize();
-    const core::position2di at =
-        smgr->getSceneCollisionManager()->getScreenCoordinatesFrom3DPosition(point, camera);
+    const core::position2di at = pixelOf(world.view, kClickWindow, point);
     char line[120];
     std::snprintf(line, sizeof line, "throw %d: shove point on screen %d %d of %ux%u\n",
-                  throwNumber, at.X, at.Y, size.Width, size.Height);
+                  throwNumber, at.X, at.Y, kClickWindow.Width, kClickWindow.Height);
     out << line;
 }
 
 // Plays a replay file as the game's R key does and prints the line of any throw.
-bool runReplayFile(HeadlessGame& game, const std::string& path, std::ostream& out,
-                   std::ostream& err)
+bool runReplayFile(ThrowRig& rig, const std::string& path, std::ostream& out, std::ostream& err)
 {
     Replay replay;
     std::string error;
@@ -80,8 +73,8 @@ bool runReplayFile(HeadlessGame& game, const std::string& path, std::ostream& ou
         err << "throwsim: " << error << "\n";
         return false;
     }
-    PlayState& state = *game.state;
-    if (!game.playReplay(replay, error)) {
+    Throw& played = rig.current;
+    if (!playReplay(played, rig.physics, replay, error)) {
         err << "throwsim: " << path << ": " << error << "\n";
         return false;
     }
@@ -90,24 +83,26 @@ bool runReplayFile(HeadlessGame& game, const std::string& path, std::ostream& ou
     char line[200];
     std::snprintf(line, sizeof line, "throw 1: part %s at (%.3f, %.3f, %.3f) score %d",
                   first.part.empty() ? "none" : first.part.c_str(), first.x, first.y, first.z,
-                  roundedScore(state.damageScore));
+                  roundedScore(throwScore(rig.physics)));
     out << line << "; damage";
     for (int i = 0; i < kPartCount; ++i) {
-        const RagdollBody* p = ragdollPart(&game.physics(), i);
+        const RagdollBody* p = ragdollPart(&rig.physics, i);
         std::snprintf(line, sizeof line, " %s=%.4f", p->fileName.c_str(), p->damage);
         out << line;
     }
     out << "\n";
-    out << "pose hash: " << formatPoseHash(game.physics().poseHash()) << "\n";
+    out << "pose hash: " << formatPoseHash(rig.physics.poseHash()) << "\n";
     if (replay.simulation != kSimulationVersion)
         out << "replay recorded with simulation " << replay.simulation << ", this is "
             << kSimulationVersion << "\n";
-    const ReplayDivergence& d = state.divergence;
+    const ReplayDivergence& d = played.divergence();
     if (d.found)
         out << "replay diverged at step " << d.step << " (recorded " << formatPoseHash(d.recorded)
             << ", here " << formatPoseHash(d.here) << ")\n";
-    const std::string difference = state.replayDifference();
-    std::snprintf(line, sizeof line, "replay of %u physics steps, %zu shoves, ", state.flightSteps,
+    const std::string difference = played.leftRoom()
+        ? "the figure left the room at step " + std::to_string(played.steps())
+        : played.difference();
+    std::snprintf(line, sizeof line, "replay of %u physics steps, %zu shoves, ", played.steps(),
                   replay.shoves.size());
     out << line << (difference.empty() ? "score as recorded" : "DIFFERS: " + difference) << "\n";
     return difference.empty();
@@ -117,15 +112,20 @@ bool runReplayFile(HeadlessGame& game, const std::string& path, std::ostream& ou
 bool runThrowSim(const ThrowSimOptions& options, std::ostream& out, std::ostream& err,
                  ThrowSimSummary* summaryOut)
 {
-    HeadlessGame game(options.gameDir);
-    if (!game.ok()) {
-        err << "throwsim: " << game.error() << "\n";
+    auto world = std::make_shared<ThrowWorld>();
+    std::string error;
+    if (!loadThrowWorld(options.gameDir, *world, error)) {
+        err << "throwsim: " << error << "\n";
+        return false;
+    }
+    ThrowRig rig(world);
+    if (!rig.ok()) {
+        err << "throwsim: the physics world could not be made\n";
         return false;
     }
     if (!options.replayFile.empty())
-        return runReplayFile(game, options.replayFile, out, err);
-    PhysicsSystem& physics = game.physics();
-    PlayState& state = *game.state;
+        return runReplayFile(rig, options.replayFile, out, err);
+    PhysicsSystem& physics = rig.physics;
     RagdollBody* chosen = nullptr;
     if (!options.part.empty() && !(chosen = findPart(physics.model, options.part.c_str()))) {
         err << "throwsim: no part named " << options.part << "\n";
@@ -133,13 +133,9 @@ bool runThrowSim(const ThrowSimOptions& options, std::ostream& out, std::ostream
     }
     ThrowSimSummary summary;
     Mt19937 rng(options.seed);
-    game.start();
     double scoreSum = 0;
     for (int t = 1; t <= options.throws; ++t) {
-        if (t > 1)
-            state.reset();
-        for (int i = 0; i < kAimSteps; ++i)
-            game.step();
+        rig.start();
 
         RagdollBody* part = chosen;
         core::vector3df point;
@@ -148,20 +144,16 @@ bool runThrowSim(const ThrowSimOptions& options, std::ostream& out, std::ostream
         if (part)
             point = options.random ? randomSurfacePoint(part, rng) : centreOf(part);
         if (options.clickX >= 0)
-            part = pickAtPixel(game, options.clickX, options.clickY, point);
+            part = pickAtPixel(rig, options.clickX, options.clickY, point);
         if (part && options.screenPoints)
-            printScreenPoint(game, t, point, out);
-        if (part)
-            state.pushPartAt(part, point);
-        else
-            state.startThrow();
+            printScreenPoint(*world, t, point, out);
+        rig.shove(part, point);
 
-        const double clockBefore = physics.clockMs;
         const auto started = std::chrono::steady_clock::now();
-        ThrowRecord record = flyAndRecord(game, part, point);
+        ThrowRecord record = flyAndRecord(rig, part, point);
         summary.flightSeconds +=
             std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
-        summary.physicsSteps += std::llround((physics.clockMs - clockBefore) / kTickMs);
+        summary.physicsSteps += rig.current.steps();
 
         const int score = roundedScore(record.score);
         scoreSum += record.score;

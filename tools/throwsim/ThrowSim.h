@@ -1,7 +1,7 @@
 #pragma once
-// Throws without a window: the play state loaded from a game folder on the null device with the
-// game's own scene loading, then run throw after throw exactly as the game runs them (fixed
-// steps of 1/60 s of state time, the push of a mouse press, ten seconds of flight). Every throw
+// Throws without a window: the game folder's throw world (throw/ThrowScene.h), then throw after
+// throw flown exactly as the game flies them (fixed steps, the push of a mouse press, ten
+// seconds of flight). Every throw
 // starts from a reset, so throws are independent; the choice of part and point comes from a
 // seeded generator, so the same options give the same results.
 #include <cstdint>

@@ -1,66 +1,74 @@
 #include "tools/throwsim/ThrowSteps.h"
 
-#include "game/HeadlessGame.h"
-#include "game/PlayState.h"
-#include "physics/PhysicsSystem.h"
 #include "physics/Ragdoll.h"
 #include "physics/RagdollModel.h"
+#include "throw/ThrowView.h"
 
 using namespace irr;
 
-scene::ICameraSceneNode* readyCamera(HeadlessGame& game)
+ThrowRig::ThrowRig(std::shared_ptr<const ThrowWorld> shared) : world(std::move(shared))
 {
-    scene::ICameraSceneNode* camera = game.device->getSceneManager()->getActiveCamera();
-    if (!camera)
-        return nullptr;
-    const core::dimension2du size = game.device->getVideoDriver()->getScreenSize();
-    camera->setAspectRatio(float(size.Width) / float(size.Height));
-    camera->updateAbsolutePosition();
-    camera->render(); // brings the view matrix up to date without drawing the scene
-    return camera;
+    ok_ = world && buildThrowPhysics(*world, physics);
+    current = Throw(world);
 }
 
-RagdollBody* pickAtPixel(HeadlessGame& game, int x, int y, core::vector3df& point)
+void ThrowRig::start()
 {
-    scene::ICameraSceneNode* camera = readyCamera(game);
-    if (!camera)
-        return nullptr;
+    updates_ = 0;
+    current.reset(physics, 0);
+    for (int i = 0; i < kAimSteps; ++i)
+        step();
+}
+
+void ThrowRig::step()
+{
+    ++updates_;
+    ThrowEvents events;
+    current.update(physics, static_cast<uint32_t>(updates_ * kStepMs), events);
+}
+
+void ThrowRig::shove(RagdollBody* part, const core::vector3df& point)
+{
+    ThrowEvents events;
+    const uint32_t now = static_cast<uint32_t>(updates_ * kStepMs);
+    if (!part || !current.shove(physics, part, point, now, events))
+        current.launch(now, events);
+}
+
+RagdollBody* pickAtPixel(ThrowRig& rig, int x, int y, core::vector3df& point)
+{
     const core::line3df ray =
-        game.device->getSceneManager()->getSceneCollisionManager()->getRayFromScreenCoordinates(
-            core::position2di(x, y), camera);
+        rayThroughPixel(rig.world->view, kClickWindow, core::position2di(x, y));
     core::vector3df normal;
     float distance = 0;
-    return pickPart(game.physics().model, ray, point, normal, distance);
+    return pickPart(rig.physics.model, ray, point, normal, distance);
 }
 
-ThrowRecord flyAndRecord(HeadlessGame& game, RagdollBody* part, const core::vector3df& point)
+ThrowRecord flyAndRecord(ThrowRig& rig, RagdollBody* part, const core::vector3df& point)
 {
-    PlayState& state = *game.state;
-    while (state.phase == ThrowPhase::Flying)
-        game.step();
+    while (rig.current.stage() == Throw::Stage::Flying)
+        rig.step();
     ThrowRecord record;
     record.part = part ? part->fileName : "none";
     record.point[0] = point.X;
     record.point[1] = point.Y;
     record.point[2] = point.Z;
-    record.score = state.damageScore;
+    record.score = rig.current.finalScore();
     for (int i = 0; i < kPartCount; ++i) {
-        const RagdollBody* p = ragdollPart(&game.physics(), i);
+        const RagdollBody* p = ragdollPart(&rig.physics, i);
         record.damage.push_back(p ? p->damage : 0.0f);
     }
     return record;
 }
 
-bool clickThrowFromStart(HeadlessGame& game, int x, int y, ThrowRecord& record)
+bool clickThrowFromStart(ThrowRig& rig, int x, int y, ThrowRecord& record)
 {
-    game.start();
-    for (int i = 0; i < kAimSteps; ++i)
-        game.step();
+    rig.start();
     core::vector3df point;
-    RagdollBody* part = pickAtPixel(game, x, y, point);
+    RagdollBody* part = pickAtPixel(rig, x, y, point);
     if (!part)
         return false;
-    game.state->pushPartAt(part, point);
-    record = flyAndRecord(game, part, point);
+    rig.shove(part, point);
+    record = flyAndRecord(rig, part, point);
     return true;
 }

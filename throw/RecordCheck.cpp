@@ -1,57 +1,52 @@
-#include "game/ReplayVerifier.h"
+#include "throw/RecordCheck.h"
 
-#include "app/GameApp.h"
-#include "game/GameSound.h"
-#include "game/HeadlessGame.h"
-#include "game/PlayState.h"
+#include "common/FpuPrecision.h"
 #include "physics/PhysicsSystem.h"
+#include "throw/Throw.h"
 
 #include <exception>
+#include <memory>
 #include <system_error>
 
-ReplayVerifier::ReplayVerifier(const Replay& replay, irr::IrrlichtDevice* beside) : replay_(replay)
+RecordCheck::RecordCheck(ThrowWorld world, Replay replay)
+    : world_(std::move(world)), replay_(std::move(replay))
 {
-    HeadlessGameDef def;
-    def.beside = beside;
-    game_ = std::make_unique<HeadlessGame>(def);
-    if (!game_->ok()) {
-        reason_ = game_->error();
-        done_ = true;
-        return;
-    }
-    game_->physics().updateSceneNodes = false; // nobody sees this scene
     try {
-        worker_ = std::thread(&ReplayVerifier::run, this);
+        worker_ = std::thread(&RecordCheck::run, this);
     } catch (const std::system_error& e) {
         reason_ = std::string("no worker thread: ") + e.what();
         done_ = true;
     }
 }
 
-ReplayVerifier::~ReplayVerifier()
+RecordCheck::~RecordCheck()
 {
     stop_ = true;
     if (worker_.joinable())
         worker_.join();
-    // The game goes on the thread that made its device.
-    game_.reset();
 }
 
-void ReplayVerifier::run()
+void RecordCheck::run()
 {
     try {
-        GameSound::silenceThisThread();
         if (!preparePhysicsThread())
             throw std::runtime_error("no physics data for the thread");
         setFpuDoublePrecision(); // per thread, as the game's main thread has it
+        PhysicsSystem physics;
+        if (!buildThrowPhysics(world_, physics))
+            throw std::runtime_error("no physics world for the check");
+        Throw played(std::make_shared<const ThrowWorld>(world_));
         std::string error;
-        if (!game_->playReplay(replay_, error, [this] { return !stop_; })) {
+        if (!playReplay(played, physics, replay_, error, [this] { return !stop_; })) {
             outcome_ = Outcome::Differs;
             reason_ = error;
         } else if (stop_) {
             reason_ = "stopped";
+        } else if (played.leftRoom()) {
+            outcome_ = Outcome::Differs;
+            reason_ = "the figure left the room at step " + std::to_string(played.steps());
         } else {
-            reason_ = game_->state->replayDifference();
+            reason_ = played.difference();
             outcome_ = reason_.empty() ? Outcome::Reproduced : Outcome::Differs;
         }
     } catch (const std::exception& e) {

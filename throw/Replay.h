@@ -25,7 +25,7 @@
 // editors save it); any other byte outside printable ASCII is refused by its value. What an
 // accepted file may still hold that this game cannot play (an unknown part, a point outside the
 // room, a score no throw can reach) is checked by the play state against its data.
-#include "game/ThrowLength.h"
+#include "throw/ThrowLength.h"
 
 #include <cstdint>
 #include <string>
@@ -79,7 +79,6 @@ constexpr uint32_t kReplayMaxSteps = kThrowSteps + kStepsPerSecond;
 // update when its clock runs a fraction ahead: two shoves a step is more than any throw holds.
 // (The most a replay can hold then writes back within kReplayMaxBytes.)
 constexpr std::size_t kReplayMaxShoves = 2 * kReplayMaxSteps;
-constexpr double kReplayStepMs = 1000.0 / kStepsPerSecond; // physics clock per step (kTickMs)
 constexpr std::size_t kReplayMaxParts = 256;
 constexpr std::size_t kReplayMaxNameLength = 64;
 // Version 1 files' clock, ms: the launch and the whole flight after it within the clock's range.

@@ -1,9 +1,8 @@
 #pragma once
 // The length of a throw: ten seconds of physics steps. The end of a throw, the countdown on the
 // launch button and the bounds of a replay all come from this one number.
-#include <cstdint>
+#include "common/StepRate.h"
 
-constexpr uint32_t kStepsPerSecond = 60; // physics steps (and play state updates) a second
 // A throw's flight, counted in physics steps rather than on the play state's clock (whose whole
 // milliseconds would give 600 or 601 steps by the launch's phase), so the same shoves always fly
 // the same flight.

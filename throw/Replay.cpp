@@ -1,4 +1,4 @@
-#include "game/Replay.h"
+#include "throw/Replay.h"
 
 #include "common/AtomicFile.h"
 
@@ -297,7 +297,7 @@ bool parseReplay(const std::string& text, Replay& replay, std::string& error)
         if (!haveData || !haveKind || !haveClock || !haveSteps || !haveScore)
             return fail("data, kind, clock, steps and score are all needed");
         // The clock stops at the end of its range: a flight past it would never end.
-        if (replay.clock + replay.steps * kReplayStepMs > kReplayMaxClock)
+        if (replay.clock + replay.steps * kStepMs > kReplayMaxClock)
             return fail("the flight runs past the end of the clock");
     } else {
         if (!haveSimulation || !haveData || !haveKind || !haveSteps || !haveScore)
