@@ -2,6 +2,7 @@
 
 #include "app/GameState.h"
 #include "app/GameWindow.h"
+#include "app/KeyTable.h"
 #include "common/FpuPrecision.h"
 #include "common/QuitSignal.h"
 #include "common/Version.h"
@@ -211,21 +212,39 @@ void GameApp::run()
     keepResizedWindow();
 }
 
+bool GameApp::globalKey(const SEvent::SKeyInput& key)
+{
+    // The engine's key record carries no Alt flag: the Alt keys' own presses tell.
+    if (key.Key == KEY_MENU || key.Key == KEY_LMENU || key.Key == KEY_RMENU) {
+        altDown = key.PressedDown;
+        return false;
+    }
+    switch (keyAction(key, altDown)) {
+    case KeyAction::Screenshot:
+        // The next drawn frame is saved; the release is taken too.
+        if (key.PressedDown)
+            screenshotWanted = true;
+        return true;
+    case KeyAction::FullScreen:
+        if (!key.PressedDown)
+            return false;
+        requestDisplay(!config.full_screen, windowedSize);
+        return true;
+    case KeyAction::Mute:
+        if (!key.PressedDown || !currentState)
+            return false;
+        toggleMute();
+        return true;
+    default: return false;
+    }
+}
+
 bool GameApp::OnEvent(const SEvent& event)
 {
-    if (screenshotKey(event))
-        return true;
-    // Keys that work in every state, before the state sees them.
-    if (event.EventType == EET_KEY_INPUT_EVENT && displayKey(event.KeyInput))
+    if (event.EventType == EET_KEY_INPUT_EVENT && globalKey(event.KeyInput))
         return true;
     if (!currentState)
         return false;
-    // M mutes in every state, before the state sees the key.
-    if (event.EventType == EET_KEY_INPUT_EVENT && event.KeyInput.PressedDown &&
-        event.KeyInput.Key == KEY_KEY_M && !event.KeyInput.Control) {
-        toggleMute();
-        return true;
-    }
     switch (event.EventType) {
     case EET_MOUSE_INPUT_EVENT: {
         const SEvent::SMouseInput& m = event.MouseInput;

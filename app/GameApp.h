@@ -27,6 +27,10 @@ class BitmapFont;
 class SplashSkipReceiver : public irr::IEventReceiver {
 public:
     bool OnEvent(const irr::SEvent& event) override;
+    // The keys that work in every state, before the state sees them (app/KeyTable.h): F12 asks
+    // for a screenshot of the next frame, F11 and Alt+Enter switch full screen, M mutes (once a
+    // state runs). True when the key was taken.
+    bool globalKey(const irr::SEvent::SKeyInput& key);
     bool skip = false;
 };
 
@@ -46,8 +50,6 @@ public:
     // The window sizes the screen can show, smallest first (common sizes and the engine's video
     // modes that fit the desktop).
     std::vector<irr::core::dimension2du> windowSizesForScreen() const;
-    // F11 and Alt+Enter toggle full screen; true when the key was one of them.
-    bool displayKey(const irr::SEvent::SKeyInput& key);
     // Applies a requested display change (the main loop calls it between iterations).
     void applyDisplayRequest();
     // The window size a game started in full screen goes back to: 1280 x 720 when it fits the
@@ -73,6 +75,10 @@ public:
     ~GameApp() override;
 
     bool OnEvent(const irr::SEvent& event) override;
+    // The keys that work in every state, before the state sees them (app/KeyTable.h): F12 asks
+    // for a screenshot of the next frame, F11 and Alt+Enter switch full screen, M mutes (once a
+    // state runs). True when the key was taken.
+    bool globalKey(const irr::SEvent::SKeyInput& key);
     // The application's virtual operations, in their fixed slot order; nothing overrides them.
     // Framework initialisation, then the game's start-up sequence. False ends the program.
     virtual bool init(irr::IrrlichtDevice* device);
@@ -173,8 +179,6 @@ public:
         std::string path, error; // the file written, or why none was
     };
     std::future<SavedScreenshot> screenshotSaving; // the frame being written, on a worker
-    // F12, in any state: asks for the next frame; true for that key's press and release.
-    bool screenshotKey(const irr::SEvent& event);
     // The states call it just before endScene: captures the frame when one was asked for (a
     // worker writes it) and tells where the last one went once it is written.
     void takeScreenshotIfAsked();

@@ -5,6 +5,7 @@
 
 #include "app/IntroState.h"
 #include "app/GameWindow.h"
+#include "app/KeyTable.h"
 #include "audio/SoundSystem.h"
 #include "common/QuitSignal.h"
 #include "game/PlayState.h"
@@ -32,7 +33,7 @@ bool SplashSkipReceiver::OnEvent(const SEvent& event)
         event.MouseInput.Event == EMIE_LMOUSE_PRESSED_DOWN)
         skip = true;
     if (event.EventType == EET_KEY_INPUT_EVENT && event.KeyInput.PressedDown &&
-        event.KeyInput.Key == KEY_SPACE)
+        keyAction(event.KeyInput) == KeyAction::Launch)
         skip = true;
     return skip;
 }

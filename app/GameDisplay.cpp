@@ -49,18 +49,6 @@ void GameApp::requestDisplay(bool fullscreen, core::dimension2du size)
     displayRequest.windowSize = size;
 }
 
-bool GameApp::displayKey(const SEvent::SKeyInput& key)
-{
-    if (key.Key == KEY_MENU || key.Key == KEY_LMENU || key.Key == KEY_RMENU) {
-        altDown = key.PressedDown;
-        return false;
-    }
-    if (!key.PressedDown || !(key.Key == KEY_F11 || (key.Key == KEY_RETURN && altDown)))
-        return false;
-    requestDisplay(!config.full_screen, windowedSize);
-    return true;
-}
-
 std::vector<core::dimension2du> GameApp::windowSizesForScreen() const
 {
     static const core::dimension2du kCommon[] = {

@@ -17,9 +17,7 @@ const KeyRow kKeyTable[14] = {
      {{KEY_KEY_R, KeyAction::ReplayLast}, {KEY_KEY_B, KeyAction::ReplayBest}}},
     {"P", "pause and resume", {{KEY_KEY_P, KeyAction::Pause}, none}},
     {"Home", "camera back to its place", {{KEY_HOME, KeyAction::CameraHome}, none}},
-    {"M",
-     "sound off and on",
-     {{KEY_KEY_M, KeyAction::Mute, KeyBinding::WithoutControl}, none}},
+    {"M", "sound off and on", {{KEY_KEY_M, KeyAction::Mute, KeyBinding::WithoutControl}, none}},
     {"F1", "this help", {{KEY_F1, KeyAction::Help}, none}},
     {"F2", "settings", {{KEY_F2, KeyAction::Settings}, none}},
     {"F11, Alt+Enter",
@@ -54,8 +52,8 @@ std::vector<std::string> keyNames()
         std::size_t from = 0;
         while (from <= keys.size()) {
             std::size_t end = keys.find_first_of(",/", from);
-            std::string name = keys.substr(from, end == std::string::npos ? std::string::npos
-                                                                           : end - from);
+            std::string name =
+                keys.substr(from, end == std::string::npos ? std::string::npos : end - from);
             name.erase(0, name.find_first_not_of(' '));
             name.erase(name.find_last_not_of(' ') + 1);
             names.push_back(name);

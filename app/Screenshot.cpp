@@ -89,15 +89,6 @@ video::IImage* captureFrame(video::IVideoDriver* driver)
     return driver->createScreenShot();
 }
 
-bool GameApp::screenshotKey(const SEvent& event)
-{
-    if (event.EventType != EET_KEY_INPUT_EVENT || event.KeyInput.Key != KEY_F12)
-        return false;
-    if (event.KeyInput.PressedDown)
-        screenshotWanted = true;
-    return true;
-}
-
 namespace {
 // Encodes and writes one captured frame (off the main thread, from its own copy): the path
 // written, or the reason.

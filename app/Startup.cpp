@@ -24,14 +24,6 @@ constexpr s32 kMaxWindowSide = 16384;
 // The engine reports every texture and mesh it loads; a player needs only its warnings and errors.
 constexpr ELOG_LEVEL kEngineLogLevel = ELL_WARNING;
 
-const c8* const kDriverNames[] = {"Null",
-                                  "UnSupported_Software_LowQuality",
-                                  "UnSupported_Software_BurningsVideo",
-                                  "Direct3D8",
-                                  "Direct3D9",
-                                  "OpenGL",
-                                  nullptr};
-
 // config.xml holds a few hundred bytes; anything far larger is not a configuration.
 constexpr std::size_t kMaxConfigBytes = 64 * 1024;
 } // namespace
@@ -90,7 +82,7 @@ void applyStartupConfig(io::IAttributes* a, StartupConfig& c)
         return;
     if (a->existsAttribute("video_driver"))
         c.video_driver = static_cast<video::E_DRIVER_TYPE>(
-            a->getAttributeAsEnumeration("video_driver", kDriverNames));
+            a->getAttributeAsEnumeration("video_driver", kVideoDriverNames));
     if (a->existsAttribute("resolution_width") && a->existsAttribute("resolution_height")) {
         c.resolution_width = a->getAttributeAsInt("resolution_width");
         c.resolution_height = a->getAttributeAsInt("resolution_height");
@@ -234,7 +226,7 @@ namespace {
 std::string attemptText(const StartupConfig& c)
 {
     const bool known = c.video_driver >= video::EDT_NULL && c.video_driver < video::EDT_COUNT;
-    return std::string(known ? kDriverNames[c.video_driver] : "an unknown driver") + ", " +
+    return std::string(known ? kVideoDriverNames[c.video_driver] : "an unknown driver") + ", " +
         sizeText(c.resolution_width, c.resolution_height) + ", " +
         std::to_string(c.resolution_bits) + " bits";
 }

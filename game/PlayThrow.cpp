@@ -309,8 +309,7 @@ void PlayState::pollBestCheck()
         return;
     }
     if (records_) {
-        records_->bestChecked(check->replay(),
-                              check->outcome() == RecordCheck::Outcome::Reproduced,
+        records_->bestChecked(check->replay(), check->outcome() == RecordCheck::Outcome::Reproduced,
                               "best.replay does not replay as recorded: " + check->reason());
         checkBest(); // a best another game wrote meanwhile
     }

@@ -72,8 +72,8 @@ void Throw::land(RagdollBody* part, const core::vector3df& point, uint32_t nowMs
 bool Throw::shove(PhysicsSystem& physics, RagdollBody* part, const core::vector3df& point,
                   uint32_t nowMs, ThrowEvents& events)
 {
-    if (!world_ || !world_->hasStove || !part || part->owner != &physics ||
-        stage_ == Stage::Over || (replaying_ && stage_ == Stage::Flying))
+    if (!world_ || !world_->hasStove || !part || part->owner != &physics || stage_ == Stage::Over ||
+        (replaying_ && stage_ == Stage::Flying))
         return false;
     land(part, point, nowMs, events);
     return true;
@@ -137,9 +137,9 @@ void Throw::update(PhysicsSystem& physics, uint32_t nowMs, ThrowEvents& events)
     // A throw ends after its ten seconds of physics steps (a second more of the state's clock
     // ends one whose physics stalled), a replay after the original's number of steps: both are
     // exact whatever the frame times.
-    const bool over = replaying_ ? steps_ >= playback_.steps || stalled_
-                                 : steps_ >= kThrowSteps ||
-            nowMs >= launchMs_ + kThrowDurationMs + 1000;
+    const bool over = replaying_
+        ? steps_ >= playback_.steps || stalled_
+        : steps_ >= kThrowSteps || nowMs >= launchMs_ + kThrowDurationMs + 1000;
     if (over)
         finish(physics, events);
 }

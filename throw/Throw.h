@@ -40,19 +40,19 @@ struct ReplayDivergence {
 };
 
 enum class ThrowEventType {
-    ShoveLanded,        // a shove pushed part at point (the player's, or a replay's at its step)
-    Launched,           // the flight began (after the shove that launched it, if any)
-    Burn,               // part touched the stones and the burn counted
-    CheckpointDiffers,  // the replay's pose first parted from its record (step, recorded, here)
-    LeftRoom,           // the replay flung the figure out of the room: the throw stopped at step
-    Finished,           // the flight is over after step steps
+    ShoveLanded,       // a shove pushed part at point (the player's, or a replay's at its step)
+    Launched,          // the flight began (after the shove that launched it, if any)
+    Burn,              // part touched the stones and the burn counted
+    CheckpointDiffers, // the replay's pose first parted from its record (step, recorded, here)
+    LeftRoom,          // the replay flung the figure out of the room: the throw stopped at step
+    Finished,          // the flight is over after step steps
 };
 
 struct ThrowEvent {
     ThrowEventType type = ThrowEventType::Finished;
-    uint32_t step = 0;   // flight steps taken when it happened
-    std::string part;    // ShoveLanded, Burn: the part's name in the model
-    irr::core::vector3df point; // ShoveLanded
+    uint32_t step = 0;               // flight steps taken when it happened
+    std::string part;                // ShoveLanded, Burn: the part's name in the model
+    irr::core::vector3df point;      // ShoveLanded
     uint64_t recorded = 0, here = 0; // CheckpointDiffers
 };
 using ThrowEvents = std::vector<ThrowEvent>;

@@ -79,8 +79,8 @@ bool readScene(const std::string& gameDir, ThrowWorld& world, std::string& error
     io::IFileSystem* files = device->getFileSystem();
     bool ok = true;
     for (const char* archive : kSceneArchives)
-        if (ok && !files->addFileArchive((gameDir + "/" + archive).c_str(), true, true,
-                                         io::EFAT_ZIP)) {
+        if (ok &&
+            !files->addFileArchive((gameDir + "/" + archive).c_str(), true, true, io::EFAT_ZIP)) {
             error = "the game folder " + gameDir + " could not be loaded (" + archive + ")";
             ok = false;
         }

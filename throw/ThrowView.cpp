@@ -27,7 +27,8 @@ CameraMatrices matricesOf(const ThrowView& v, core::dimension2du window)
 }
 } // namespace
 
-core::line3df rayThroughPixel(const ThrowView& v, core::dimension2du window, core::position2di pixel)
+core::line3df rayThroughPixel(const ThrowView& v, core::dimension2du window,
+                              core::position2di pixel)
 {
     const CameraMatrices m = matricesOf(v, window);
     core::matrix4 viewProjection(core::matrix4::EM4CONST_NOTHING);
@@ -41,8 +42,7 @@ core::line3df rayThroughPixel(const ThrowView& v, core::dimension2du window, cor
     const core::vector3df upToDown = frustum.getFarLeftDown() - farLeftUp;
     const f32 dx = pixel.X / (f32)window.Width;
     const f32 dy = pixel.Y / (f32)window.Height;
-    return core::line3df(frustum.cameraPosition,
-                         farLeftUp + (leftToRight * dx) + (upToDown * dy));
+    return core::line3df(frustum.cameraPosition, farLeftUp + (leftToRight * dx) + (upToDown * dy));
 }
 
 core::position2di pixelOf(const ThrowView& v, core::dimension2du window,

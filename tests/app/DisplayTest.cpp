@@ -46,12 +46,12 @@ PixelFrame grab(unsigned long window, const std::string& name)
 
 void xdo(const std::string& args)
 {
-    GameProcess::run("xdotool " + args + " >/dev/null 2>&1");
+    GameProcess::xdo(args);
 }
 
 void key(unsigned long window, const std::string& keys)
 {
-    xdo("windowfocus --sync " + std::to_string(window) + " key " + keys);
+    GameProcess::keys(window, keys);
 }
 
 // The shipped configuration with steam off (a still scene while the game stands still) and

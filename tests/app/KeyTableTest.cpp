@@ -34,7 +34,7 @@ TEST(KeyTable, EachKeyStandsForItsActionAndModifiersMatter)
         {KEY_KEY_R, false, false, KeyAction::ReplayLast},
         {KEY_KEY_B, false, false, KeyAction::ReplayBest},
         {KEY_KEY_M, false, false, KeyAction::Mute},
-        {KEY_KEY_M, true, false, KeyAction::None}, // Ctrl+M is not mute
+        {KEY_KEY_M, true, false, KeyAction::None},   // Ctrl+M is not mute
         {KEY_RETURN, false, false, KeyAction::None}, // Enter alone is the GUI's
         {KEY_RETURN, false, true, KeyAction::FullScreen},
         {KEY_F11, false, false, KeyAction::FullScreen},

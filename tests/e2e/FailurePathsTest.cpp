@@ -124,10 +124,9 @@ TEST(SoundFailures, NoSoundDeviceGivesOneMessageAndASilentGame)
     const unsigned long window = game.waitForWindow("Brimlok - Doded Tumblor", 20000);
     ASSERT_NE(window, 0u) << game.output();
     // Play on: skip the intro and launch a throw with sounds due; no further message appears.
-    const std::string id = std::to_string(window);
-    GameProcess::run("xdotool windowfocus --sync " + id + " key space >/dev/null 2>&1");
+    GameProcess::keys(window, "space");
     std::this_thread::sleep_for(std::chrono::milliseconds(500));
-    GameProcess::run("xdotool key space >/dev/null 2>&1");
+    GameProcess::xdo("key space");
     std::this_thread::sleep_for(std::chrono::milliseconds(1500));
     EXPECT_EQ(game.waitForWindow("Sound Disabled", 100), 0u);
     GameProcess::requestClose(window);
@@ -157,9 +156,8 @@ TEST(HostileRecords, AFarShoveAndAFifoAreRefusedAndTheGameGoesOn)
     const unsigned long window = game.waitForWindow("Brimlok - Doded Tumblor", 30000);
     ASSERT_NE(window, 0u) << game.output();
     // The first presses end the splash and the intro; one in the sauna is refused.
-    const std::string id = std::to_string(window);
     for (int i = 0; i < 60 && game.output().find("REPLAY REFUSED") == std::string::npos; ++i) {
-        GameProcess::run("xdotool windowfocus --sync " + id + " key b >/dev/null 2>&1");
+        GameProcess::keys(window, "b");
         std::this_thread::sleep_for(std::chrono::milliseconds(500));
     }
     EXPECT_NE(game.output().find("REPLAY REFUSED: best.replay, line 5: shove point farther than"),
@@ -168,7 +166,7 @@ TEST(HostileRecords, AFarShoveAndAFifoAreRefusedAndTheGameGoesOn)
     const std::string shots = std::string(TUMBLOR_BINARY_DIR) + "/test-shots";
     fs::create_directories(shots);
     GameProcess::capture(window, shots + "/hostile-best-refused.png");
-    GameProcess::run("xdotool key r >/dev/null 2>&1");
+    GameProcess::xdo("key r");
     std::this_thread::sleep_for(std::chrono::milliseconds(1000));
     EXPECT_NE(game.output().find("REPLAY REFUSED: last.replay is not a plain file"),
               std::string::npos)
@@ -211,10 +209,9 @@ TEST(HostileRecords, AnEditedBestIsFoundOutAndSetAside)
     const unsigned long window = game.waitForWindow("Brimlok - Doded Tumblor", 30000);
     ASSERT_NE(window, 0u) << game.output();
     // A key the sauna does not use ends the intro; the check's outcome is taken in the sauna.
-    const std::string id = std::to_string(window);
     const std::string aside = (records / "best.replay.bad.1").string();
     for (int i = 0; i < 120 && game.output().find("Record set aside") == std::string::npos; ++i) {
-        GameProcess::run("xdotool windowfocus --sync " + id + " key n >/dev/null 2>&1");
+        GameProcess::keys(window, "n");
         std::this_thread::sleep_for(std::chrono::milliseconds(500));
     }
     EXPECT_NE(game.output().find("Record set aside as " + aside +
@@ -227,13 +224,13 @@ TEST(HostileRecords, AnEditedBestIsFoundOutAndSetAside)
     std::string first;
     std::getline(earlier, first);
     EXPECT_EQ(first, "set aside before");
-    GameProcess::run("xdotool windowfocus --sync " + id + " key b >/dev/null 2>&1");
+    GameProcess::keys(window, "b");
     for (int i = 0; i < 60 && game.output().find("REPLAY REFUSED") == std::string::npos; ++i)
         std::this_thread::sleep_for(std::chrono::milliseconds(500));
     EXPECT_NE(game.output().find("REPLAY REFUSED: best.replay does not replay as recorded"),
               std::string::npos)
         << game.output();
-    GameProcess::run("xdotool windowfocus --sync " + id + " key space >/dev/null 2>&1");
+    GameProcess::keys(window, "space");
     std::smatch over;
     std::string output;
     for (int i = 0; i < 480; ++i) {
@@ -254,7 +251,7 @@ TEST(HostileRecords, AnEditedBestIsFoundOutAndSetAside)
         << bestText.str();
     // The best just thrown is checked too (it came from this game: it needs no check) and a
     // stored setting makes no device either.
-    GameProcess::run("xdotool windowfocus --sync " + id + " key m >/dev/null 2>&1");
+    GameProcess::keys(window, "m");
     for (int i = 0; i < 40 && !fs::exists(fs::path(folder) / "xdg-config/doded-tumblor/config.xml");
          ++i)
         std::this_thread::sleep_for(std::chrono::milliseconds(250));

@@ -94,10 +94,9 @@ PixelFrame waitForFrame(unsigned long window, const std::string& name, int timeo
     return PixelFrame();
 }
 
-void xdo(unsigned long window, const std::string& args)
+void xdo(unsigned long, const std::string& args)
 {
-    GameProcess::run("xdotool " + args + " >/dev/null 2>&1");
-    (void)window;
+    GameProcess::xdo(args);
 }
 
 struct RunningGame {

@@ -27,7 +27,7 @@ void sleepMs(int ms)
 
 void xdo(const std::string& args)
 {
-    GameProcess::run("xdotool " + args + " >/dev/null 2>&1");
+    GameProcess::xdo(args);
 }
 
 PixelFrame grab(unsigned long window, const std::string& name)

@@ -24,13 +24,6 @@ io::IFileSystem* fileSystem()
     return device->getFileSystem();
 }
 
-const c8* const kDriverNames[] = {"Null",
-                                  "UnSupported_Software_LowQuality",
-                                  "UnSupported_Software_BurningsVideo",
-                                  "Direct3D8",
-                                  "Direct3D9",
-                                  "OpenGL",
-                                  nullptr};
 } // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
@@ -43,7 +36,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         return 0;
     volatile long long sink = 0;
     if (a->existsAttribute("video_driver"))
-        sink += a->getAttributeAsEnumeration("video_driver", kDriverNames);
+        sink += a->getAttributeAsEnumeration("video_driver", kVideoDriverNames);
     for (const char* key : {"resolution_width", "resolution_height", "resolution_bits"})
         if (a->existsAttribute(key))
             sink += a->getAttributeAsInt(key);

@@ -266,6 +266,16 @@ bool GameProcess::run(const std::string& command)
     return std::system(command.c_str()) == 0;
 }
 
+void GameProcess::xdo(const std::string& args)
+{
+    run("xdotool " + args + " >/dev/null 2>&1");
+}
+
+void GameProcess::keys(unsigned long window, const std::string& keys)
+{
+    xdo("windowfocus --sync " + std::to_string(window) + " key " + keys);
+}
+
 bool GameProcess::dismissBox(const std::string& caption, int timeoutMs) const
 {
     // The game says on standard error when its box call failed: no box will come, so fail now

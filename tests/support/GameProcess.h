@@ -37,6 +37,10 @@ struct GameProcess {
     bool running();
     std::string output() const;                  // standard output and error so far
     static bool run(const std::string& command); // a shell command (xdotool, import ...)
+    // xdotool with these arguments, its output dropped.
+    static void xdo(const std::string& args);
+    // Focuses the window (and waits for it) and presses keys ("space", "F12 F11", "alt+Return").
+    static void keys(unsigned long window, const std::string& keys);
     // Presses Return in the message box with this caption until it is gone; false when no such
     // box appeared within timeoutMs or it would not close, and at once (with the reason on
     // standard error) when the game reported that its box call failed.

@@ -41,7 +41,8 @@ TEST(ThrowWorldLoad, AFolderItCannotReadGivesTheReason)
     const fs::path dir = fs::temp_directory_path() / ("tumblor-world-" + std::to_string(getpid()));
     fs::remove_all(dir);
     fs::create_directories(dir / "data");
-    for (const fs::directory_entry& e : fs::directory_iterator(std::string(TUMBLOR_GAME_DIR) + "/data"))
+    for (const fs::directory_entry& e :
+         fs::directory_iterator(std::string(TUMBLOR_GAME_DIR) + "/data"))
         if (e.is_regular_file())
             fs::copy_file(e.path(), dir / "data" / e.path().filename());
     std::ofstream(dir / "data" / "cursor.dat", std::ios::trunc) << "<JuiceFile><Model>";
