@@ -7,14 +7,6 @@
 
 using namespace irr;
 
-const irr::c8* const kVideoDriverNames[7] = {"Null",
-                                             "UnSupported_Software_LowQuality",
-                                             "UnSupported_Software_BurningsVideo",
-                                             "Direct3D8",
-                                             "Direct3D9",
-                                             "OpenGL",
-                                             nullptr};
-
 const ConfigNumberKey kConfigNumberKeys[3] = {
     {"resolution_width", 1, 2147483647},
     {"resolution_height", 1, 2147483647},

@@ -18,9 +18,6 @@ struct ConfigNumberKey {
 // resolution_width, resolution_height and resolution_bits.
 extern const ConfigNumberKey kConfigNumberKeys[3];
 
-// video_driver's names, indexed by the engine's driver type (E_DRIVER_TYPE), ending in null.
-extern const irr::c8* const kVideoDriverNames[7];
-
 // The decimal digits of text as a number from low to high; false for anything else (a sign,
 // spaces, other characters, nothing, or a value out of range).
 bool parseConfigNumber(const wchar_t* text, long long low, long long high, long long& value);

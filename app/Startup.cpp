@@ -1,6 +1,7 @@
 #include "app/Startup.h"
 
 #include "app/ConfigReader.h"
+#include "app/VideoDriverNames.h"
 #include "app/GameApp.h"
 #include "app/GameWindow.h"
 #include "app/MessagePresenter.h"

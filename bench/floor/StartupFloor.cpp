@@ -12,6 +12,8 @@
 // rasteriser's buffers at their first use; that cost belongs to the driver, not to the game.
 //
 //   startup_floor [--seconds N] [--draw]
+#include "app/VideoDriverNames.h"
+
 #include <irrlicht.h>
 
 #include <X11/Xlib.h>
@@ -24,13 +26,6 @@
 using namespace irr;
 
 namespace {
-const c8* const kDriverNames[] = {"Null",
-                                  "UnSupported_Software_LowQuality",
-                                  "UnSupported_Software_BurningsVideo",
-                                  "Direct3D8",
-                                  "Direct3D9",
-                                  "OpenGL",
-                                  nullptr};
 constexpr int kFramesBeforeReady = 2;
 
 // Vertical sync under Mesa and Xvfb raises an X error at every start; the default handler would
@@ -65,7 +60,7 @@ SIrrlichtCreationParameters configuredParameters(const char* path)
         xml->drop();
         if (a->existsAttribute("video_driver"))
             p.DriverType = static_cast<video::E_DRIVER_TYPE>(
-                a->getAttributeAsEnumeration("video_driver", kDriverNames));
+                a->getAttributeAsEnumeration("video_driver", kVideoDriverNames));
         if (a->existsAttribute("resolution_width") && a->existsAttribute("resolution_height"))
             p.WindowSize =
                 core::dimension2du(static_cast<u32>(a->getAttributeAsInt("resolution_width")),

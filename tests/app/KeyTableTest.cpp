@@ -1,6 +1,7 @@
 // The key table: which action each key press stands for (with the modifiers that matter), and
 // that the help, the manual page, the players' notes and the README name every key it has.
 #include "app/KeyTable.h"
+#include "support/InputEvents.h"
 
 #include <gtest/gtest.h>
 
@@ -15,11 +16,7 @@ using namespace irr;
 namespace {
 SEvent::SKeyInput key(EKEY_CODE code, bool control = false)
 {
-    SEvent::SKeyInput k{};
-    k.Key = code;
-    k.PressedDown = true;
-    k.Control = control;
-    return k;
+    return input::keyPress(code, false, control);
 }
 } // namespace
 

@@ -2,6 +2,7 @@
 // readers from memory behind the number checks, then every getter the start-up reads the settings
 // with.
 #include "app/ConfigReader.h"
+#include "app/VideoDriverNames.h"
 
 #include <irrlicht.h>
 

@@ -2,6 +2,7 @@
 // the countdown and the swell stand still; a throw held in the middle ends bit for bit as the
 // same throw without the hold; P, a click and a lost focus pause and resume as documented.
 #include "support/GameFixture.h"
+#include "support/InputEvents.h"
 
 #include "game/DamageReport.h"
 #include "game/PlayOverlays.h"
@@ -12,19 +13,11 @@
 using namespace irr;
 
 namespace {
-SEvent::SKeyInput keyPress(EKEY_CODE key)
-{
-    SEvent::SKeyInput k{};
-    k.Key = key;
-    k.PressedDown = true;
-    return k;
-}
+using input::keyPress;
 
 SEvent::SMouseInput leftPress()
 {
-    SEvent::SMouseInput m{};
-    m.Event = EMIE_LMOUSE_PRESSED_DOWN;
-    return m;
+    return input::mouse(EMIE_LMOUSE_PRESSED_DOWN);
 }
 
 struct ThrowResult {

@@ -2,6 +2,7 @@
 // close, that they hold the throw and take clicks from the figure, that the panel's changes reach
 // the application and the player's settings file,.
 #include "support/GameFixture.h"
+#include "support/InputEvents.h"
 
 #include "app/Startup.h"
 #include "app/UserConfig.h"
@@ -16,13 +17,7 @@ using namespace irr;
 namespace fs = std::filesystem;
 
 namespace {
-SEvent::SKeyInput keyPress(EKEY_CODE key)
-{
-    SEvent::SKeyInput k{};
-    k.Key = key;
-    k.PressedDown = true;
-    return k;
-}
+using input::keyPress;
 
 class PlayOverlaysTest : public GameFixture {
 protected:

@@ -1,5 +1,6 @@
 // The play state's clock, phase machine, keys and mouse routing on the real scene.
 #include "support/GameFixture.h"
+#include "support/InputEvents.h"
 
 #include "audio/SoundSystem.h"
 #include "physics/PhysicsSystem.h"
@@ -9,20 +10,11 @@
 using namespace irr;
 
 namespace {
-SEvent::SKeyInput keyPress(EKEY_CODE key, bool shift = false)
-{
-    SEvent::SKeyInput k{};
-    k.Key = key;
-    k.PressedDown = true;
-    k.Shift = shift;
-    return k;
-}
+using input::keyPress;
 
 SEvent::SMouseInput mousePress(EMOUSE_INPUT_EVENT kind)
 {
-    SEvent::SMouseInput m{};
-    m.Event = kind;
-    return m;
+    return input::mouse(kind);
 }
 } // namespace
 
