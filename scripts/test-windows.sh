@@ -18,8 +18,9 @@
 #   shared_replay_opens_elsewhere, shared_replay_is_not_a_record, f12_saves_a_png_of_the_window:
 #                              tumblor.exe FILE.replay from another folder plays it to its recorded
 #                              score without touching the records; F12 saves the window as a PNG
-#   and those of scripts/windows/wine-checks.sh (Direct3D 9 against OpenGL, the exe's resources,
-#   a window larger than the screen) and of scripts/windows/msi-checks.sh (the installer)
+#   and those of scripts/windows/two-games-check.sh (two games sharing the records keep their
+#   focus), scripts/windows/wine-checks.sh (Direct3D 9 against OpenGL, the exe's resources, a
+#   window larger than the screen) and scripts/windows/msi-checks.sh (the installer)
 # Frames and logs stay in build/windows-test/. Time-outs only guard against a hung game; no test
 # measures how long anything takes. Usage: scripts/test-windows.sh [GAME_FOLDER]
 set -u
@@ -351,6 +352,8 @@ wait_exit 30
 shared_rc=$?
 check shared_replay_q_quits_with_0 $shared_rc "exit code $shared_rc"
 
+# Two games sharing the records: one writes a best while the other plays.
+. "$root/scripts/windows/two-games-check.sh"
 # Direct3D 9 against OpenGL, the exe's resources, a window larger than the screen.
 . "$root/scripts/windows/wine-checks.sh"
 # The installer: installs, plays, opens a replay, upgrades and uninstalls clean.
