@@ -8,6 +8,9 @@
 
 #include <cstdio>
 
+// Irrlicht's Windows headers define snprintf as _snprintf; the standard function is meant here.
+#undef snprintf
+
 using namespace irr;
 
 bool checkReplay(const ThrowWorld& world, const Replay& replay, std::string& error)

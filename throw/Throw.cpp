@@ -5,6 +5,9 @@
 #include "physics/RagdollModel.h"
 
 #include <cstdio>
+
+// Irrlicht's Windows headers define snprintf as _snprintf; the standard function is meant here.
+#undef snprintf
 #include <limits>
 
 using namespace irr;
