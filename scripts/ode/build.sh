@@ -72,9 +72,8 @@ if [ "$target" = windows ]; then
   flags="$flags -I$build/shim"
   args+=(-DCMAKE_TOOLCHAIN_FILE="$root/cmake/toolchains/mingw-w64-x86_64.cmake")
 fi
-if command -v ccache >/dev/null; then
-  args+=(-DCMAKE_C_COMPILER_LAUNCHER=ccache -DCMAKE_CXX_COMPILER_LAUNCHER=ccache)
-fi
+source "$root/scripts/lib/ccache.sh"
+args+=("${ccache_cmake[@]}")
 # ODE's own CMake build drops its error checks (dNODEBUG) in every configuration but Debug; the
 # Debug configuration with -O2 keeps them, as Debian's build does, and optimises as it does.
 {

@@ -157,9 +157,12 @@ logdir="$cache/logs"
 mkdir -p "$prefix/.stamps" "$prefix/bin" "$prefix/lib/pkgconfig" "$prefix/include" "$builddir" "$logdir"
 say "prefix $prefix"
 
+# Compiled through ccache as every script build is (scripts/lib/ccache.sh); TUMBLOR_WIN_CCACHE=0
+# builds without it, as a new machine would.
 launcher=()
-if command -v ccache >/dev/null && [ "${TUMBLOR_WIN_CCACHE:-1}" != 0 ]; then
-  launcher=(-DCMAKE_C_COMPILER_LAUNCHER=ccache -DCMAKE_CXX_COMPILER_LAUNCHER=ccache)
+if [ "${TUMBLOR_WIN_CCACHE:-1}" != 0 ]; then
+  source "$root/scripts/lib/ccache.sh"
+  launcher=("${ccache_cmake[@]}")
 fi
 host=x86_64-w64-mingw32
 
