@@ -1,5 +1,6 @@
 #include "throw/ThrowWorld.h"
 
+#include "common/FpuPrecision.h"
 #include "physics/PhysicsSystem.h"
 #include "physics/Ragdoll.h"
 #include "physics/RagdollModel.h"
@@ -11,6 +12,9 @@ using namespace irr;
 
 bool buildThrowPhysics(const ThrowWorld& world, PhysicsSystem& physics)
 {
+    // The calling thread computes at the precision the game's main thread does (the x87 unit's
+    // default differs between platforms); a thread that steps this physics sets it too.
+    setFpuDoublePrecision();
     if (!world.model || !physics.initWithModel(copyRagdollModel(*world.model, &physics)))
         return false;
     // The game's own order: the ragdoll exists before the room (its load resets once first),

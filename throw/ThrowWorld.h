@@ -41,8 +41,9 @@ struct ThrowWorld {
 };
 
 // Sets up physics (not yet initialised) for throws in world: the model copied, the room boxes
-// made in order, the floor, the spawn point, and a first reset. False when the world has no
-// model or the physics world cannot be made.
+// made in order, the floor, the spawn point, and a first reset; and the calling thread's
+// floating-point precision as the game's (common/FpuPrecision.h: another thread that steps the
+// physics sets it itself). False when the world has no model or the physics world cannot be made.
 bool buildThrowPhysics(const ThrowWorld& world, PhysicsSystem& physics);
 
 // The room's bounds from the boxes built in physics (see ThrowWorld::room).

@@ -46,8 +46,12 @@ two_games_check() {
   best=$(sed -n 's/^score: \([0-9]*\) .*/\1/p' "$records/best.replay" 2>/dev/null)
   [ "$best" = "$b_score" ] || { echo "best.replay holds '${best}', game B scored $b_score"; return 1; }
 
-  # A throws without a shove (no score); at its end it finds B's better best and checks it.
+  # A throws without a shove (no score); at its end it finds B's better best and checks it. A
+  # paused when B took the focus: a click on its bare wall resumes it (and shoves nothing).
   GAME_PID=$a_pid GAME_OUTPUT=$a_out
+  xdotool windowfocus --sync "$wa" >/dev/null 2>&1
+  game_skip_intro "$wa"
+  sleep 0.5
   game_key "$wa" space
   game_wait_throw 1 180 >/dev/null || { two_games_why="game A's first throw did not end"; return 1; }
   sleep 3
