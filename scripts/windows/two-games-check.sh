@@ -49,10 +49,14 @@ two_games_check() {
   # A throws without a shove (no score); at its end it finds B's better best and checks it. A
   # paused when B took the focus: a click on its bare wall resumes it (and shoves nothing).
   GAME_PID=$a_pid GAME_OUTPUT=$a_out
-  xdotool windowfocus --sync "$wa" >/dev/null 2>&1
+  xdotool windowraise "$wa" >/dev/null 2>&1 # no window manager: B's window lies over A's
+  sleep 0.5
   game_skip_intro "$wa"
   sleep 0.5
+  capture "$wa" two-games-a-resumed
   game_key "$wa" space
+  sleep 2
+  capture "$wa" two-games-a-launched
   game_wait_throw 1 180 >/dev/null || { two_games_why="game A's first throw did not end"; return 1; }
   sleep 3
   focus=$(xdotool getwindowfocus 2>/dev/null)
@@ -67,6 +71,10 @@ two_games_check() {
   game_wait_exit 30
   a_rc=$?
   GAME_PID=$b_pid GAME_OUTPUT=$b_out
+  xdotool windowraise "$wb" >/dev/null 2>&1
+  sleep 0.5
+  game_skip_intro "$wb" # Wine gives its window the keyboard on a click
+  sleep 0.5
   game_key "$wb" q
   game_wait_exit 30
   b_rc=$?
