@@ -6,7 +6,7 @@ namespace {
 constexpr KeyBinding none{};
 } // namespace
 
-const KeyRow kKeyTable[14] = {
+const KeyRow kKeyTable[15] = {
     {"Click", "shove the part under the pointer", {none, none}},
     {"Left drag", "orbit the camera", {none, none}},
     {"Middle drag", "zoom", {none, none}},
@@ -24,7 +24,8 @@ const KeyRow kKeyTable[14] = {
      "full screen on and off",
      {{KEY_F11, KeyAction::FullScreen}, {KEY_RETURN, KeyAction::FullScreen, KeyBinding::WithAlt}}},
     {"F12", "screenshot into your pictures folder", {{KEY_F12, KeyAction::Screenshot}, none}},
-    {"Q, Escape", "quit", {{KEY_KEY_Q, KeyAction::Quit}, {KEY_ESCAPE, KeyAction::Quit}}},
+    {"Escape", "close the help or the settings; else quit", {{KEY_ESCAPE, KeyAction::Back}, none}},
+    {"Q", "quit", {{KEY_KEY_Q, KeyAction::Quit}, none}},
 };
 
 KeyAction keyAction(const SEvent::SKeyInput& key, bool altHeld)

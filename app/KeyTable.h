@@ -19,7 +19,8 @@ enum class KeyAction {
     Settings,   // F2
     FullScreen, // F11, Alt+Enter
     Screenshot, // F12
-    Quit,       // Q, Escape
+    Quit,       // Q
+    Back,       // Escape: closes the open help or settings, else quits
 };
 
 // A key and the modifier it needs to stand for an action.
@@ -38,7 +39,7 @@ struct KeyRow {
     KeyBinding bindings[2];
 };
 
-extern const KeyRow kKeyTable[14];
+extern const KeyRow kKeyTable[15];
 
 // The action a key press stands for; altHeld: an Alt key is down (the engine's key record
 // carries no Alt flag). None for any other key.

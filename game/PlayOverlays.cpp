@@ -51,15 +51,15 @@ bool PlayOverlays::onKeyDown(PlayState&, const SEvent::SKeyInput& key)
     const KeyAction action = keyAction(key);
     switch (shown_) {
     case Shown::Help:
-        // Any key closes the help; the quit keys then quit as they always do.
+        // Any key closes the help; Q then quits as it always does.
         show(Shown::None);
         return action != KeyAction::Quit;
     case Shown::Settings:
-        if (action == KeyAction::Settings)
+        if (action == KeyAction::Settings || action == KeyAction::Back)
             show(Shown::None);
         else if (action == KeyAction::Help)
             show(Shown::Help);
-        return action != KeyAction::Quit; // Tab and Enter already went to the GUI
+        return action != KeyAction::Quit; // Tab, Enter and the arrows already went to the GUI
     case Shown::None:
         if (action == KeyAction::Help || action == KeyAction::Settings) {
             show(action == KeyAction::Help ? Shown::Help : Shown::Settings);
@@ -173,10 +173,10 @@ void PlayOverlays::drawSettings(PlayState& play, const OverlayLayout& l)
             changeVolume(play, music, -1);
         const GuiRect track{l.controlX + kSmall + 8, y + (kSmall - kTrackHeight) * 0.5f,
                             kTrackWidth, kTrackHeight};
-        if (play.gui.button(track.x, track.y, -1, slider_.get(), track.width, track.height))
-            setVolume(play, music,
-                      int(std::lround((float(play.mouse.X) - track.x) / track.width *
-                                      float(kVolumeSteps))));
+        s32 level = music ? app->config.music_volume : app->config.sfx_volume;
+        if (play.gui.slider(track.x, track.y, -1, slider_.get(), track.width, track.height, level,
+                            kVolumeSteps))
+            setVolume(play, music, level);
         const s32 step = music ? app->config.music_volume : app->config.sfx_volume;
         if (Sprite* thumb = app->uiImages.at(UI_SLIDER_THUMB); thumb && play.gui.drawEnabled()) {
             const float room = track.width - float(thumb->getWidth());

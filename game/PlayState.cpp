@@ -104,6 +104,7 @@ bool PlayState::onKeyDown(const SEvent::SKeyInput& key)
 
     switch (keyAction(key)) {
     case KeyAction::Quit:
+    case KeyAction::Back: // nothing is open (the overlays took it otherwise)
         // The state may be driven before it was loaded; the application is still the one.
         if (GameApp* owner = app ? app : GameApp::instance)
             owner->running = false;

@@ -1,5 +1,7 @@
 #include "ui/Gui.h"
 
+#include <cmath>
+
 using namespace irr;
 
 void GuiContext::buttonChange(bool down)
@@ -74,6 +76,34 @@ bool GuiContext::button(float x, float y, s32 id, WidgetSkin* skin, float width,
         clicked = true;
     }
     return clicked;
+}
+
+bool GuiContext::slider(float x, float y, s32 id, WidgetSkin* skin, float width, float height,
+                        s32& value, s32 steps)
+{
+    if (id == -1)
+        id = s32(++idCounter_);
+    const GuiRect area{x, y, width, height};
+    const u32 state = updateWidget(id, skin, area);
+    if (skin)
+        skin->draw(*this, state, x, y, width, height);
+    s32 next = value;
+    if (!mouseDown_ && hot_ == id && active_ == id && width > 0)
+        next = s32(std::lround((f32(mouseX_) - x) / width * f32(steps)));
+    if (focus_ == id) {
+        const s32 c = key_.character;
+        if (key_.code == GUI_KEY_LEFT || c == '-')
+            next = value - 1;
+        else if (key_.code == GUI_KEY_RIGHT || c == '+' || c == '=')
+            next = value + 1;
+        if (next != value || key_.code == GUI_KEY_ENTER)
+            key_ = GuiKey{}; // taken: Enter must not reach the next widget either
+    }
+    next = next < 0 ? 0 : (next > steps ? steps : next);
+    if (next == value)
+        return false;
+    value = next;
+    return true;
 }
 
 ButtonSkin::ButtonSkin(Sprite* normal, Sprite* hot, Sprite* active, Sprite* hotActive)

@@ -56,6 +56,12 @@ public:
     // A push button with its top-left corner at (x, y); width and height count only when the
     // skin has no size of its own. True on the frame it is clicked.
     bool button(float x, float y, irr::s32 id, WidgetSkin* skin, float width, float height);
+    // A slider over the positions 0 .. steps, its track's top-left corner at (x, y): a click on
+    // the track sets the position under the mouse, and while it has the keyboard focus Left and
+    // Right (or - and +) move it one step; Enter does nothing to it. The skin draws the track.
+    // True on the frame value changes (kept within 0 .. steps).
+    bool slider(float x, float y, irr::s32 id, WidgetSkin* skin, float width, float height,
+                irr::s32& value, irr::s32 steps);
 
     // Button presses and releases are latched: a frame sees at most one change of the button,
     // so a press and release that both come between two frames are seen by one frame as a

@@ -36,7 +36,7 @@ TEST(KeyTable, EachKeyStandsForItsActionAndModifiersMatter)
         {KEY_RETURN, false, true, KeyAction::FullScreen},
         {KEY_F11, false, false, KeyAction::FullScreen},
         {KEY_KEY_Q, true, false, KeyAction::Quit},
-        {KEY_ESCAPE, false, false, KeyAction::Quit},
+        {KEY_ESCAPE, false, false, KeyAction::Back}, // closes what is open, else quits
         {KEY_KEY_X, false, false, KeyAction::None},
     };
     for (const auto& c : cases)

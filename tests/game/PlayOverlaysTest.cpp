@@ -94,15 +94,21 @@ TEST_F(PlayOverlaysTest, KeysOpenAndCloseAndTheThrowIsHeldMeanwhile)
         EXPECT_EQ(state->phase, ThrowPhase::Ready);
         EXPECT_TRUE(app->running);
     }
-    // Q and Escape still quit with the panel or the help open.
-    for (EKEY_CODE quit : {KEY_KEY_Q, KEY_ESCAPE})
-        for (EKEY_CODE open : {KEY_F1, KEY_F2}) {
-            SCOPED_TRACE(int(quit) * 1000 + int(open));
-            app->running = true;
-            state->onKeyDown(keyPress(open));
-            state->onKeyDown(keyPress(quit));
-            EXPECT_FALSE(app->running);
-        }
+    // Escape closes what is open first and quits only when nothing is; Q always quits.
+    for (EKEY_CODE open : {KEY_F1, KEY_F2}) {
+        SCOPED_TRACE(int(open));
+        state->onKeyDown(keyPress(open));
+        EXPECT_TRUE(state->onKeyDown(keyPress(KEY_ESCAPE)));
+        EXPECT_EQ(overlays().shown(), Shown::None);
+        EXPECT_TRUE(app->running);
+        state->onKeyDown(keyPress(open));
+        state->onKeyDown(keyPress(KEY_KEY_Q));
+        EXPECT_FALSE(app->running);
+        app->running = true;
+        overlays().show(Shown::None);
+    }
+    state->onKeyDown(keyPress(KEY_ESCAPE));
+    EXPECT_FALSE(app->running) << "Escape with nothing open quits";
     app->running = true;
 }
 
@@ -130,6 +136,38 @@ TEST_F(PlayOverlaysTest, ClicksForTheOverlaysNeverShove)
     runUpdates(1);
     press();
     EXPECT_EQ(state->phase, ThrowPhase::Flying) << "the figure still takes a shove";
+}
+
+// The volume sliders by keyboard: Tab reaches the music slider, Left and Right move it one step
+// (stored), and Enter on it changes nothing, wherever the pointer is.
+TEST_F(PlayOverlaysTest, SlidersMoveByTheArrowsAndIgnoreEnter)
+{
+    ASSERT_TRUE(loaded);
+    enterAndStart();
+    auto panelFrame = [this] { // the panel's widgets, as a frame runs them (nothing drawn)
+        state->gui.begin(0, false);
+        overlays().draw(*state, 1280, 720);
+        state->gui.end();
+    };
+    moveTo(1, 700); // far left of every track
+    state->onKeyDown(keyPress(KEY_F2));
+    panelFrame();
+    for (int tab = 0; tab < 3; ++tab) { // the close button, the music's "-", its slider
+        state->onKeyDown(keyPress(KEY_TAB));
+        panelFrame();
+    }
+    ASSERT_EQ(app->config.music_volume, 10);
+    const struct {
+        EKEY_CODE key;
+        int after;
+    } keys[] = {{KEY_LEFT, 9}, {KEY_LEFT, 8}, {KEY_RIGHT, 9}, {KEY_RETURN, 9}};
+    for (const auto& k : keys) {
+        state->onKeyDown(keyPress(k.key));
+        panelFrame();
+        EXPECT_EQ(app->config.music_volume, k.after) << int(k.key);
+    }
+    EXPECT_EQ(stored().music_volume, 9);
+    EXPECT_EQ(app->config.sfx_volume, 10) << "the other slider stays";
 }
 
 TEST_F(PlayOverlaysTest, PanelChangesApplyAndAreStored)

@@ -299,3 +299,49 @@ TEST_F(GuiTest, SkinDrawsScaledTintedImageAtTheCorner)
 }
 
 } // namespace
+
+// A slider of 0 .. 10 over a 200-pixel track: a click sets the position under the mouse; with
+// the focus the arrows and - and + move it one step within its range; Enter leaves it alone.
+TEST_F(GuiTest, SliderTakesClicksArrowsAndSignsButNotEnter)
+{
+    s32 value = 5;
+    auto sliderFrame = [&] {
+        gui.begin(0, false);
+        const bool changed = gui.slider(100, 50, -1, &skin, 200, 20, value, 10);
+        gui.end();
+        return changed;
+    };
+    auto type = [&](s32 code, s32 character) {
+        GuiKey k;
+        k.code = code;
+        k.character = character;
+        gui.keyInput(k);
+    };
+    gui.mouseMove(100 + 120, 60); // three fifths along (inside the skin's 128-pixel image)
+    gui.mouseDown();
+    EXPECT_FALSE(sliderFrame()) << "a press alone";
+    gui.mouseUp();
+    EXPECT_TRUE(sliderFrame());
+    EXPECT_EQ(value, 6);
+    gui.mouseMove(10, 10);
+    sliderFrame();
+    type(GUI_KEY_TAB, 0);
+    sliderFrame();
+    ASSERT_EQ(gui.focus(), 1);
+    const struct {
+        s32 code, character, after;
+    } keys[] = {
+        {GUI_KEY_LEFT, 0, 5},   {GUI_KEY_RIGHT, 0, 6},    {GUI_KEY_NONE, '-', 5},
+        {GUI_KEY_NONE, '+', 6}, {GUI_KEY_ENTER, '\r', 6}, {GUI_KEY_RIGHT, 0, 7},
+        {GUI_KEY_RIGHT, 0, 8},  {GUI_KEY_RIGHT, 0, 9},    {GUI_KEY_RIGHT, 0, 10},
+        {GUI_KEY_RIGHT, 0, 10}, // the top stays the top
+    };
+    for (const auto& k : keys) {
+        type(k.code, k.character);
+        sliderFrame();
+        EXPECT_EQ(value, k.after) << k.code << " " << k.character;
+        if (k.code == GUI_KEY_ENTER) {
+            EXPECT_EQ(gui.key().code, GUI_KEY_NONE) << "Enter is the slider's, and does nothing";
+        }
+    }
+}
