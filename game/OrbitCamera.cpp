@@ -4,6 +4,12 @@
 
 using namespace irr;
 
+namespace {
+constexpr f32 kMinDistance = 0.1f;       // the orbit's smallest radius
+constexpr f32 kWheelStep = 0.9f;         // the radius a wheel notch leaves
+constexpr f32 kMaxWheelDistance = 20.0f; // the wheel stays well inside the far plane
+} // namespace
+
 OrbitCameraAnimator::OrbitCameraAnimator(gui::ICursorControl* cursor, f32 rotateSpeed,
                                          f32 zoomSpeed, f32 translateSpeed, f32 distance)
     : cursor_(cursor), zoomSpeed_(zoomSpeed), rotateSpeed_(rotateSpeed),
@@ -85,20 +91,21 @@ void OrbitCameraAnimator::animateNode(scene::ISceneNode* node, u32)
 
     f32 rotX = rotX_, rotY = rotY_, zoom = zoom_;
 
-    // Zoom: middle button, or left and right together; horizontal motion.
+    // Zoom: middle button, or left and right together; a move right or up comes closer, as the
+    // engine's horizontal zoom does and as a player pushes the view away or pulls it near.
+    const f32 zoomMove = (zoomStart_.X - mouse_.X) + (mouse_.Y - zoomStart_.Y);
     if ((keys_[0] && keys_[2]) || keys_[1]) {
         if (!zooming_) {
             zoomStart_ = mouse_;
             zooming_ = true;
         } else {
-            constexpr f32 kMinDistance = 0.1f;
-            zoom += (zoomStart_.X - mouse_.X) * zoomSpeed_;
+            zoom += zoomMove * zoomSpeed_;
             if (zoom < kMinDistance)
                 zoom = kMinDistance;
         }
     } else if (zooming_) {
         const f32 old = zoom_;
-        zoom_ = zoom_ + (zoomStart_.X - mouse_.X) * zoomSpeed_;
+        zoom_ = zoom_ + zoomMove * zoomSpeed_;
         zoom = zoom_;
         if (zoom < 0)
             zoom = zoom_ = old;
@@ -181,6 +188,12 @@ bool OrbitCameraAnimator::OnEvent(const SEvent& event)
     case EMIE_MOUSE_MOVED:
         if (cursor_)
             mouse_ = cursor_->getRelativePosition();
+        break;
+    case EMIE_MOUSE_WHEEL:
+        // A tenth closer a notch away from the player, a tenth further back a notch towards.
+        if (!zooming_)
+            zoom_ = core::clamp(zoom_ * std::pow(kWheelStep, event.MouseInput.Wheel), kMinDistance,
+                                kMaxWheelDistance);
         break;
     default: return false;
     }

@@ -1,11 +1,12 @@
 #pragma once
 // The play camera's mouse control: the engine's Maya-style orbit camera (left drag rotates about
 // the target, middle drag or left and right together zoom, right drag pans), with the engine's
-// buttons, speeds and arithmetic, so a drag moves the view exactly as the engine's own animator
-// would. The difference: the engine's animator starts on an orbit of its own (angles 0, behind
-// the target along +X) and keeps its angles private, so it would throw the camera off a placed
-// view at the first frame. alignTo takes the orbit state from a placed camera instead: target,
-// distance and the two angles that put the camera back where it stands.
+// buttons, speeds and arithmetic, so a drag moves the view as the engine's own animator would; a
+// zoom drag also takes vertical motion (up comes closer), and the mouse wheel zooms by a tenth
+// of the distance a notch. The difference: the engine's animator starts on an orbit of its own
+// (angles 0, behind the target along +X) and keeps its angles private, so it would throw the camera
+// off a placed view at the first frame. alignTo takes the orbit state from a placed camera instead:
+// target, distance and the two angles that put the camera back where it stands.
 //
 // Mouse positions are read from the cursor control as the engine's animator does (relative to
 // the window, 0 to 1).

@@ -367,6 +367,19 @@ TEST(GameFlow, CameraKeepsThePlacedViewDragsWithEachButtonAndQuickClicksWork)
         EXPECT_FALSE(countdownShown(after, first)) << d.name << ": a drag on the wall launched";
         previous = after;
     }
+    // The wheel zooms: three notches closer change the view, three back bring it back.
+    xdo(g.window, "mousemove --window " + win + " 200 150 click --repeat 3 --delay 150 4");
+    const PixelFrame nearer =
+        waitForFrame(g.window, "camera-05-wheel-in", 20000, [&](const PixelFrame& f) {
+            return f.width && f.difference(previous, 0, 0, w, h - 200) > 3.0;
+        });
+    EXPECT_GT(nearer.width, 0) << "the wheel did not zoom";
+    xdo(g.window, "click --repeat 3 --delay 150 5");
+    const PixelFrame back =
+        waitForFrame(g.window, "camera-06-wheel-out", 20000, [&](const PixelFrame& f) {
+            return f.width && f.difference(previous, 0, 0, w, h - 200) < 1.0;
+        });
+    EXPECT_GT(back.width, 0) << "three notches back did not return to the view";
 
     // A zero-length click on the launch button launches (the countdown shows); another resets.
     const std::string button = std::to_string(w - 80) + " " + std::to_string(h - 40);

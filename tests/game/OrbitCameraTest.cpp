@@ -1,6 +1,7 @@
 // The play camera's orbit control on the null device: from the engine's own starting orbit it
-// moves the camera exactly as the engine's Maya-style animator does for every button, and
-// aligned to a placed camera it leaves the view where it was until the mouse drags it.
+// moves the camera exactly as the engine's Maya-style animator does for every button, zooms on
+// vertical drags and with the wheel too, and aligned to a placed camera it leaves the view where
+// it was until the mouse drags it.
 #include "game/OrbitCamera.h"
 #include "support/NullDevice.h"
 
@@ -66,15 +67,16 @@ TEST(OrbitCamera, DragsMoveTheCameraAsTheEnginesMayaCameraDoes)
 {
     const std::vector<Drag> drags = {
         {"left rotates", drag(EMIE_LMOUSE_PRESSED_DOWN, EMIE_LMOUSE_LEFT_UP, 120, -70)},
-        {"middle zooms", drag(EMIE_MMOUSE_PRESSED_DOWN, EMIE_MMOUSE_LEFT_UP, -90, 40)},
+        // Zoom drags sideways, as the engine zooms (ours also zooms on vertical motion).
+        {"middle zooms", drag(EMIE_MMOUSE_PRESSED_DOWN, EMIE_MMOUSE_LEFT_UP, -90, 0)},
         {"right pans", drag(EMIE_RMOUSE_PRESSED_DOWN, EMIE_RMOUSE_LEFT_UP, 60, 50)},
         {"left and right zoom",
          {{400, 300, EMIE_MOUSE_MOVED},
           {400, 300, EMIE_LMOUSE_PRESSED_DOWN},
           {400, 300, EMIE_RMOUSE_PRESSED_DOWN},
-          {330, 310, EMIE_MOUSE_MOVED},
-          {330, 310, EMIE_RMOUSE_LEFT_UP},
-          {330, 310, EMIE_LMOUSE_LEFT_UP}}},
+          {330, 300, EMIE_MOUSE_MOVED},
+          {330, 300, EMIE_RMOUSE_LEFT_UP},
+          {330, 300, EMIE_LMOUSE_LEFT_UP}}},
     };
     for (const Drag& d : drags) {
         Device engineDevice, ownDevice;
@@ -118,6 +120,50 @@ TEST(OrbitCamera, DragsMoveTheCameraAsTheEnginesMayaCameraDoes)
                   0.1f)
             << d.name << ": the drag moved nothing";
     }
+}
+
+// A middle drag up comes closer and one down goes back, as far as a drag sideways would; the
+// wheel comes a tenth closer a notch up and goes a tenth back a notch down.
+TEST(OrbitCamera, VerticalZoomDragsAndTheWheelZoom)
+{
+    Device d;
+    scene::ISceneManager* smgr = d.device->getSceneManager();
+    scene::ICameraSceneNode* camera = smgr->addCameraSceneNode(nullptr);
+    auto* orbit = new OrbitCameraAnimator(d.device->getCursorControl(), -300.0f, 10.0f, 15.0f);
+    camera->addAnimator(orbit);
+    orbit->drop();
+    camera->setPosition(core::vector3df(1, 2, 3));
+    camera->setTarget(core::vector3df(0.5f, 1, -1));
+    camera->updateAbsolutePosition();
+    orbit->alignTo(camera);
+    frame(smgr, 16);
+    const auto distance = [camera] {
+        return camera->getPosition().getDistanceFrom(camera->getTarget());
+    };
+    const float start = distance();
+    u32 time = 32;
+    const auto play = [&](const std::vector<Step>& steps) {
+        for (const Step& step : steps) {
+            d.device->getCursorControl()->setPosition(step.x, step.y);
+            sendMouse(camera, step.event);
+            frame(smgr, time += 16);
+        }
+    };
+    play(drag(EMIE_MMOUSE_PRESSED_DOWN, EMIE_MMOUSE_LEFT_UP, 0, -30)); // up: 30 of 600 pixels
+    EXPECT_NEAR(distance(), start - 10.0f * 30 / 600, 1e-3f);
+    play(drag(EMIE_MMOUSE_PRESSED_DOWN, EMIE_MMOUSE_LEFT_UP, 0, 30));
+    EXPECT_NEAR(distance(), start, 1e-3f);
+    SEvent wheel{};
+    wheel.EventType = EET_MOUSE_INPUT_EVENT;
+    wheel.MouseInput.Event = EMIE_MOUSE_WHEEL;
+    wheel.MouseInput.Wheel = 1;
+    EXPECT_TRUE(camera->OnEvent(wheel));
+    frame(smgr, time += 16);
+    EXPECT_NEAR(distance(), start * 0.9f, 1e-3f);
+    wheel.MouseInput.Wheel = -1;
+    camera->OnEvent(wheel);
+    frame(smgr, time += 16);
+    EXPECT_NEAR(distance(), start, 1e-3f);
 }
 
 TEST(OrbitCamera, AlignedToAPlacedCameraKeepsItsViewUntilDragged)
