@@ -182,6 +182,8 @@ public:
     // The states call it just before endScene: captures the frame when one was asked for (a
     // worker writes it) and tells where the last one went once it is written.
     void takeScreenshotIfAsked();
+    // Whether the frame being drawn will be saved: its notices stay out of the picture.
+    bool screenshotThisFrame() const { return screenshotWanted && !screenshotSaving.valid(); }
 
     // The physics failure handler the game installs: shows the message through the instance's
     // presenter, then ends the process at once with exit code 1.

@@ -115,7 +115,9 @@ void GameApp::takeScreenshotIfAsked()
         } else {
             std::printf("Screenshot saved: %s\n", saved.path.c_str());
             std::fflush(stdout);
-            tellState("SCREENSHOT SAVED: " + std::filesystem::path(saved.path).filename().string());
+            const std::filesystem::path path(saved.path);
+            tellState("SCREENSHOT SAVED IN " + path.parent_path().string() + ": " +
+                      path.filename().string());
         }
     }
     // One at a time: a press while one is being written is taken once that one is done.

@@ -233,7 +233,16 @@ void PlayState::render(IrrlichtDevice* device)
     const u32 h8 = button ? button->getHeight() : 0;
     const core::dimension2du screen = app->hudSize();
 
-    HudFrame hud = composeHud(screen.Width, screen.Height, w8, h8);
+    // A frame that is saved is a picture of the game, not of what the game says (a screenshot's
+    // own notice, say): it leaves the notices out.
+    const bool picture = app->screenshotThisFrame();
+    const auto compose = [&] {
+        HudFrame frame = composeHud(screen.Width, screen.Height, w8, h8);
+        if (picture)
+            frame.message.clear();
+        return frame;
+    };
+    HudFrame hud = compose();
     if (hud.showLogo)
         if (Sprite* logo = app->uiImages.at(UI_SMALL_LOGO))
             logo->draw(BLEND_ALPHA, SF_CENTER_X, hud.logoX, hud.logoY);
@@ -247,7 +256,7 @@ void PlayState::render(IrrlichtDevice* device)
             startThrow();
         else
             reset();
-        hud = composeHud(screen.Width, screen.Height, w8, h8);
+        hud = compose();
     }
     drawHudText(app->textFont, hud.countdown);
     drawHudText(app->numberFont, hud.score);

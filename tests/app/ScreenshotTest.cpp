@@ -1,11 +1,15 @@
 // The frame's pixels become a PNG from the game's own copy of them: opaque, same size, same
 // colours.
+#include "app/GameApp.h"
+#include "app/GameState.h"
 #include "app/Screenshot.h"
 #include "support/NullDevice.h"
 
 #include <gtest/gtest.h>
 
+#include <future>
 #include <string>
+#include <vector>
 
 using namespace irr;
 
@@ -45,5 +49,39 @@ TEST(Screenshot, PngKeepsEveryPixelAndDropsAlpha)
     frame->drop();
     EXPECT_FALSE(rgbFrameOf(nullptr, copy));
     EXPECT_FALSE(encodePng(copy, png)) << "an empty frame";
+    device->drop();
+}
+
+namespace {
+// A state that keeps what the application tells it.
+struct NoticeState : GameState {
+    bool update(u32) override { return false; }
+    void render(IrrlichtDevice*) override {}
+    void showNotice(const std::string& text) override { notices.push_back(text); }
+    std::vector<std::string> notices;
+};
+} // namespace
+
+// Once a shot is written, the current state is told where: the folder and the file.
+TEST(Screenshot, TheNoticeNamesTheFolderAndTheFile)
+{
+    IrrlichtDevice* device = openNullDevice();
+    ASSERT_NE(device, nullptr);
+    {
+        GameApp app(device);
+        ASSERT_TRUE(app.initFramework(device));
+        NoticeState state;
+        app.currentState = &state;
+        std::promise<GameApp::SavedScreenshot> written;
+        written.set_value({"/home/p/Pictures/doded-tumblor-2026-12-17-103045.png", ""});
+        app.screenshotSaving = written.get_future();
+        testing::internal::CaptureStdout();
+        app.takeScreenshotIfAsked();
+        testing::internal::GetCapturedStdout();
+        ASSERT_EQ(state.notices.size(), 1u);
+        EXPECT_EQ(state.notices[0],
+                  "SCREENSHOT SAVED IN /home/p/Pictures: doded-tumblor-2026-12-17-103045.png");
+        app.currentState = nullptr;
+    }
     device->drop();
 }

@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <filesystem>
 #include <fstream>
@@ -199,6 +200,23 @@ TEST(ScreenshotKey, F12SavesNewPngsOfTheWindowSizeInThePicturesFolder)
         frame.meanColor(0, 0, frame.width, frame.height, mean);
         EXPECT_GT(mean[0] + mean[1] + mean[2], 30.0) << shot;
     }
+    // The notice names the folder; the second picture, taken while the first one's notice
+    // shows, does not carry it (white text a third of the way down, where notices stand).
+    EXPECT_NE(game.output().find("Screenshot saved: " + pictures.string() + "/"),
+              std::string::npos);
+    std::sort(shots.begin(), shots.end());
+    std::vector<int> whiteInNotice;
+    for (const fs::path& shot : shots) {
+        PixelFrame frame;
+        ASSERT_TRUE(frame.load(shot.string()));
+        int white = 0;
+        for (int y = frame.height / 3; y < frame.height / 3 + 60; ++y)
+            for (int x = frame.width / 8; x < frame.width * 7 / 8; ++x)
+                white += (frame.at(x, y) & 0xf0f0f0) == 0xf0f0f0;
+        whiteInNotice.push_back(white);
+    }
+    EXPECT_LT(whiteInNotice[1], 30) << "the first shot's notice is in the second picture";
+    EXPECT_LT(std::abs(whiteInNotice[1] - whiteInNotice[0]), 30);
     EXPECT_TRUE(game.running());
     key(window, "q");
     EXPECT_EQ(game.waitExit(10000), 0) << game.output();
