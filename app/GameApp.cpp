@@ -8,6 +8,7 @@
 #include "common/Version.h"
 
 #include <algorithm>
+#include <cstdio>
 #include <cstdlib>
 #include <ctime>
 
@@ -168,6 +169,12 @@ void GameApp::run()
     bool hadFocus = windowHasFocus(device);
 
     while (device->run() && running && !quitSignal()) {
+        if (windowVanished(device)) {
+            // Destroyed from outside rather than closed: the game ends as a close ends it.
+            std::fprintf(stderr, "The game's window is gone; the game ends.\n");
+            std::fflush(stderr);
+            break;
+        }
         setFpuDoublePrecision();
         if (displayRequest.pending) {
             applyDisplayRequest(); // may make the device anew

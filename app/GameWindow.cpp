@@ -324,7 +324,9 @@ DisplayHold::~DisplayHold()
 }
 
 namespace {
-int gSilencedXErrors = 0; // global: Xlib's error handler carries no context
+// Global: Xlib's error handler carries no context.
+int gSilencedXErrors = 0;
+XID gVanishedWindow = 0; // the last window the server said is gone
 
 int reportXError(Display* display, XErrorEvent* error)
 {
@@ -334,6 +336,14 @@ int reportXError(Display* display, XErrorEvent* error)
     if (std::strstr(text, "GLXBadContextTag")) {
         ++gSilencedXErrors;
         return 0;
+    }
+    // A window destroyed under the engine: every later request on it fails the same way, so it
+    // is said once, and the game ends at its next iteration (windowVanished).
+    if ((error->error_code == BadWindow || error->error_code == BadDrawable) &&
+        error->resourceid != 0) {
+        if (error->resourceid == gVanishedWindow)
+            return 0;
+        gVanishedWindow = error->resourceid;
     }
     std::fprintf(stderr, "X error %d (%s), request %d.%d; continuing\n", error->error_code, text,
                  error->request_code, error->minor_code);
@@ -346,6 +356,14 @@ int silencedXErrorCount()
     return gSilencedXErrors;
 }
 
+bool windowVanished(IrrlichtDevice* device)
+{
+    Display* display = nullptr;
+    Window window = 0;
+    return gVanishedWindow != 0 && x11WindowOf(device, display, window) &&
+        window == gVanishedWindow;
+}
+
 void installXErrorHandler()
 {
     XSetErrorHandler(&reportXError);
@@ -356,6 +374,10 @@ DisplayHold::~DisplayHold() {}
 int silencedXErrorCount()
 {
     return 0;
+}
+bool windowVanished(IrrlichtDevice*)
+{
+    return false;
 }
 void installXErrorHandler() {}
 #endif

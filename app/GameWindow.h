@@ -78,3 +78,6 @@ private:
 void installXErrorHandler();
 // How many of those harmless X errors were counted without a word.
 int silencedXErrorCount();
+// Whether the X server has said that the device's window is gone (destroyed from outside, not
+// closed through the window manager): the game then ends as a close would. False elsewhere.
+bool windowVanished(irr::IrrlichtDevice* device);

@@ -356,3 +356,17 @@ TEST(Display, AScreenshotBeingWrittenSurvivesTheDeviceMadeAnew)
         saved += entry.path().extension() == ".png";
     EXPECT_GE(saved, kRounds) << game.output();
 }
+
+// A window destroyed from outside (not closed through the window manager's request) ends the
+// game as a close does, within a few seconds and with exit code 0, instead of running on with
+// no window and an X error every frame.
+TEST(Display, AWindowDestroyedFromOutsideEndsTheGame)
+{
+    GameProcess game;
+    const unsigned long window = startToSauna(game, "window-destroyed", configWith(800, 600));
+    ASSERT_NE(window, 0u) << game.output();
+    xdo("windowclose " + std::to_string(window));
+    EXPECT_EQ(game.waitExit(10000), 0) << game.output();
+    EXPECT_NE(game.output().find("The game's window is gone; the game ends."), std::string::npos)
+        << game.output();
+}
