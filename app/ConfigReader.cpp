@@ -175,12 +175,29 @@ bool wellFormedXml(const std::string& bytes, std::string& why)
         why = "no memory for the XML check";
         return false;
     }
-    const bool ok =
-        XML_Parse(parser, bytes.data(), static_cast<int>(bytes.size()), 1) == XML_STATUS_OK;
+    // A processing instruction (other than the XML declaration, which Expat does not report as
+    // one) is well-formed XML, but the engine's reader skips it only to its first '>' and reads
+    // the rest as markup: "<?x <!> ?>" makes it ask for 16 GB. Settings never hold one.
+    struct Instruction {
+        XML_Parser parser;
+        unsigned long line = 0; // of the first processing instruction; 0: none
+    } instruction{parser};
+    XML_SetUserData(parser, &instruction);
+    XML_SetProcessingInstructionHandler(parser, [](void* data, const XML_Char*, const XML_Char*) {
+        auto* found = static_cast<Instruction*>(data);
+        if (found->line == 0)
+            found->line = XML_GetCurrentLineNumber(found->parser);
+    });
+    bool ok = XML_Parse(parser, bytes.data(), static_cast<int>(bytes.size()), 1) == XML_STATUS_OK;
     if (!ok)
         why = "not well-formed XML (line " +
             std::to_string(static_cast<unsigned long long>(XML_GetCurrentLineNumber(parser))) +
             ": " + XML_ErrorString(XML_GetErrorCode(parser)) + ")";
+    else if (instruction.line != 0) {
+        why = "not well-formed XML (line " + std::to_string(instruction.line) +
+            ": a processing instruction, which the engine cannot read)";
+        ok = false;
+    }
     XML_ParserFree(parser);
     return ok;
 }

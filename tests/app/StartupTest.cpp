@@ -140,6 +140,9 @@ TEST(StartupConfig, BadFilesNeverCrashAndKeepDefaultsOrGetterValues)
         {"unknown keys", doc("<int name=\"favourite_number\" value=\"7\" />\n<foo bar=\"1\"/>\n"),
          true},
         {"no attributes element", "<?xml version=\"1.0\"?><settings><x/></settings>", true},
+        // Well-formed, but the engine's reader took the instruction's text for markup and asked
+        // for 16 GB on "<!>".
+        {"processing instruction", "<?xml version=\"1.0\"?>\n<?x <!> ?><attributes/>", false},
     };
     for (const Case& c : cases) {
         testing::internal::CaptureStderr();
