@@ -23,6 +23,33 @@ using namespace irr;
 
 namespace {
 constexpr u32 kMessageMs = 4000; // how long a notice shows
+
+// Text broken at spaces into lines no wider than room (a single longer word stays whole), and
+// at every '\n'.
+template <typename WidthOf>
+std::vector<std::string> wrapWords(const std::string& text, float room, const WidthOf& widthOf)
+{
+    std::vector<std::string> lines;
+    std::string word;
+    bool newLine = false; // the next word starts a line
+    for (size_t i = 0; i <= text.size(); ++i) {
+        const bool breakHere = i < text.size() && text[i] == '\n';
+        if (i < text.size() && text[i] != ' ' && !breakHere) {
+            word += text[i];
+            continue;
+        }
+        if (!word.empty()) {
+            if (!lines.empty() && !newLine && widthOf(lines.back() + " " + word) <= room)
+                lines.back() += " " + word;
+            else
+                lines.push_back(word);
+            newLine = false;
+            word.clear();
+        }
+        newLine = newLine || breakHere;
+    }
+    return lines;
+}
 } // namespace
 
 void PlayState::showMessage(const std::string& text)
@@ -106,7 +133,7 @@ HudFrame PlayState::composeHud(u32 screenWidth, u32 screenHeight, u32 buttonWidt
     auto widthOf = [textFont](const std::string& text) {
         return textFont ? textFont->getTextWidth(text.c_str(), 1.0f) : 0.0f;
     };
-    if (phase == ThrowPhase::Finished && records_ && records_->hasBest) {
+    if (records_ && records_->hasBest) {
         // To the right of the score at its full size, so the two never overlap; to its left
         // when the right side would run under the launch button (a narrow window, 800 x 600).
         const float scoreWidth =
@@ -135,7 +162,11 @@ HudFrame PlayState::composeHud(u32 screenWidth, u32 screenHeight, u32 buttonWidt
         textAt(hud.paused, "PAUSED", float(screenWidth) * 0.5f, float(screenHeight) * 0.5f,
                SF_CENTER_X | SF_CENTER_Y);
         hud.paused.scale = 2.0f;
+        const float pausedHeight = textFont ? 2.0f * float(textFont->getHeight()) : 0.0f;
+        textAt(hud.resume, kResumeHint, hud.paused.x, hud.paused.y + pausedHeight * 0.5f + 4.0f,
+               SF_CENTER_X);
     }
+    composeHint(hud, screenWidth, screenHeight, buttonWidth, buttonHeight);
     if (noticeShown()) {
         // A third down the screen, centred; beside the damage panel when it would cover it, and
         // broken into lines that fit the room it has.
@@ -147,21 +178,7 @@ HudFrame PlayState::composeHud(u32 screenWidth, u32 screenHeight, u32 buttonWidt
             left = report.panelX + report.panelWidth + float(kHudMargin);
         const float room = right > left ? right - left : 1.0f;
         const float lineHeight = textFont ? float(textFont->getHeight()) : 0.0f;
-        std::vector<std::string> lines;
-        std::string word;
-        for (size_t i = 0; i <= message_.size(); ++i) {
-            if (i < message_.size() && message_[i] != ' ') {
-                word += message_[i];
-                continue;
-            }
-            if (word.empty())
-                continue;
-            if (!lines.empty() && widthOf(lines.back() + " " + word) <= room)
-                lines.back() += " " + word;
-            else
-                lines.push_back(word);
-            word.clear();
-        }
+        const std::vector<std::string> lines = wrapWords(message_, room, widthOf);
         for (const std::string& line : lines) {
             HudText text;
             textAt(text, line, (left + right) * 0.5f, top + lineHeight * float(hud.message.size()),
@@ -174,6 +191,54 @@ HudFrame PlayState::composeHud(u32 screenWidth, u32 screenHeight, u32 buttonWidt
         }
     }
     return hud;
+}
+
+bool PlayState::knowsTheGoal() const
+{
+    return scoredOnce_ || (records_ && records_->hasBest && records_->best.score > 0);
+}
+
+void PlayState::composeHint(HudFrame& hud, u32 screenWidth, u32 screenHeight, u32 buttonWidth,
+                            u32 buttonHeight) const
+{
+    Font* font = app ? app->textFont : nullptr;
+    std::string text;
+    if (phase == ThrowPhase::Ready && !throw_.replaying() && !knowsTheGoal())
+        text = kGoalHint;
+    else if (phase == ThrowPhase::Finished)
+        text = report_.empty() ? std::string(kNothingBurntHint) + "\n" + kAgainHint : kAgainHint;
+    if (text.empty())
+        return;
+    // Above the score, centred on the screen where there is room: clear of the launch button
+    // and of the damage panel, and broken into lines that fit between them.
+    const float lineHeight = font ? float(font->getHeight()) * kHintScale : 0.0f;
+    const float bottom =
+        hud.score.y - (app && app->numberFont ? float(app->numberFont->getHeight()) : 0.0f) - 4.0f;
+    float left = float(kHudMargin), right = float(screenWidth - kHudMargin);
+    if (bottom > hud.buttonY)
+        right = std::min(right, hud.buttonX - float(kHudMargin));
+    const DamageReportLayout report =
+        composeReport(screenWidth, screenHeight, buttonWidth, buttonHeight);
+    if (report.visible)
+        left = std::max(left, report.panelX + report.panelWidth + float(kHudMargin));
+    const float room = right > left ? right - left : 1.0f;
+    const auto widthOf = [font](const std::string& line) {
+        return font ? font->getTextWidth(line.c_str(), kHintScale) : 0.0f;
+    };
+    const std::vector<std::string> lines = wrapWords(text, room, widthOf);
+    for (size_t i = 0; i < lines.size(); ++i) {
+        HudText line;
+        line.visible = true;
+        line.text = lines[i];
+        const float width = widthOf(lines[i]);
+        line.scale = width > room ? kHintScale * room / width : kHintScale;
+        const float half = std::min(width, room) * 0.5f;
+        line.x =
+            std::clamp(float(screenWidth) * 0.5f, left + half, std::max(left + half, right - half));
+        line.y = bottom - lineHeight * float(lines.size() - 1 - i);
+        line.flags = SF_CENTER_X | SF_BOTTOM;
+        hud.hint.push_back(line);
+    }
 }
 
 bool PlayState::overLaunchButton() const
@@ -268,6 +333,9 @@ void PlayState::render(IrrlichtDevice* device)
     for (const HudText& text : report.texts)
         drawHudText(app->textFont, text);
     drawHudText(app->textFont, hud.paused);
+    drawHudText(app->textFont, hud.resume);
+    for (const HudText& line : hud.hint)
+        drawHudText(app->textFont, line);
     overlays_->draw(*this, screen.Width, screen.Height);
     gui.end();
 

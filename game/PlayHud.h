@@ -32,4 +32,15 @@ struct HudFrame {
     HudText best;                 // textFont, beside the score after a throw
     std::vector<HudText> message; // textFont, a short notice (a refused replay), line by line
     HudText paused;               // textFont, PAUSED in the middle of the screen
+    HudText resume;               // textFont, how to resume, under PAUSED
+    std::vector<HudText> hint;    // textFont, what to do now, above the score, line by line
 };
+
+// The hint's words ('\n' breaks a line): the goal until a throw has scored, and how to go again
+// after one.
+inline constexpr const char* kGoalHint =
+    "CLICK HIM TO SHOVE HIM ONTO THE STOVE\nBURNT PARTS SCORE - A THROW LASTS 10 SECONDS";
+inline constexpr const char* kAgainHint = "SPACE OR LAUNCH: STAND HIM UP AGAIN";
+inline constexpr const char* kNothingBurntHint = "NOTHING BURNT, NO SCORE";
+constexpr float kHintScale = 0.8f;
+inline constexpr const char* kResumeHint = "P OR CLICK TO RESUME";

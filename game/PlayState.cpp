@@ -196,15 +196,15 @@ struct CarriedPlay {
     ThrowPhase phase = ThrowPhase::Ready;
     u32 now = 0, launchTime = 0, finishTime = 0, messageUntil = 0;
     double shownScore = 0;
-    bool paused = false;
+    bool paused = false, scoredOnce = false;
     std::string message;
 };
 } // namespace
 
 std::any PlayState::carryOver() const
 {
-    return CarriedPlay{throw_,        phase,      now,     launchTime, finishTime,
-                       messageUntil_, shownScore, paused_, message_};
+    return CarriedPlay{throw_,        phase,      now,     launchTime,  finishTime,
+                       messageUntil_, shownScore, paused_, scoredOnce_, message_};
 }
 
 void PlayState::takeOver(const std::any& carried)
@@ -238,5 +238,6 @@ void PlayState::takeOver(const std::any& carried)
     message_ = c->message;
     messageUntil_ = c->messageUntil;
     paused_ = c->paused;
+    scoredOnce_ = c->scoredOnce;
     shownScore = c->shownScore;
 }

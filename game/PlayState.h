@@ -166,6 +166,9 @@ public:
     DamageReportLayout composeReport(irr::u32 screenWidth, irr::u32 screenHeight,
                                      irr::u32 buttonWidth, irr::u32 buttonHeight) const;
     const std::vector<DamageReportRow>& report() const { return report_; }
+    // Whether the player has seen a throw score (this game, or a best on disk): until then the
+    // ready screen says what to do.
+    bool knowsTheGoal() const;
 
     // Called at the end of every drawn frame, just before endScene (PlayStateDef::beforeEndScene).
     void setBeforeEndScene(std::function<void()> hook) { def_.beforeEndScene = std::move(hook); }
@@ -186,6 +189,9 @@ private:
     // A record played with R or B judged by how it came out.
     void judgePlayedRecord(bool reproduced, const std::string& why);
     void tellRecordsFailure();
+    // The hint above the score: the goal, or how to go again after a throw.
+    void composeHint(HudFrame& hud, irr::u32 screenWidth, irr::u32 screenHeight,
+                     irr::u32 buttonWidth, irr::u32 buttonHeight) const;
 
     PlayStateDef def_;
     std::shared_ptr<const ThrowWorld> world_;
@@ -193,7 +199,8 @@ private:
     PartPick pick_;
     bool shovedThisStep_ = false; // a shove since the last step's picking
     bool paused_ = false;
-    irr::u32 heldMs_ = 0; // state time spent held since the first update
+    bool scoredOnce_ = false; // a throw of the player's own has scored in this game
+    irr::u32 heldMs_ = 0;     // state time spent held since the first update
     std::unique_ptr<ThrowRecords> records_;
     std::unique_ptr<RecordCheck> bestCheck_;
     PlayedRecord playedRecord_ = PlayedRecord::None;

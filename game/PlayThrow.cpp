@@ -186,6 +186,8 @@ void PlayState::throwFinished()
         judgePlayedRecord(difference.empty(), difference);
         return;
     }
+    if (roundedScore(throw_.finalScore()) > 0)
+        scoredOnce_ = true;
     const Replay& recording = throw_.recording();
     if (records_ && recording.steps > 0 && recording.shoves.size() <= kReplayMaxShoves) {
         records_->throwFinished(recording);

@@ -179,6 +179,29 @@ TEST(HudFrame, EverythingStaysClearAt800x600)
                              hud.buttonX + float(app.uiImages.at(UI_BUTTON)->getWidth()),
                              hud.buttonY + float(app.uiImages.at(UI_BUTTON)->getHeight()));
 
+    // The hint (how to go again) stands above the score, clear of the button and the panel.
+    ASSERT_FALSE(hud.hint.empty());
+    const DamageReportLayout panel =
+        state.composeReport(kWidth, kHeight, app.uiImages.at(UI_BUTTON)->getWidth(),
+                            app.uiImages.at(UI_BUTTON)->getHeight());
+    ASSERT_TRUE(panel.visible);
+    const core::rectf panelRect(panel.panelX, panel.panelY, panel.panelX + panel.panelWidth,
+                                panel.panelY + panel.panelHeight);
+    std::vector<core::rectf> hintRects;
+    for (const HudText& line : hud.hint) {
+        const float width = app.textFont->getTextWidth(line.text.c_str(), line.scale);
+        const core::rectf r(line.x - width / 2,
+                            line.y - float(app.textFont->getHeight()) * line.scale,
+                            line.x + width / 2, line.y);
+        SCOPED_TRACE(line.text);
+        EXPECT_FALSE(r.isRectCollided(score));
+        EXPECT_FALSE(r.isRectCollided(button));
+        EXPECT_FALSE(r.isRectCollided(panelRect));
+        EXPECT_GE(r.UpperLeftCorner.X, 0.0f);
+        EXPECT_LE(r.LowerRightCorner.X, float(kWidth));
+        hintRects.push_back(r);
+    }
+
     // Each item's pixels: what it adds to the frame with the panel alone (the notice makes way
     // for the panel), and the panel's what it adds to a frame with nothing.
     struct Item {
@@ -207,6 +230,11 @@ TEST(HudFrame, EverythingStaysClearAt800x600)
         EXPECT_GT(countOf(items[i].mask), 50u) << "drawn";
         EXPECT_EQ(inRect(items[i].mask, score), 0u) << "clear of the score";
         EXPECT_EQ(inRect(items[i].mask, button), 0u) << "clear of the launch button";
+        for (const core::rectf& r : hintRects) {
+            if (i > 0) { // the panel's own mask holds the hint's change of words
+                EXPECT_EQ(inRect(items[i].mask, r), 0u) << "clear of the hint";
+            }
+        }
         for (size_t j = i + 1; j < items.size(); ++j) {
             u32 shared = 0;
             for (size_t k = 0; k < items[i].mask.size(); ++k)
@@ -253,13 +281,25 @@ TEST(HudFrame, PausedShowsInTheMiddleAndTheHudKeepsToTheVisiblePart)
     ASSERT_NE(paused, nullptr);
     if (const char* dir = std::getenv("TUMBLOR_TEST_FRAMES"))
         driver->writeImageToFile(paused, (std::string(dir) + "/hud_paused.png").c_str());
-    const std::vector<bool> word = differing(paused, running);
+    // PAUSED, and under it how to resume.
+    const Sprite* launch = game.app->uiImages.at(UI_BUTTON);
+    const HudFrame pausedHud =
+        state.composeHud(kWidth, kHeight, launch->getWidth(), launch->getHeight());
+    ASSERT_TRUE(pausedHud.resume.visible);
+    const std::vector<bool> changed = differing(paused, running);
+    std::vector<bool> word = changed, resume = changed;
+    for (u32 i = 0; i < changed.size(); ++i)
+        (float(i / kWidth) < pausedHud.resume.y ? resume : word)[i] = false;
     EXPECT_GT(countOf(word), 200u) << "PAUSED is drawn";
     const core::recti box = boundsOf(word);
     EXPECT_NEAR(box.getCenter().X, s32(kWidth / 2), 4);
     EXPECT_NEAR(box.getCenter().Y, s32(kHeight / 2),
                 10); // the line box is centred, not the capitals
     EXPECT_LT(box.getWidth(), s32(kWidth / 2));
+    EXPECT_GT(countOf(resume), 100u) << "the resume hint is drawn";
+    const core::recti resumeBox = boundsOf(resume);
+    EXPECT_NEAR(resumeBox.getCenter().X, s32(kWidth / 2), 4);
+    EXPECT_LT(resumeBox.getHeight(), 30) << "one line, right under PAUSED";
     running->drop();
     paused->drop();
 

@@ -3,6 +3,8 @@
 
 #include "audio/SoundSystem.h"
 #include "app/StartupConfig.h"
+#include "game/Records.h"
+#include "support/InputEvents.h"
 
 using namespace irr;
 
@@ -197,4 +199,72 @@ TEST_F(ThrowHudTest, BurnPlaysAHurtSoundAtMostOncePer500MsPerPart)
         std::count(recordedSounds().begin(), recordedSounds().end(), int(SoundSystem::SC_HURT));
     EXPECT_GT(hurts, 0) << "the throw burns";
     EXPECT_GE(float(hurts), damageSteps) << "a cry for every step that burnt";
+}
+
+namespace {
+// The hint's lines as one text, '\n' between lines.
+std::string hintOf(const HudFrame& hud)
+{
+    std::string text;
+    for (const HudText& line : hud.hint)
+        text += (text.empty() ? "" : "\n") + line.text;
+    return text;
+}
+} // namespace
+
+TEST_F(ThrowHudTest, TheHintSaysTheGoalUntilAThrowScoresThenHowToGoAgain)
+{
+    ASSERT_TRUE(loaded);
+    enterAndStart();
+    const auto hint = [&] {
+        return hintOf(state->composeHud(kScreenW, kScreenH, kButtonW, kButtonH));
+    };
+    const auto flyOut = [&] {
+        for (int i = 0; state->phase == ThrowPhase::Flying && i < 2000; ++i)
+            runUpdates(1);
+        ASSERT_EQ(state->phase, ThrowPhase::Finished);
+    };
+    EXPECT_EQ(hint(), kGoalHint);
+
+    // A launch with no shove: he slumps where he stands, and the HUD says nothing burnt.
+    state->onKeyDown(input::keyPress(KEY_SPACE));
+    EXPECT_EQ(hint(), "") << "nothing while he flies";
+    flyOut();
+    ASSERT_TRUE(state->report().empty());
+    EXPECT_EQ(hint(), std::string(kNothingBurntHint) + "\n" + kAgainHint);
+    state->onKeyDown(input::keyPress(KEY_SPACE));
+    EXPECT_EQ(hint(), kGoalHint) << "nothing has scored yet";
+
+    // A throw that burns: how to go again, and no goal line after it.
+    runUpdates(3);
+    state->pushPartAt(part("Thorax"), partPosition("Thorax") + core::vector3df(0, 0.05f, 0));
+    runUpdates(120);
+    state->pushPartAt(part("Head"), partPosition("Head"));
+    flyOut();
+    ASSERT_FALSE(state->report().empty());
+    EXPECT_EQ(hint(), kAgainHint);
+    state->onKeyDown(input::keyPress(KEY_SPACE));
+    EXPECT_EQ(hint(), "");
+
+    // Paused: how to resume, under PAUSED.
+    state->togglePause();
+    const HudFrame paused = state->composeHud(kScreenW, kScreenH, kButtonW, kButtonH);
+    EXPECT_EQ(paused.paused.text, "PAUSED");
+    EXPECT_EQ(paused.resume.text, kResumeHint);
+    EXPECT_GE(paused.resume.y, paused.paused.y);
+}
+
+TEST_F(ThrowHudTest, ABestOnDiskMeansTheGoalIsKnownAndShowsBeforeAThrow)
+{
+    ASSERT_TRUE(loaded);
+    state->useRecords(std::make_unique<ThrowRecords>("", 0));
+    ThrowRecords& records = *state->records();
+    records.hasBest = true;
+    records.best.score = 1200;
+    records.bestTrust = BestTrust::Checked;
+    enterAndStart();
+    const HudFrame hud = state->composeHud(kScreenW, kScreenH, kButtonW, kButtonH);
+    EXPECT_TRUE(hud.hint.empty());
+    EXPECT_TRUE(hud.best.visible);
+    EXPECT_EQ(hud.best.text, "BEST 1200");
 }
