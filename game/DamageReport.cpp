@@ -1,5 +1,6 @@
 #include "game/DamageReport.h"
 
+#include "game/PlayerWords.h"
 #include "physics/PhysicsSystem.h"
 #include "physics/Ragdoll.h"
 #include "physics/RagdollModel.h"
@@ -38,13 +39,6 @@ namespace {
 constexpr float kMargin = 16; // from the screen's top-left corner
 constexpr float kPadding = 8; // inside the panel
 constexpr float kColumnGap = 24;
-
-std::string upper(std::string text)
-{
-    for (char& c : text)
-        c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
-    return text;
-}
 } // namespace
 
 DamageReportLayout layoutDamageReport(const std::vector<DamageReportRow>& rows, float buttonY,
@@ -72,7 +66,7 @@ DamageReportLayout layoutDamageReport(const std::vector<DamageReportRow>& rows, 
         std::snprintf(points, sizeof points, "%d",
                       static_cast<int>(rows[i].damage * 1000.0f + 0.5f));
         std::snprintf(share, sizeof share, "%d%%", static_cast<int>(rows[i].share * 100.0 + 0.5));
-        lines.push_back({upper(rows[i].part), points, share});
+        lines.push_back({partTitle(rows[i].part), points, share});
     }
     float nameWidth = textWidth("BURNT"), pointsWidth = 0, shareWidth = textWidth("100%");
     for (const Line& l : lines) {

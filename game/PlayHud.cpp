@@ -52,10 +52,10 @@ std::vector<std::string> wrapWords(const std::string& text, float room, const Wi
 }
 } // namespace
 
-void PlayState::showMessage(const std::string& text)
+void PlayState::showMessage(const std::string& text, const std::string& detail)
 {
     if (def_.printNotices)
-        std::fprintf(stderr, "%s\n", text.c_str());
+        std::fprintf(stderr, "%s\n", detail.empty() ? text.c_str() : detail.c_str());
     showNotice(text);
 }
 

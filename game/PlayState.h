@@ -155,8 +155,9 @@ public:
     void useRecords(std::unique_ptr<ThrowRecords> records);
 
     // --- HUD (game/PlayHud.cpp) ---
-    // The shown notice for a few seconds, and on stderr.
-    void showMessage(const std::string& text);
+    // The shown notice for a few seconds, and on stderr (detail there instead, when given: the
+    // technical line behind the player's words).
+    void showMessage(const std::string& text, const std::string& detail = {});
     const std::string& notice() const { return message_; }
     bool noticeShown() const { return !message_.empty() && now < messageUntil_; }
     // The HUD of this frame for a screen and a launch button of the given pixel sizes.

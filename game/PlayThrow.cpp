@@ -7,8 +7,10 @@
 
 #include "app/GameApp.h"
 #include "audio/SoundSystem.h"
+#include "common/AtomicFile.h"
 #include "game/DamageReport.h"
 #include "game/GameSound.h"
+#include "game/PlayerWords.h"
 #include "game/Records.h"
 #include "physics/PhysicsSystem.h"
 #include "physics/Ragdoll.h"
@@ -139,8 +141,9 @@ void PlayState::handle(const ThrowEvents& events)
             GameSound::play(SoundSystem::SC_HURT);
             break;
         case ThrowEventType::CheckpointDiffers:
-            showMessage("replay diverged at step " + std::to_string(e.step) + " (recorded " +
-                        formatPoseHash(e.recorded) + ", here " + formatPoseHash(e.here) + ")");
+            showMessage("THE REPLAY HAS LEFT ITS RECORDED PATH",
+                        "replay diverged at step " + std::to_string(e.step) + " (recorded " +
+                            formatPoseHash(e.recorded) + ", here " + formatPoseHash(e.here) + ")");
             break;
         case ThrowEventType::LeftRoom: replayStopped(e.step); return;
         case ThrowEventType::Finished:
@@ -177,12 +180,18 @@ void PlayState::throwFinished()
         const std::string difference = throw_.difference();
         const bool watched = watchingFile_;
         watchingFile_ = false;
-        if (watched)
-            showMessage("replay scored " + std::to_string(roundedScore(throw_.finalScore())) +
-                        ", recorded " + std::to_string(throw_.playback().shownScore) +
-                        (difference.empty() ? "" : "; " + difference));
-        else if (!difference.empty())
-            showMessage("replay differs: " + difference);
+        const int here = roundedScore(throw_.finalScore());
+        const Replay& played = throw_.playback();
+        // The result line for a terminal or a script, as the throw ends; the player's words on
+        // screen.
+        if (def_.printThrowScores) {
+            std::printf("replay scored %d, recorded %d%s\n", here, played.shownScore,
+                        difference.empty() ? "" : ("; " + difference).c_str());
+            std::fflush(stdout);
+        }
+        if (watched || !difference.empty())
+            showNotice(replayResultWords(here, played.shownScore, difference.empty(),
+                                         played.simulation == kSimulationVersion));
         judgePlayedRecord(difference.empty(), difference);
         return;
     }
@@ -222,8 +231,9 @@ bool PlayState::startReplay(const Replay& replay, std::string& error)
     report_.clear();
     playedRecord_ = PlayedRecord::None;
     if (replay.simulation != kSimulationVersion)
-        showMessage("replay recorded with simulation " + std::to_string(replay.simulation) +
-                    ", this is " + std::to_string(kSimulationVersion));
+        showMessage("THIS REPLAY WAS MADE BY ANOTHER VERSION OF THE GAME: IT MAY SCORE OTHERWISE",
+                    "replay recorded with simulation " + std::to_string(replay.simulation) +
+                        ", this is " + std::to_string(kSimulationVersion));
     handle(events);
     return phase == ThrowPhase::Flying;
 }
@@ -241,8 +251,10 @@ void PlayState::replayKey(bool best)
     }
     // A record set aside when it loaded: why, at every press (until a throw takes its place).
     const std::string& refusal = best ? r.bestRefusal : r.lastRefusal;
+    const char* what = best ? "THE BEST THROW" : "THE LAST THROW";
     if (!have && !refusal.empty()) {
-        showMessage("REPLAY REFUSED: " + refusal);
+        showMessage("REPLAY REFUSED: " + refusalWords(best ? r.bestFault : r.lastFault, what),
+                    "REPLAY REFUSED: " + refusal);
         return;
     }
     if (!have) {
@@ -252,7 +264,8 @@ void PlayState::replayKey(bool best)
     std::string error;
     watchingFile_ = false;
     if (!startReplay(best ? r.best : r.last, error))
-        showMessage("REPLAY REFUSED: " + error);
+        showMessage("REPLAY REFUSED: " + refusalWords(ReplayFault::Impossible, what),
+                    "REPLAY REFUSED: " + error);
     else
         playedRecord_ = best ? PlayedRecord::Best : PlayedRecord::Last;
 }
@@ -277,19 +290,27 @@ void PlayState::judgePlayedRecord(bool reproduced, const std::string& why)
 
 void PlayState::openReplay(const std::string& path)
 {
+    // Stage by stage, so that the player is told which way the file is wrong.
     Replay replay;
-    std::string error;
-    watchingFile_ = loadReplayFile(path, replay, error) && startReplay(replay, error);
+    std::string text, error;
+    ReplayFault fault = ReplayFault::None;
+    if (!readSmallFile(path, kReplayMaxBytes, text, error))
+        fault = ReplayFault::Unreadable;
+    else if (!parseReplay(text, replay, error))
+        fault = ReplayFault::Damaged;
+    else if (world_ && !checkReplayData(replay, world_->dataHash, error))
+        fault = ReplayFault::OtherData;
+    else if (!startReplay(replay, error))
+        fault = ReplayFault::Impossible;
+    watchingFile_ = fault == ReplayFault::None;
     if (watchingFile_)
         return;
-    // The whole path on stderr; on screen the file's name only, so the notice stays short.
-    std::string reason = error.find(path) == std::string::npos ? path + ": " + error : error;
+    // The whole path and the technical reason on stderr; on screen the file's name and what is
+    // wrong with it, in one line.
+    const std::string reason = error.find(path) == std::string::npos ? path + ", " + error : error;
     std::fprintf(stderr, "REPLAY REFUSED: %s\n", reason.c_str());
-    const std::string name = std::filesystem::path(path).filename().string();
-    for (std::size_t at = reason.find(path); at != std::string::npos;
-         at = reason.find(path, at + name.size()))
-        reason.replace(at, path.size(), name);
-    showNotice("REPLAY REFUSED: " + reason);
+    showNotice("REPLAY REFUSED: " +
+               refusalWords(fault, std::filesystem::path(path).filename().string()));
 }
 
 void PlayState::checkBest()

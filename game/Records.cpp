@@ -49,17 +49,18 @@ void ThrowRecords::load(const Check& check)
         if (const int removed = removeStaleTemporaries(path))
             std::fprintf(stderr, "Removed %d temporary file%s a stopped game left beside %s\n",
                          removed, removed == 1 ? "" : "s", path.c_str());
-    hasBest = readRecord(bestPath(), best, bestForeign, bestRefusal);
+    hasBest = readRecord(bestPath(), best, bestForeign, bestRefusal, bestFault);
     bestTrust =
         best.simulation == kSimulationVersion ? BestTrust::Pending : BestTrust::OtherSimulation;
-    hasLast = readRecord(lastPath(), last, lastForeign, lastRefusal);
+    hasLast = readRecord(lastPath(), last, lastForeign, lastRefusal, lastFault);
 }
 
 bool ThrowRecords::readRecord(const std::string& path, Replay& replay, bool& foreign,
-                              std::string& refusal)
+                              std::string& refusal, ReplayFault& fault)
 {
     foreign = false;
     refusal.clear();
+    fault = ReplayFault::None;
     replay = Replay{};
     // Whatever has the name counts, even a link to nothing: it is in the way of the record.
     if (!nameTaken(path))
@@ -67,21 +68,26 @@ bool ThrowRecords::readRecord(const std::string& path, Replay& replay, bool& for
     const std::string name = fs::path(path).filename().string();
     std::string text, error;
     bool ok = readSmallFile(path, kReplayMaxBytes, text, error);
+    fault = ok ? fault : ReplayFault::Unreadable;
     // The reason names the record, not its whole path: it is shown on screen at B or R.
     for (std::size_t at; !ok && (at = error.find(path)) != std::string::npos;)
         error.replace(at, path.size(), name);
     if (ok && !parseReplay(text, replay, error)) {
         ok = false;
+        fault = ReplayFault::Damaged;
         error = name + ", " + error;
     }
     // The file is named rather than the two data hashes: the line says which record it was.
     if (ok && !checkReplayData(replay, dataHash_, error)) {
         ok = false;
         foreign = true;
+        fault = ReplayFault::OtherData;
         error = name + " was made on other game data";
     }
-    if (ok && check_ && !check_(replay, error))
+    if (ok && check_ && !check_(replay, error)) {
         ok = false;
+        fault = ReplayFault::Impossible;
+    }
     if (ok)
         return true;
     replay = Replay{};
@@ -143,7 +149,7 @@ bool ThrowRecords::underLock(const std::function<void()>& work)
 void ThrowRecords::rereadBest()
 {
     Replay onDisk;
-    const bool there = readRecord(bestPath(), onDisk, bestForeign, bestRefusal);
+    const bool there = readRecord(bestPath(), onDisk, bestForeign, bestRefusal, bestFault);
     if (!there) {
         // Gone (removed, or set aside just now): no best to beat.
         hasBest = false;
@@ -175,6 +181,7 @@ bool ThrowRecords::offerBest(const Replay& trusted)
     bestTrust = BestTrust::Checked;
     bestForeign = false;
     bestRefusal.clear();
+    bestFault = ReplayFault::None;
     write(bestPath(), trusted);
     return true;
 }
@@ -207,6 +214,7 @@ bool ThrowRecords::throwFinished(const Replay& throwDone)
     last = throwDone;
     hasLast = true;
     lastRefusal.clear();
+    lastFault = ReplayFault::None;
     lastForeign = false;
     if (!hasOwnBest || throwDone.score > ownBest.score) {
         ownBest = throwDone;
@@ -235,6 +243,7 @@ void ThrowRecords::bestChecked(const Replay& checked, bool reproduced, const std
         hasBest = false;
         best = Replay{};
         bestRefusal = reason;
+        bestFault = ReplayFault::NotAsRecorded;
         if (hasOwnBest)
             offerBest(ownBest);
     };
@@ -252,6 +261,7 @@ void ThrowRecords::lastChecked(const Replay& checked, bool reproduced, const std
         hasLast = false;
         last = Replay{};
         lastRefusal = reason;
+        lastFault = ReplayFault::NotAsRecorded;
     };
     if (!underLock(refuse))
         refuse();

@@ -15,6 +15,7 @@
 // and the first throw of this simulation takes its place (the old file is kept as best.replay.old).
 // A folder that cannot be made or written is reported once on stderr (and in writeFailure, for
 // the screen) and the game goes on without records.
+#include "game/PlayerWords.h"
 #include "throw/Replay.h"
 
 #include <cstdint>
@@ -61,6 +62,8 @@ public:
     bool lastForeign = false;
     std::string bestRefusal; // why best.replay was set aside (empty: it was not)
     std::string lastRefusal;
+    ReplayFault bestFault = ReplayFault::None; // the same, as the player is told it
+    ReplayFault lastFault = ReplayFault::None;
     // Why the records stopped being written, once: the caller shows it and clears it.
     std::string writeFailure;
 
@@ -69,7 +72,8 @@ public:
     std::string lastPath() const { return folder_ + "/last.replay"; }
 
 private:
-    bool readRecord(const std::string& path, Replay& replay, bool& foreign, std::string& refusal);
+    bool readRecord(const std::string& path, Replay& replay, bool& foreign, std::string& refusal,
+                    ReplayFault& fault);
     // Renames the record to a free NAME + suffix (then NAME + suffix + ".1" ...) and says so.
     void setAside(const std::string& path, const char* suffix, const std::string& reason);
     // Whether the file at path still holds this record.

@@ -150,16 +150,17 @@ TEST(RecordCheck, ALastThatDoesNotReplayAsRecordedIsSetAsideAtR)
     for (int i = 0; i < 700 && state.phase == ThrowPhase::Flying; ++i)
         game.step();
     EXPECT_EQ(state.notice(),
-              "replay differs: the path differs from the record from step 90; the score is as "
-              "recorded");
+              "REPLAY SCORED " + std::to_string(state.currentThrow().playback().shownScore) +
+                  " AS RECORDED, BUT ON ANOTHER PATH: THE FILE HAS BEEN EDITED");
     EXPECT_FALSE(state.records()->hasLast);
     EXPECT_TRUE(fs::exists(dir / "last.replay.bad"));
     EXPECT_FALSE(fs::exists(dir / "last.replay"));
     state.reset();
     state.replayKey(false);
-    EXPECT_NE(state.notice().find("REPLAY REFUSED: last.replay does not replay as recorded"),
-              std::string::npos)
-        << state.notice();
+    EXPECT_EQ(state.notice(),
+              "REPLAY REFUSED: THE LAST THROW HAS BEEN EDITED: IT DOES NOT PLAY AS RECORDED");
+    EXPECT_NE(state.records()->lastRefusal.find("last.replay does not replay as recorded"),
+              std::string::npos);
     fs::remove_all(dir.parent_path());
 }
 
