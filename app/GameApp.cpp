@@ -149,8 +149,14 @@ void GameApp::updateWindowPart()
     if (screen == windowSize || screen.Width == 0 || screen.Height == 0)
         return;
     windowSize = screen;
-    if (!config.full_screen)
-        windowedSize = screen; // what F11 comes back to, and what is kept at the end
+    if (!config.full_screen && screen != windowedSize) {
+        // The window's real size (a window manager may have trimmed or the player resized it):
+        // what F11 comes back to, what the settings show, and what is stored at the end.
+        windowedSize = screen;
+        config.resolution_width = s32(screen.Width);
+        config.resolution_height = s32(screen.Height);
+        windowSizeUnstored = true;
+    }
     // The engine keeps a camera's aspect from when it was made; a resized window needs it anew.
     if (scene::ICameraSceneNode* camera = sceneManager->getActiveCamera())
         camera->setAspectRatio(float(screen.Width) / float(screen.Height));

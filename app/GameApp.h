@@ -59,17 +59,23 @@ public:
     // play state go on with its throw. When next cannot be made, the old mode is made again and
     // the reason returned (false); when nothing can be made, the game ends with the message.
     bool remakeDevice(const StartupConfig& next, std::string& reason);
-    // A window the player resized is kept at its new size for the next start.
+    // A window resized from outside (the player, the window manager) is stored at its new size
+    // for the next start; the main loop calls it at the end.
     void keepResizedWindow();
-    // Shows a display failure: on stderr, and as the play state's notice when it runs.
-    void tellDisplayFailure(const std::string& reason);
+    // Shows a display failure: the reason on stderr, and the player's words as the play state's
+    // notice when it runs.
+    void tellDisplayFailure(const std::string& reason, const std::string& words);
+    // At start-up: the window size to come back to from full screen, the window made resizable,
+    // and a stored full screen entered (over the window, where the window system allows it).
+    void enterStoredDisplay();
     struct DisplayRequest {
         bool pending = false;
         bool fullscreen = false;
         irr::core::dimension2du windowSize;
     } displayRequest;
     irr::core::dimension2du windowedSize{1280, 720}; // the window's size when not full screen
-    bool altDown = false;                            // Alt is held (the engine reports no Alt flag)
+    bool windowSizeUnstored = false; // the window's size changed since it was last stored
+    bool altDown = false;            // Alt is held (the engine reports no Alt flag)
 
     explicit GameApp(irr::IrrlichtDevice* device);
     ~GameApp() override;

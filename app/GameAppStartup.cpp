@@ -94,17 +94,11 @@ bool GameApp::initGame()
 {
     SoundSystem::prefetch(); // the sounds decode on a worker while the splash and scene load
     setPhysicsFailureHandler(&endOnPhysicsFailure);
+    enterStoredDisplay();
     u32 splashTime = 0;
     if (!loadGame(true, splashTime))
         return false;
-
     waitSplash(splashTime);
-    // After the splash wait: the engine has taken up the window's size by then.
-    windowedSize = config.full_screen
-        ? defaultWindowSize()
-        : core::dimension2du(u32(config.resolution_width), u32(config.resolution_height));
-    if (!config.full_screen)
-        makeWindowResizable(ownerDevice);
 
     applySoundSettings();      // muted from the first sample on
     tell(SoundSystem::init()); // a sample that cannot be loaded ends the game here

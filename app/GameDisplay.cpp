@@ -91,12 +91,36 @@ core::dimension2du GameApp::defaultWindowSize() const
     return best;
 }
 
-void GameApp::tellDisplayFailure(const std::string& reason)
+void GameApp::tellDisplayFailure(const std::string& reason, const std::string& words)
 {
-    const std::string text = "display: " + reason + "; the display stays as it was";
-    std::fprintf(stderr, "%s\n", text.c_str());
+    // The engine's and the window system's own words on stderr; the player's on screen.
+    std::fprintf(stderr, "display: %s; the display stays as it was\n", reason.c_str());
     std::fflush(stderr);
-    tellState(text);
+    tellState(words);
+}
+
+void GameApp::enterStoredDisplay()
+{
+    // The stored size is the window's; in the engine's own full screen it is the screen's, and
+    // a full screen stored that way (or a window as large as the desktop) comes back to the
+    // default window.
+    const core::dimension2du stored(u32(config.resolution_width), u32(config.resolution_height));
+    const core::dimension2du desktop = desktopSize(ownerDevice);
+    const bool inPlace = fullScreenInPlace(config.video_driver);
+    const bool coversDesktop =
+        desktop.Width > 0 && stored.Width >= desktop.Width && stored.Height >= desktop.Height;
+    windowedSize = config.full_screen && (!inPlace || coversDesktop) ? defaultWindowSize() : stored;
+    if (!ownerDevice->isFullscreen())
+        makeWindowResizable(ownerDevice);
+    if (!config.full_screen || !inPlace)
+        return;
+    config.resolution_width = s32(windowedSize.Width);
+    config.resolution_height = s32(windowedSize.Height);
+    if (!setWindowFullScreen(ownerDevice, true, windowedSize)) {
+        config.full_screen = false;
+        tellDisplayFailure("the window system gave no window to make full screen",
+                           "FULL SCREEN IS NOT POSSIBLE HERE: PLAYING IN A WINDOW");
+    }
 }
 
 void GameApp::applyDisplayRequest()
@@ -106,13 +130,29 @@ void GameApp::applyDisplayRequest()
     const DisplayRequest request = displayRequest;
     displayRequest.pending = false;
 
+    if (request.fullscreen != config.full_screen && fullScreenInPlace(config.video_driver)) {
+        // The window covers the monitor, or comes back to its own size; the stored size stays
+        // the window's.
+        if (!setWindowFullScreen(device, request.fullscreen, windowedSize)) {
+            tellDisplayFailure("the window system gave no window to make full screen",
+                               "FULL SCREEN COULD NOT BE SET: THE DISPLAY STAYS AS IT WAS");
+            return;
+        }
+        config.full_screen = request.fullscreen;
+        config.resolution_width = s32(windowedSize.Width);
+        config.resolution_height = s32(windowedSize.Height);
+        windowSizeUnstored = false;
+        storeDisplay(*this);
+        return;
+    }
     StartupConfig next = config;
     next.full_screen = request.fullscreen;
     const core::dimension2du size = request.fullscreen ? desktopSize(device) : request.windowSize;
     next.resolution_width = s32(size.Width);
     next.resolution_height = s32(size.Height);
     if (!windowSizeDrawable(next.resolution_width, next.resolution_height)) {
-        tellDisplayFailure("no driver draws a window of " + sizeText(size));
+        tellDisplayFailure("no driver draws a window of " + sizeText(size),
+                           "THE WINDOW CANNOT BE " + sizeText(size) + ": IT STAYS AS IT WAS");
         return;
     }
     if (next.full_screen == config.full_screen &&
@@ -123,30 +163,33 @@ void GameApp::applyDisplayRequest()
     if (!next.full_screen && !config.full_screen) {
         // A window's size changes in place.
         if (!resizeWindow(device, size.Width, size.Height)) {
-            tellDisplayFailure("the window cannot be resized here");
+            tellDisplayFailure("the window cannot be resized here",
+                               "THE WINDOW CANNOT BE RESIZED HERE");
             return;
         }
     } else {
         std::string reason;
         if (!remakeDevice(next, reason)) {
-            tellDisplayFailure(reason);
+            tellDisplayFailure(
+                reason,
+                request.fullscreen
+                    ? "FULL SCREEN COULD NOT BE SET: THE DISPLAY STAYS AS IT WAS"
+                    : "THE WINDOW COULD NOT BE MADE AGAIN: THE DISPLAY STAYS AS IT WAS");
             return;
         }
     }
     config = next;
     if (!next.full_screen)
         windowedSize = size;
+    windowSizeUnstored = false;
     storeDisplay(*this);
 }
 
 void GameApp::keepResizedWindow()
 {
-    if (config.full_screen || windowedSize.Width == 0 ||
-        (s32(windowedSize.Width) == config.resolution_width &&
-         s32(windowedSize.Height) == config.resolution_height))
+    if (!windowSizeUnstored)
         return;
-    config.resolution_width = s32(windowedSize.Width);
-    config.resolution_height = s32(windowedSize.Height);
+    windowSizeUnstored = false;
     storeDisplay(*this);
 }
 

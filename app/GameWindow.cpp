@@ -1,5 +1,6 @@
 #include "app/GameWindow.h"
 
+#include "app/GameWindowNative.h"
 #include "ui/SpriteRenderer.h"
 
 #include <algorithm>
@@ -7,11 +8,8 @@
 #include <cstring>
 #include <string>
 
-#if defined(_WIN32)
-#include <windows.h>
-#else
+#if !defined(_WIN32)
 #include <X11/Xatom.h>
-#include <X11/Xlib.h>
 #endif
 
 using namespace irr;
@@ -34,9 +32,7 @@ std::vector<unsigned long> netWmIconData(const std::vector<video::IImage*>& imag
     return data;
 }
 
-namespace {
 #if !defined(_WIN32)
-// The X display and window of an OpenGL device; false for other drivers or without a window.
 bool x11WindowOf(IrrlichtDevice* device, Display*& display, Window& window)
 {
     if (!device || device->getVideoDriver()->getDriverType() != video::EDT_OPENGL)
@@ -48,6 +44,7 @@ bool x11WindowOf(IrrlichtDevice* device, Display*& display, Window& window)
 }
 #endif
 
+namespace {
 // One side of the visible part: the window's side, cut at the screen's far edge when the window
 // starts on the screen and reaches past it.
 u32 visibleSide(u32 side, long origin, long screenEnd)
@@ -198,12 +195,26 @@ BOOL CALLBACK findEngineWindow(HWND window, LPARAM found)
 }
 } // namespace
 
+HWND engineWindowOf(IrrlichtDevice* device)
+{
+    // The engine's window belongs to this thread and has the engine's own class name.
+    HWND window = nullptr;
+    if (device && device->getVideoDriver()->getDriverType() != video::EDT_NULL)
+        EnumThreadWindows(GetCurrentThreadId(), &findEngineWindow,
+                          reinterpret_cast<LPARAM>(&window));
+    return window;
+}
+
+void letEngineWindowGrow(HWND window, LONG width, LONG height)
+{
+    letWindowGrow(window, {width, height});
+}
+
 void keepStoredWindowSize(IrrlichtDevice* device, s32 width, s32 height)
 {
-    HWND window = nullptr;
     if (!device || device->isFullscreen())
         return;
-    EnumThreadWindows(GetCurrentThreadId(), &findEngineWindow, reinterpret_cast<LPARAM>(&window));
+    HWND window = engineWindowOf(device);
     RECT client;
     if (!window || !GetClientRect(window, &client) ||
         (client.right >= width && client.bottom >= height))
@@ -219,10 +230,9 @@ void keepStoredWindowSize(IrrlichtDevice* device, s32 width, s32 height)
 
 bool resizeWindow(IrrlichtDevice* device, u32 width, u32 height)
 {
-    HWND window = nullptr;
     if (!device || device->isFullscreen())
         return false;
-    EnumThreadWindows(GetCurrentThreadId(), &findEngineWindow, reinterpret_cast<LPARAM>(&window));
+    HWND window = engineWindowOf(device);
     if (!window)
         return false;
     RECT outer = {0, 0, LONG(width), LONG(height)};
@@ -239,10 +249,9 @@ core::dimension2du visibleWindowPart(IrrlichtDevice* device)
     if (!device)
         return {0, 0};
     const core::dimension2du size = device->getVideoDriver()->getScreenSize();
-    HWND window = nullptr;
     if (device->isFullscreen())
         return size;
-    EnumThreadWindows(GetCurrentThreadId(), &findEngineWindow, reinterpret_cast<LPARAM>(&window));
+    HWND window = engineWindowOf(device);
     POINT origin = {0, 0};
     MONITORINFO monitor = {};
     monitor.cbSize = sizeof monitor;

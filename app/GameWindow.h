@@ -41,6 +41,14 @@ irr::core::dimension2du visibleWindowPart(irr::IrrlichtDevice* device);
 // takes the new size up at a later run(). False when the window cannot be reached.
 bool resizeWindow(irr::IrrlichtDevice* device, irr::u32 width, irr::u32 height);
 
+// Full screen in place (app/FullScreen.cpp): the window covers its monitor with no frame and no
+// change of the display's mode, and comes back to the given windowed size afterwards. True when
+// the window system was asked; the engine takes the new size up at a later run().
+// fullScreenInPlace says whether a driver's window can be reached for it (on X11 the OpenGL
+// driver's; on Windows any driver's); with the others full screen is the engine's own.
+bool fullScreenInPlace(irr::video::E_DRIVER_TYPE driver);
+bool setWindowFullScreen(irr::IrrlichtDevice* device, bool on, irr::core::dimension2du windowed);
+
 // Lets the player resize a window. The engine's X11 window already can be (it is created with no
 // size limits), and its setResizable would unmap and map the window, which loses the focus and
 // makes the window blink; so only Windows, whose engine window has a fixed frame, is changed.

@@ -193,7 +193,10 @@ IrrlichtDevice* createConfiguredDevice(const StartupConfig& c, std::string& reas
     params.WindowSize = core::dimension2du(static_cast<u32>(c.resolution_width),
                                            static_cast<u32>(c.resolution_height));
     params.Bits = static_cast<u8>(c.resolution_bits);
-    params.Fullscreen = c.full_screen;
+    // Full screen is the game's window over the monitor where the window system allows it
+    // (made after the window, by the application), else the engine's own.
+    const bool engineFullScreen = c.full_screen && !fullScreenInPlace(c.video_driver);
+    params.Fullscreen = engineFullScreen;
     params.Stencilbuffer = c.stencil_buffer;
     params.Vsync = c.vertical_sync;
     params.EventReceiver = &errors;
@@ -207,7 +210,7 @@ IrrlichtDevice* createConfiguredDevice(const StartupConfig& c, std::string& reas
     device->setEventReceiver(nullptr);
     // A full-screen mode larger than the screen does not exist. A window larger than the screen
     // is fine: only part of it shows until it is moved.
-    if (c.full_screen && !windowFitsScreen(device, c.resolution_width, c.resolution_height)) {
+    if (engineFullScreen && !windowFitsScreen(device, c.resolution_width, c.resolution_height)) {
         const core::dimension2du screen = screenSize(device);
         reason = "full screen " + sizeText(c.resolution_width, c.resolution_height) +
             " is larger than the screen (" + sizeText(s32(screen.Width), s32(screen.Height)) + ")";
@@ -216,7 +219,7 @@ IrrlichtDevice* createConfiguredDevice(const StartupConfig& c, std::string& reas
         device->drop();
         return nullptr;
     }
-    if (!c.full_screen)
+    if (!engineFullScreen)
         keepStoredWindowSize(device, c.resolution_width, c.resolution_height);
     device->getVideoDriver()->setTextureCreationFlag(video::ETCF_OPTIMIZED_FOR_QUALITY, true);
     return device;

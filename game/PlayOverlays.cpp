@@ -19,6 +19,7 @@ constexpr float kPanelWidth = 520, kPanelHeight = 72 + 5 * kRow;
 constexpr float kTrackWidth = 160, kTrackHeight = 20;
 const u8 kWhite[4] = {255, 255, 255, 255};
 const u8 kWarm[4] = {255, 214, 150, 255};
+const u8 kDim[4] = {255, 255, 255, 110}; // what cannot be used now
 
 bool inside(const GuiRect& r, const core::position2di& p)
 {
@@ -40,6 +41,8 @@ OverlayLayout layoutOverlays(u32 screenWidth, u32 screenHeight)
     l.labelX = x + 24;
     l.controlX = x + 200;
     l.closeButton = {x + kPanelWidth - kSmall - 10, y + 10, kSmall, kSmall};
+    l.windowSmaller = {l.controlX, l.rowY[4], kSmall, kSmall};
+    l.windowLarger = {l.controlX + kSmall + 16 + kTrackWidth, l.rowY[4], kSmall, kSmall};
     return l;
 }
 
@@ -76,11 +79,17 @@ bool PlayOverlays::onMouseDown(PlayState& play)
         show(Shown::None);
         return true;
     }
-    if (shown_ == Shown::Settings)
-        return true;
     const core::dimension2du screen =
         play.app && play.app->driver ? play.app->hudSize() : core::dimension2du();
     const OverlayLayout l = layoutOverlays(screen.Width, screen.Height);
+    if (shown_ == Shown::Settings) {
+        // A press beside the panel closes it (and does nothing else); the corner buttons keep
+        // their own press.
+        if (!inside(l.panel, play.mouse) && !inside(l.settingsButton, play.mouse) &&
+            !inside(l.helpButton, play.mouse))
+            show(Shown::None);
+        return true;
+    }
     return inside(l.settingsButton, play.mouse) || inside(l.helpButton, play.mouse);
 }
 
@@ -193,15 +202,33 @@ void PlayOverlays::drawSettings(PlayState& play, const OverlayLayout& l)
     if (wideButton(play, {l.controlX, l.rowY[3], kWide, kSmall},
                    app->config.full_screen ? "ON" : "OFF"))
         toggleFullScreen(play);
+    // The window's size; in full screen the size it comes back to, which cannot be changed
+    // there (its arrows are dimmed and take no press).
     const float y = l.rowY[4];
-    if (smallButton(play, {l.controlX, y, kSmall, kSmall}, "<"))
-        stepWindowSize(play, -1);
-    const std::string size = std::to_string(app->config.resolution_width) + " x " +
-        std::to_string(app->config.resolution_height);
-    label(play, size, l.controlX + kSmall + 8 + kTrackWidth * 0.5f, y + kSmall * 0.5f,
-          SF_CENTER_X | SF_CENTER_Y);
-    if (smallButton(play, {l.controlX + kSmall + 16 + kTrackWidth, y, kSmall, kSmall}, ">"))
-        stepWindowSize(play, +1);
+    const bool windowed = !app->config.full_screen;
+    if (windowed) {
+        if (smallButton(play, l.windowSmaller, "<"))
+            stepWindowSize(play, -1);
+        if (smallButton(play, l.windowLarger, ">"))
+            stepWindowSize(play, +1);
+    } else {
+        inactiveButton(play, l.windowSmaller, "<");
+        inactiveButton(play, l.windowLarger, ">");
+    }
+    const core::dimension2du shown = windowed
+        ? core::dimension2du(u32(app->config.resolution_width), u32(app->config.resolution_height))
+        : app->windowedSize;
+    label(play, std::to_string(shown.Width) + " x " + std::to_string(shown.Height),
+          l.controlX + kSmall + 8 + kTrackWidth * 0.5f, y + kSmall * 0.5f,
+          SF_CENTER_X | SF_CENTER_Y, 0.8f, windowed ? nullptr : kDim);
+}
+
+void PlayOverlays::inactiveButton(PlayState& play, const GuiRect& at, const char* text)
+{
+    if (small_ && play.gui.drawEnabled())
+        small_->draw(play.gui, WIDGET_NORMAL, at.x, at.y, at.width, at.height);
+    label(play, text, at.x + at.width * 0.5f, at.y + at.height * 0.5f - 1,
+          SF_CENTER_X | SF_CENTER_Y, 0.8f, kDim);
 }
 
 void PlayOverlays::drawHelp(PlayState& play, u32 screenWidth, u32 screenHeight)

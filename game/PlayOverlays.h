@@ -24,6 +24,7 @@ struct OverlayLayout {
     float rowY[5];                      // its rows: music, effects, mute, full screen, window
     float labelX, controlX;             // its label column and its controls
     GuiRect closeButton;
+    GuiRect windowSmaller, windowLarger; // the window size's arrows
 };
 OverlayLayout layoutOverlays(irr::u32 screenWidth, irr::u32 screenHeight);
 
@@ -40,7 +41,7 @@ public:
     // but Q and the GUI's own keys while the panel shows).
     bool onKeyDown(PlayState& play, const irr::SEvent::SKeyInput& key);
     // A button press: true when the overlays took it (any press while one shows, or a press on
-    // a corner button); a shove must not follow.
+    // a corner button); a shove must not follow. A press beside the settings panel closes it.
     bool onMouseDown(PlayState& play);
     // The corner buttons, the hint and the open overlay, inside the play state's GUI frame.
     void draw(PlayState& play, irr::u32 screenWidth, irr::u32 screenHeight);
@@ -64,6 +65,7 @@ private:
                float scale = 0.8f, const irr::u8* colour = nullptr);
     bool smallButton(PlayState& play, const GuiRect& at, const char* text);
     bool wideButton(PlayState& play, const GuiRect& at, const char* text, float scale = 0.7f);
+    void inactiveButton(PlayState& play, const GuiRect& at, const char* text);
 
     Shown shown_ = Shown::None;
     std::unique_ptr<ButtonSkin> small_, wide_, slider_;

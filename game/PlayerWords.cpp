@@ -10,8 +10,7 @@ std::string refusalWords(ReplayFault fault, const std::string& what)
     case ReplayFault::Damaged: return what + " IS DAMAGED OR IS NOT A REPLAY";
     case ReplayFault::OtherData: return what + " WAS MADE ON OTHER GAME DATA";
     case ReplayFault::Impossible: return what + " HAS BEEN EDITED: NO THROW CAN DO WHAT IT SAYS";
-    case ReplayFault::NotAsRecorded:
-        return what + " HAS BEEN EDITED: IT DOES NOT PLAY AS RECORDED";
+    case ReplayFault::NotAsRecorded: return what + " HAS BEEN EDITED: IT DOES NOT PLAY AS RECORDED";
     }
     return what + " CANNOT BE PLAYED";
 }

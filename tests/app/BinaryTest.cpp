@@ -190,20 +190,34 @@ TEST(GameBinary, WindowLargerThanTheScreenOpensAsStored)
     EXPECT_EQ(countOf(game.output(), "stored configuration failed"), 0) << game.output();
 }
 
-TEST(GameBinary, FullScreenLargerThanTheScreenWarnsWithTheReason)
+// Full screen covers the screen whatever window size is stored with it: a stored 2000 x 1500
+// (an older game's full-screen mode) opens with no warning, and F11 gives the default window.
+TEST(GameBinary, AStoredFullScreenCoversTheScreenWithNoWarning)
 {
     GameProcess game;
     std::string config = configWith("OpenGL", 2000, 1500);
     config.insert(config.find("</attributes>"), "<bool name=\"full_screen\" value=\"true\" />\n");
     ASSERT_TRUE(game.start(GameProcess::makeGameFolder("fullscreen-2000", config), "./tumblor",
                            kQuietSound));
-    ASSERT_TRUE(game.dismissBox("Warning!", 20000)) << game.output();
-    expectRunsAndClosesCleanly(game, 800, 600);
-    EXPECT_EQ(countOf(game.output(),
-                      "config.xml: the stored configuration failed: full screen "
-                      "2000 x 1500 is larger than the screen (1280 x 1024)\n"),
-              1)
-        << game.output();
+    const unsigned long window =
+        game.waitForWindow("Brimlok - Doded Tumblor (prototype game) v", 40000);
+    ASSERT_NE(window, 0u) << game.output();
+    int w = 0, h = 0;
+    for (int i = 0; i < 100 && !(GameProcess::windowSize(window, w, h) && w == 1280 && h == 1024);
+         ++i)
+        std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    EXPECT_EQ(w, 1280);
+    EXPECT_EQ(h, 1024);
+    GameProcess::keys(window, "F11");
+    for (int i = 0; i < 100 && !(GameProcess::windowSize(window, w, h) && w == 1280 && h == 720);
+         ++i)
+        std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    EXPECT_EQ(w, 1280);
+    EXPECT_EQ(h, 720);
+    GameProcess::requestClose(window);
+    EXPECT_EQ(game.waitExit(10000), 0) << game.output();
+    EXPECT_EQ(countOf(game.output(), "Warning!"), 0) << game.output();
+    EXPECT_EQ(countOf(game.output(), "stored configuration failed"), 0) << game.output();
 }
 
 // Ctrl+C, `timeout` and a logout end a running game with music playing through the normal

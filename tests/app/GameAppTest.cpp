@@ -384,6 +384,28 @@ TEST_F(GameAppTest, WindowSizesAreDistinctSortedAndNoSmallerThan640x480)
     EXPECT_NE(std::find(sizes.begin(), sizes.end(), core::dimension2du(1280, 720)), sizes.end());
 }
 
+// A window whose size changed from outside (a window manager trimmed it, the player dragged its
+// edge) is what the settings show at once and what is stored at the end.
+TEST_F(GameAppTest, TheWindowsRealSizeIsTheConfiguredOne)
+{
+    app->config.full_screen = false;
+    app->updateWindowPart();
+    device->getVideoDriver()->OnResize(core::dimension2du(1022, 700));
+    app->updateWindowPart();
+    EXPECT_EQ(app->config.resolution_width, 1022);
+    EXPECT_EQ(app->config.resolution_height, 700);
+    EXPECT_EQ(app->windowedSize, core::dimension2du(1022, 700));
+    EXPECT_TRUE(app->windowSizeUnstored);
+
+    // In full screen the window's size is the one to come back to, and stays.
+    app->config.full_screen = true;
+    app->config.resolution_width = 1280;
+    device->getVideoDriver()->OnResize(core::dimension2du(1280, 1024));
+    app->updateWindowPart();
+    EXPECT_EQ(app->config.resolution_width, 1280);
+    EXPECT_EQ(app->windowedSize, core::dimension2du(1022, 700));
+}
+
 // The HUD's size is the window's, cut to the part the screen shows.
 TEST_F(GameAppTest, HudSizeIsTheVisiblePartOfTheWindow)
 {

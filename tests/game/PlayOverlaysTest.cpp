@@ -138,6 +138,48 @@ TEST_F(PlayOverlaysTest, ClicksForTheOverlaysNeverShove)
     EXPECT_EQ(state->phase, ThrowPhase::Flying) << "the figure still takes a shove";
 }
 
+// A press beside the open settings panel closes it and does nothing else; in full screen the
+// window size's arrows take no press.
+TEST_F(PlayOverlaysTest, APressBesideThePanelClosesItAndFullScreenHoldsTheWindowSize)
+{
+    ASSERT_TRUE(loaded);
+    enterAndStart();
+    const OverlayLayout l = layoutOverlays(1280, 720);
+    auto click = [this](const GuiRect& at) { // a press and release there, as frames run them
+        moveTo(int(at.x + at.width / 2), int(at.y + at.height / 2));
+        const bool taken = press();
+        for (int frame = 0; frame < 2; ++frame) {
+            state->gui.begin(0, false);
+            overlays().draw(*state, 1280, 720);
+            state->gui.end();
+            if (frame == 0)
+                state->onMouseUp(SEvent::SMouseInput{});
+        }
+        return taken;
+    };
+    state->onKeyDown(keyPress(KEY_F2));
+    EXPECT_TRUE(click({1200, 400, 1, 1}));
+    EXPECT_EQ(overlays().shown(), PlayOverlays::Shown::None);
+    EXPECT_EQ(state->phase, ThrowPhase::Ready);
+
+    const std::vector<core::dimension2du> sizes = app->windowSizesForScreen();
+    ASSERT_GE(sizes.size(), 2u);
+    app->windowedSize = sizes[0];
+    for (const bool full : {true, false}) {
+        SCOPED_TRACE(full ? "full screen" : "windowed");
+        app->config.full_screen = full;
+        app->displayRequest = {};
+        state->onKeyDown(keyPress(KEY_F2));
+        EXPECT_TRUE(click(l.windowLarger));
+        EXPECT_EQ(overlays().shown(), PlayOverlays::Shown::Settings) << "the panel stays";
+        EXPECT_EQ(app->displayRequest.pending, !full);
+        EXPECT_EQ(app->windowedSize, sizes[0]);
+        overlays().show(PlayOverlays::Shown::None);
+    }
+    app->config.full_screen = false;
+    app->displayRequest = {};
+}
+
 // The volume sliders by keyboard: Tab reaches the music slider, Left and Right move it one step
 // (stored), and Enter on it changes nothing, wherever the pointer is.
 TEST_F(PlayOverlaysTest, SlidersMoveByTheArrowsAndIgnoreEnter)

@@ -104,6 +104,29 @@ bool GameProcess::start(const std::string& dir, const std::string& binary,
     return true;
 }
 
+namespace {
+// The named windows under parent: its children with a name, and under a window manager (which
+// puts each client window in frames of its own) the named ones inside unnamed children.
+void namedWindowsUnder(Display* d, Window parent, int depth, std::vector<unsigned long>& found)
+{
+    Window root, up, *children = nullptr;
+    unsigned int count = 0;
+    if (!XQueryTree(d, parent, &root, &up, &children, &count))
+        return;
+    for (unsigned int i = 0; i < count; ++i) {
+        XTextProperty prop;
+        if (XGetWMName(d, children[i], &prop) && prop.value) {
+            found.push_back(children[i]);
+            XFree(prop.value);
+        } else if (depth > 0) {
+            namedWindowsUnder(d, children[i], depth - 1, found);
+        }
+    }
+    if (children)
+        XFree(children);
+}
+} // namespace
+
 std::vector<unsigned long> GameProcess::windows() const
 {
     std::vector<unsigned long> result;
@@ -111,19 +134,7 @@ std::vector<unsigned long> GameProcess::windows() const
     if (!d)
         return result;
     XSetErrorHandler(&ignoreXErrors);
-    Window root, parent, *children = nullptr;
-    unsigned int count = 0;
-    if (XQueryTree(d, DefaultRootWindow(d), &root, &parent, &children, &count)) {
-        for (unsigned int i = 0; i < count; ++i) {
-            XTextProperty prop;
-            if (XGetWMName(d, children[i], &prop) && prop.value) {
-                result.push_back(children[i]);
-                XFree(prop.value);
-            }
-        }
-        if (children)
-            XFree(children);
-    }
+    namedWindowsUnder(d, DefaultRootWindow(d), 2, result);
     XSync(d, False);
     return result;
 }
