@@ -152,9 +152,9 @@ bool setWindowFullScreen(IrrlichtDevice* device, bool on, core::dimension2du win
         return SetWindowPos(window, HWND_TOP, m.left, m.top, m.right - m.left, m.bottom - m.top,
                             SWP_FRAMECHANGED | SWP_NOOWNERZORDER | SWP_SHOWWINDOW) != FALSE;
     }
-    const LONG_PTR style = gWindowStyle ? gWindowStyle
-                                        : (GetWindowLongPtrW(window, GWL_STYLE) & ~WS_POPUP) |
-            WS_OVERLAPPEDWINDOW;
+    const LONG_PTR style = gWindowStyle
+        ? gWindowStyle
+        : (GetWindowLongPtrW(window, GWL_STYLE) & ~WS_POPUP) | WS_OVERLAPPEDWINDOW;
     SetWindowLongPtrW(window, GWL_STYLE, style);
     // The window's own size (the size kept for the way back), centred where it was or on the
     // monitor when it started in full screen.

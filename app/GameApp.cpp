@@ -140,6 +140,21 @@ core::dimension2du GameApp::hudSize() const
     return {std::min(screen.Width, visiblePart.Width), std::min(screen.Height, visiblePart.Height)};
 }
 
+float GameApp::hudScale() const
+{
+    if (config.hud_scale > 0)
+        return float(config.hud_scale) / 100.0f;
+    const float byHeight = float(hudSize().Height) / 720.0f;
+    return byHeight > 1.0f ? byHeight : 1.0f;
+}
+
+core::dimension2du GameApp::hudLayoutSize() const
+{
+    const core::dimension2du size = hudSize();
+    const float scale = hudScale();
+    return {u32(float(size.Width) / scale), u32(float(size.Height) / scale)};
+}
+
 void GameApp::updateWindowPart()
 {
     if (!device || !driver)

@@ -113,6 +113,12 @@ public:
     // The size the HUD and panels are laid out in: the part of the window the screen shows
     // (the whole window when it fits, and on devices without a window).
     irr::core::dimension2du hudSize() const;
+    // How much larger than its own pixels the HUD is drawn: the player's choice (hud_scale), or
+    // by default the window's height over 720, never below 1 (smaller windows keep the HUD's own
+    // size, and so does 1280 x 720).
+    float hudScale() const;
+    // The size the HUD is laid out in: hudSize() over hudScale().
+    irr::core::dimension2du hudLayoutSize() const;
     // Asks the window system again where the window is (moved, resized, re-created) and keeps
     // the camera's aspect in step with the window.
     void updateWindowPart();

@@ -144,6 +144,12 @@ bool GameApp::loadGame(bool splash, u32& splashTime)
     numberFont = new BitmapFont(spriteRenderer, kNumberFontFile);
     if (!numberFont->load())
         return false;
+    // The same fonts at two and three times the size, read when a larger HUD first needs them.
+    for (const auto& [font, name] :
+         {std::pair{textFont, "data/font"}, std::pair{numberFont, "data/fontbignum"}})
+        for (int factor : {2, 3})
+            font->addFinerImage(
+                factor, (std::string(name) + "-" + std::to_string(factor) + "x.png").c_str());
 
     if (config.image_mouse_cursor)
         ownerDevice->getCursorControl()->setVisible(false);

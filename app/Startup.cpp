@@ -106,10 +106,10 @@ void applyStartupConfig(io::IAttributes* a, StartupConfig& c)
     for (auto& f : flags)
         if (a->existsAttribute(f.key))
             *f.value = a->getAttributeAsBool(f.key);
-    applyVolumeSettings(a, c);
+    applyPlayerSettings(a, c);
 }
 
-void applyVolumeSettings(io::IAttributes* a, StartupConfig& c)
+void applyPlayerSettings(io::IAttributes* a, StartupConfig& c)
 {
     struct {
         const char* key;
@@ -129,6 +129,20 @@ void applyVolumeSettings(io::IAttributes* a, StartupConfig& c)
                      "config.xml: %s \"%s\" is not a whole number from 0 to %d; %d is used\n",
                      v.key, text.c_str(), kVolumeSteps, *v.value);
         std::fflush(stderr);
+    }
+    if (a->existsAttribute("hud_scale")) {
+        const core::stringc text = a->getAttributeAsString("hud_scale");
+        const s32 value = a->getAttributeAsInt("hud_scale");
+        if (std::string(settingTypeOf(text.c_str())) == "int" &&
+            (value == 0 || (value >= 100 && value <= 400))) {
+            c.hud_scale = value;
+        } else {
+            std::fprintf(stderr,
+                         "config.xml: hud_scale \"%s\" is not 0 (by the window) or a percent "
+                         "from 100 to 400; %d is used\n",
+                         text.c_str(), c.hud_scale);
+            std::fflush(stderr);
+        }
     }
 }
 

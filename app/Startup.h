@@ -15,9 +15,10 @@
 irr::io::IAttributes* loadStartupConfig(const char* path = "config.xml");
 // Copies each present key into config.
 void applyStartupConfig(irr::io::IAttributes* attributes, StartupConfig& config);
-// The volume steps: a value that is not a whole number from 0 to kVolumeSteps keeps the one in
-// config, with one line on standard error.
-void applyVolumeSettings(irr::io::IAttributes* attributes, StartupConfig& config);
+// The player's own numbers: the volume steps (a whole number from 0 to kVolumeSteps) and the
+// HUD's size (0, or a percent from 100 to 400). A value out of range keeps the one in config,
+// with one line on standard error.
+void applyPlayerSettings(irr::io::IAttributes* attributes, StartupConfig& config);
 // True when a driver can draw a window of this size at all: both sides positive and at most 16384.
 bool windowSizeDrawable(irr::s32 width, irr::s32 height);
 // True when the device's window of this size fits the screen it is on (or there is no screen).

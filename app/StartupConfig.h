@@ -20,6 +20,11 @@ struct StartupConfig {
     irr::s32 music_volume = 10; // steps of kVolumeSteps; the top step is the music's own level
     irr::s32 sfx_volume = 10;   // steps of kVolumeSteps; the top step is each effect's own level
     bool muted = false;
+    // The HUD's size in percent (100 to 400), or 0: by the window's height.
+    irr::s32 hud_scale = 0;
 };
+
+// The HUD sizes the settings panel steps through (0: by the window's height).
+constexpr irr::s32 kHudScales[] = {0, 100, 150, 200, 300};
 
 constexpr irr::s32 kVolumeSteps = 10;

@@ -116,8 +116,9 @@ HudFrame PlayState::composeHud(u32 screenWidth, u32 screenHeight, u32 buttonWidt
         hud.swell.alpha = static_cast<u8>((1.0f - r) * 255.0f);
     }
     hud.showCursor = app && app->config.image_mouse_cursor && app->uiImages.at(UI_MOUSE_CURSOR);
-    hud.cursorX = float(mouse.X - 2);
-    hud.cursorY = float(mouse.Y - 4);
+    const core::position2di pointer = hudMouse();
+    hud.cursorX = float(pointer.X - 2);
+    hud.cursorY = float(pointer.Y - 4);
 
     auto textAt = [](HudText& t, std::string text, float x, float y, u32 flags) {
         t.visible = true;
@@ -246,10 +247,11 @@ bool PlayState::overLaunchButton() const
     Sprite* button = app ? app->uiImages.at(UI_BUTTON) : nullptr;
     if (!button || !buttonSkin || !app->driver)
         return false;
-    const core::dimension2du screen = app->hudSize();
+    const core::dimension2du screen = app->hudLayoutSize();
     const HudFrame hud =
         composeHud(screen.Width, screen.Height, button->getWidth(), button->getHeight());
-    return buttonSkin->hitTest(gui, float(mouse.X), float(mouse.Y),
+    const core::position2di pointer = hudMouse();
+    return buttonSkin->hitTest(gui, float(pointer.X), float(pointer.Y),
                                GuiRect{hud.buttonX, hud.buttonY, 0, 0});
 }
 
@@ -275,28 +277,34 @@ void PlayState::render(IrrlichtDevice* device)
     smgr->drawAll();
     endShadowDepthClamp(smgr);
 
+    // The HUD is laid out in its own pixels, hudScale screen pixels each; the fonts draw from
+    // their finer images when it is drawn larger.
     SpriteRenderer* sprites = app->spriteRenderer;
+    const float scale = app->hudScale();
+    for (BitmapFont* font : {app->textFont, app->numberFont})
+        if (font)
+            font->useScale(scale);
     Sprite* buttonImage = app->uiImages.at(UI_BUTTON);
-    const core::dimension2du screenSize = app->hudSize();
+    const core::dimension2du screenSize = app->hudLayoutSize();
     const DamageReportLayout report = composeReport(screenSize.Width, screenSize.Height,
                                                     buttonImage ? buttonImage->getWidth() : 0,
                                                     buttonImage ? buttonImage->getHeight() : 0);
     if (report.visible)
         driver->draw2DRectangle(video::SColor(150, 0, 0, 0),
-                                core::recti(s32(report.panelX), s32(report.panelY),
-                                            s32(report.panelX + report.panelWidth),
-                                            s32(report.panelY + report.panelHeight)));
+                                core::recti(s32(report.panelX * scale), s32(report.panelY * scale),
+                                            s32((report.panelX + report.panelWidth) * scale),
+                                            s32((report.panelY + report.panelHeight) * scale)));
     if (!sprites) {
         if (def_.beforeEndScene)
             def_.beforeEndScene();
         driver->endScene();
         return;
     }
-    sprites->beginPass();
+    sprites->beginPass(scale);
     Sprite* button = app->uiImages.at(UI_BUTTON);
     const u32 w8 = button ? button->getWidth() : 0;
     const u32 h8 = button ? button->getHeight() : 0;
-    const core::dimension2du screen = app->hudSize();
+    const core::dimension2du screen = screenSize;
 
     // A frame that is saved is a picture of the game, not of what the game says (a screenshot's
     // own notice, say): it leaves the notices out.

@@ -15,7 +15,7 @@ using namespace irr;
 
 namespace {
 constexpr float kMargin = 8, kSmall = 36, kWide = 96, kRow = 48;
-constexpr float kPanelWidth = 520, kPanelHeight = 72 + 5 * kRow;
+constexpr float kPanelWidth = 520, kPanelHeight = 72 + 6 * kRow;
 constexpr float kTrackWidth = 160, kTrackHeight = 20;
 const u8 kWhite[4] = {255, 255, 255, 255};
 const u8 kWarm[4] = {255, 214, 150, 255};
@@ -36,7 +36,7 @@ OverlayLayout layoutOverlays(u32 screenWidth, u32 screenHeight)
     const float x = std::max(0.0f, std::floor((float(screenWidth) - kPanelWidth) * 0.5f));
     const float y = std::max(0.0f, std::floor((float(screenHeight) - kPanelHeight) * 0.5f));
     l.panel = {x, y, kPanelWidth, kPanelHeight};
-    for (int i = 0; i < 5; ++i)
+    for (int i = 0; i < 6; ++i)
         l.rowY[i] = y + 60 + kRow * float(i);
     l.labelX = x + 24;
     l.controlX = x + 200;
@@ -80,17 +80,18 @@ bool PlayOverlays::onMouseDown(PlayState& play)
         return true;
     }
     const core::dimension2du screen =
-        play.app && play.app->driver ? play.app->hudSize() : core::dimension2du();
+        play.app && play.app->driver ? play.app->hudLayoutSize() : core::dimension2du();
     const OverlayLayout l = layoutOverlays(screen.Width, screen.Height);
+    const core::position2di pointer = play.hudMouse();
     if (shown_ == Shown::Settings) {
         // A press beside the panel closes it (and does nothing else); the corner buttons keep
         // their own press.
-        if (!inside(l.panel, play.mouse) && !inside(l.settingsButton, play.mouse) &&
-            !inside(l.helpButton, play.mouse))
+        if (!inside(l.panel, pointer) && !inside(l.settingsButton, pointer) &&
+            !inside(l.helpButton, pointer))
             show(Shown::None);
         return true;
     }
-    return inside(l.settingsButton, play.mouse) || inside(l.helpButton, play.mouse);
+    return inside(l.settingsButton, pointer) || inside(l.helpButton, pointer);
 }
 
 void PlayOverlays::makeSkins(PlayState& play)
@@ -171,8 +172,9 @@ void PlayOverlays::drawSettings(PlayState& play, const OverlayLayout& l)
     label(play, "SETTINGS", l.panel.x + 24, l.panel.y + 28, SF_CENTER_Y, 1.0f, kWarm);
     if (smallButton(play, l.closeButton, "X"))
         show(Shown::None);
-    const char* const names[5] = {"MUSIC", "EFFECTS", "MUTE (M)", "FULL SCREEN", "WINDOW"};
-    for (int i = 0; i < 5; ++i)
+    const char* const names[6] = {"MUSIC",       "EFFECTS", "MUTE (M)",
+                                  "FULL SCREEN", "WINDOW",  "HUD SIZE"};
+    for (int i = 0; i < 6; ++i)
         label(play, names[i], l.labelX, l.rowY[i] + kSmall * 0.5f, SF_CENTER_Y);
 
     for (int row = 0; row < 2; ++row) {
@@ -221,6 +223,25 @@ void PlayOverlays::drawSettings(PlayState& play, const OverlayLayout& l)
     label(play, std::to_string(shown.Width) + " x " + std::to_string(shown.Height),
           l.controlX + kSmall + 8 + kTrackWidth * 0.5f, y + kSmall * 0.5f,
           SF_CENTER_X | SF_CENTER_Y, 0.8f, windowed ? nullptr : kDim);
+
+    // The HUD's size: by the window's height, or a size of the player's.
+    const s32 hud = app->config.hud_scale;
+    const std::string hudText = hud == 0 ? "AUTO" : std::to_string(hud) + "%";
+    if (wideButton(play, {l.controlX, l.rowY[5], kWide, kSmall}, hudText.c_str()))
+        stepHudScale(play);
+}
+
+void PlayOverlays::stepHudScale(PlayState& play)
+{
+    GameApp* app = play.app;
+    if (!app)
+        return;
+    // The next size of the list after the one set (a size of the player's own goes to AUTO).
+    const s32* at = std::find(std::begin(kHudScales), std::end(kHudScales), app->config.hud_scale);
+    const s32 next =
+        at == std::end(kHudScales) || at + 1 == std::end(kHudScales) ? kHudScales[0] : *(at + 1);
+    app->config.hud_scale = next;
+    app->storeSettings({{"hud_scale", std::to_string(next)}});
 }
 
 void PlayOverlays::inactiveButton(PlayState& play, const GuiRect& at, const char* text)

@@ -1,9 +1,9 @@
 #pragma once
 // What the play state draws over the game for the player's comfort: two small buttons in the
 // top-left corner (settings, F2; key help, F1), the settings panel (music and effects volume,
-// mute, full screen, window size) and the key help; and, on the first start, a short hint.
-// While the panel or the help is open the play state is held (PlayState::held): the throw
-// waits, and no click shoves. The help's rows are the key table's (app/KeyTable.h).
+// mute, full screen, window size, the HUD's size) and the key help; and, on the first start, a
+// short hint. While the panel or the help is open the play state is held (PlayState::held): the
+// throw waits, and no click shoves. The help's rows are the key table's (app/KeyTable.h).
 #include "ui/Gui.h"
 
 #include <irrlicht.h>
@@ -21,8 +21,8 @@ inline constexpr float kOverlayCornerBottom = 68.0f;
 struct OverlayLayout {
     GuiRect settingsButton, helpButton; // the corner buttons
     GuiRect panel;                      // the settings panel
-    float rowY[5];                      // its rows: music, effects, mute, full screen, window
-    float labelX, controlX;             // its label column and its controls
+    float rowY[6];          // its rows: music, effects, mute, full screen, window, HUD size
+    float labelX, controlX; // its label column and its controls
     GuiRect closeButton;
     GuiRect windowSmaller, windowLarger; // the window size's arrows
 };
@@ -51,6 +51,7 @@ public:
     void setVolume(PlayState& play, bool music, int step);
     void toggleFullScreen(PlayState& play);
     void stepWindowSize(PlayState& play, int delta);
+    void stepHudScale(PlayState& play); // AUTO, 100 %, 150 % ... and round again
 
     irr::u32 hintUntil = 0; // state time until which the first start's hint shows
     static constexpr irr::u32 kHintMs = 6000;

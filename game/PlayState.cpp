@@ -159,8 +159,15 @@ bool PlayState::onMouseMove(const SEvent::SMouseInput& mouseInput)
 {
     mouse.X = mouseInput.X;
     mouse.Y = mouseInput.Y;
-    gui.mouseMove(mouseInput.X, mouseInput.Y);
+    const core::position2di at = hudMouse();
+    gui.mouseMove(at.X, at.Y);
     return gui.active() >= 0;
+}
+
+core::position2di PlayState::hudMouse() const
+{
+    const float scale = app && app->driver ? app->hudScale() : 1.0f;
+    return {s32(float(mouse.X) / scale), s32(float(mouse.Y) / scale)};
 }
 
 void PlayState::togglePause()

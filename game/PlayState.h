@@ -105,11 +105,13 @@ public:
     irr::scene::IBillboardSceneNode* pickMarker = nullptr;
     RagdollBody* pickedBody = nullptr;  // the part under the pointer at the last step
     irr::core::position2di mouse{0, 0}; // latest mouse-move position, pixels
-    ButtonSkin* buttonSkin = nullptr;   // owned; the launch button's images
-    double damageScore = 0.0;           // total damage x 1000 at the last update
-    double shownScore = 0.0;            // the smoothed score on screen
-    irr::u32 launchTime = 0;            // now at the launch
-    irr::u32 finishTime = 0;            // now at the finish
+    // The pointer in the HUD's pixels (GameApp::hudScale): what the HUD's widgets are hit by.
+    irr::core::position2di hudMouse() const;
+    ButtonSkin* buttonSkin = nullptr; // owned; the launch button's images
+    double damageScore = 0.0;         // total damage x 1000 at the last update
+    double shownScore = 0.0;          // the smoothed score on screen
+    irr::u32 launchTime = 0;          // now at the launch
+    irr::u32 finishTime = 0;          // now at the finish
 
     // --- input ---
     // A mouse press: shoves the part under the pointer (picked afresh), at most once a step.

@@ -20,7 +20,8 @@
 #                              score without touching the records; F12 saves the window as a PNG
 #   and those of scripts/windows/two-games-check.sh (two games sharing the records keep their
 #   focus), scripts/windows/wine-checks.sh (Direct3D 9 against OpenGL, the exe's resources, a
-#   window larger than the screen) and scripts/windows/msi-checks.sh (the installer)
+#   window larger than the screen), scripts/windows/display-checks.sh (full screen, Escape, a
+#   larger HUD) and scripts/windows/msi-checks.sh (the installer)
 # Frames and logs stay in build/windows-test/. Time-outs only guard against a hung game; no test
 # measures how long anything takes. Usage: scripts/test-windows.sh [GAME_FOLDER]
 set -u
@@ -356,6 +357,8 @@ check shared_replay_q_quits_with_0 $shared_rc "exit code $shared_rc"
 . "$root/scripts/windows/two-games-check.sh"
 # Direct3D 9 against OpenGL, the exe's resources, a window larger than the screen.
 . "$root/scripts/windows/wine-checks.sh"
+# Full screen under both drivers, Escape, a HUD drawn larger.
+. "$root/scripts/windows/display-checks.sh"
 # The installer: installs, plays, opens a replay, upgrades and uninstalls clean.
 . "$root/scripts/windows/msi-checks.sh"
 

@@ -143,3 +143,58 @@ bool BitmapFont::buildGlyphs()
     loaded_ = true;
     return true;
 }
+
+void BitmapFont::addFinerImage(int factor, const char* fileName)
+{
+    if (factor > 1 && fileName)
+        finer_.push_back({factor, fileName, nullptr, false});
+}
+
+void BitmapFont::useScale(float scale)
+{
+    active_ = nullptr;
+    activeFactor_ = 1;
+    if (scale <= 1.0f)
+        return;
+    // The smallest factor that reaches the scale; else the largest there is.
+    Finer* pick = nullptr;
+    for (Finer& f : finer_) {
+        if (f.failed)
+            continue;
+        const bool reaches = float(f.factor) >= scale - 0.01f;
+        const bool pickReaches = pick && float(pick->factor) >= scale - 0.01f;
+        if (!pick || (reaches && (!pickReaches || f.factor < pick->factor)) ||
+            (!reaches && !pickReaches && f.factor > pick->factor))
+            pick = &f;
+    }
+    if (!pick)
+        return;
+    if (!pick->font) {
+        pick->font = std::make_unique<BitmapFont>(renderer_, pick->fileName.c_str());
+        if (!pick->font->load() || pick->font->getHeight() == 0) {
+            std::fprintf(stderr, "%s cannot be read: text is drawn from %s\n",
+                         pick->fileName.c_str(), fileName_);
+            pick->font.reset();
+            pick->failed = true;
+            return;
+        }
+    }
+    active_ = pick->font.get();
+    activeFactor_ = pick->factor;
+    active_->setSpacing(spacing_ * activeFactor_);
+}
+
+float BitmapFont::getTextWidth(const char* text, float scale) const
+{
+    return active_ ? active_->getTextWidth(text, scale / float(activeFactor_))
+                   : GlyphFont::getTextWidth(text, scale);
+}
+
+void BitmapFont::drawText(float x, float y, const char* text, u32 flags, float scale,
+                          ColorBytes rgba)
+{
+    if (active_)
+        active_->drawText(x, y, text, flags, scale / float(activeFactor_), rgba);
+    else
+        GlyphFont::drawText(x, y, text, flags, scale, rgba);
+}

@@ -11,6 +11,8 @@
 
 #include <irrlicht.h>
 
+#include <memory>
+#include <string>
 #include <vector>
 
 class SpriteRenderer;
@@ -75,6 +77,11 @@ protected:
 };
 
 // A glyph font cut from one image file, read through the engine's file system.
+//
+// Text drawn larger than the image (a HUD scaled up on a large window) stays crisp when finer
+// images of the same font are added: an image `factor` times this one's size, read at its first
+// use. useScale picks the image for text shown `scale` times its size; widths and heights stay
+// this font's, so a layout does not change with the image it is drawn from.
 class BitmapFont : public GlyphFont {
 public:
     BitmapFont(SpriteRenderer* renderer, const char* fileName);
@@ -82,4 +89,27 @@ public:
     // False when the image cannot be read, is empty, holds no whole cell or more than 256
     // cells, or has a pixel format that cannot be read.
     bool buildGlyphs() override;
+
+    void addFinerImage(int factor, const char* fileName);
+    // The finest image no finer than the scale needs (a factor of at least scale, the smallest
+    // such), or this one; an image that cannot be read is left out for good.
+    void useScale(float scale);
+    int activeFactor() const { return active_ ? activeFactor_ : 1; }
+
+    using GlyphFont::drawText;
+    using GlyphFont::getTextWidth;
+    float getTextWidth(const char* text, float scale) const override;
+    void drawText(float x, float y, const char* text, irr::u32 flags, float scale,
+                  ColorBytes rgba) override;
+
+private:
+    struct Finer {
+        int factor;
+        std::string fileName;
+        std::unique_ptr<BitmapFont> font; // null until used, or when it failed
+        bool failed = false;
+    };
+    std::vector<Finer> finer_;
+    BitmapFont* active_ = nullptr; // the finer font drawn from, or null for this one
+    int activeFactor_ = 1;
 };

@@ -94,14 +94,16 @@ video::IVideoDriver* SpriteRenderer::getDriver() const
     return device_ ? device_->getVideoDriver() : nullptr;
 }
 
-core::matrix4 SpriteRenderer::passProjection(video::E_DRIVER_TYPE type, u32 width, u32 height)
+core::matrix4 SpriteRenderer::passProjection(video::E_DRIVER_TYPE type, u32 width, u32 height,
+                                             float scale)
 {
     const f32 w = f32(width ? width : 1), h = f32(height ? height : 1);
+    const f32 s = scale > 0.0f ? scale : 1.0f;
     core::matrix4 m(core::matrix4::EM4CONST_NOTHING);
     for (u32 i = 0; i < 16; ++i)
         m[i] = 0.0f;
-    m[0] = 2.0f / w;
-    m[5] = -2.0f / h;
+    m[0] = 2.0f * s / w;
+    m[5] = -2.0f * s / h;
     m[10] = 1.0f;
     m[15] = 1.0f;
     switch (type) {
@@ -121,7 +123,7 @@ core::matrix4 SpriteRenderer::passProjection(video::E_DRIVER_TYPE type, u32 widt
     return m;
 }
 
-void SpriteRenderer::beginPass()
+void SpriteRenderer::beginPass(float scale)
 {
     video::IVideoDriver* driver = getDriver();
     if (!driver)
@@ -130,7 +132,7 @@ void SpriteRenderer::beginPass()
     driver->setTransform(video::ETS_WORLD, core::IdentityMatrix);
     driver->setTransform(video::ETS_VIEW, core::IdentityMatrix);
     driver->setTransform(video::ETS_PROJECTION,
-                         passProjection(driver->getDriverType(), size.Width, size.Height));
+                         passProjection(driver->getDriverType(), size.Width, size.Height, scale));
 }
 
 Sprite* SpriteRenderer::loadSprite(const char* fileName, u32 flags)

@@ -20,8 +20,9 @@ class EngineImageLoader;
 class Renderer2D {
 public:
     virtual ~Renderer2D() = default;
-    // Prepares the driver for 2D drawing; call inside the frame, after the 3D scene.
-    virtual void beginPass() = 0;
+    // Prepares the driver for 2D drawing; call inside the frame, after the 3D scene. With a
+    // scale, a pixel of the pass covers scale x scale pixels of the screen (a larger HUD).
+    virtual void beginPass(float scale = 1.0f) = 0;
     virtual void endPass() = 0;
     virtual void setDefaultFlags(irr::u32 flags) = 0;
     // Reads an image file through the engine's file system; none when it cannot be read.
@@ -34,7 +35,7 @@ public:
     explicit SpriteRenderer(irr::IrrlichtDevice* device);
     ~SpriteRenderer() override;
 
-    void beginPass() override;
+    void beginPass(float scale = 1.0f) override;
     void endPass() override {}
     void setDefaultFlags(irr::u32 flags) override { defaultFlags_ = flags; }
     Sprite* loadSprite(const char* fileName, irr::u32 flags) override;
@@ -78,9 +79,10 @@ public:
     const irr::video::SMaterial& getBaseMaterial() const { return baseMaterial_; }
     irr::u32 getDefaultFlags() const { return defaultFlags_; }
 
-    // The projection beginPass sets for a W x H target on the given driver type.
+    // The projection beginPass sets for a W x H target on the given driver type: pass pixels
+    // (screen pixels over scale) to the screen.
     static irr::core::matrix4 passProjection(irr::video::E_DRIVER_TYPE type, irr::u32 width,
-                                             irr::u32 height);
+                                             irr::u32 height, float scale = 1.0f);
 
 private:
     // Adds image to the driver as name under the sprite flags' creation flags, then restores them.

@@ -206,6 +206,21 @@ TEST_F(UserConfigTest, VolumeStepsOutsideTheirRangeKeepTheDefault)
     }
 }
 
+TEST_F(UserConfigTest, TheHudSizeIsAutomaticOrAPercentFrom100To400)
+{
+    const struct {
+        const char* text;
+        int expected;
+    } cases[] = {{"0", 0},  {"100", 100}, {"250", 250}, {"400", 400},
+                 {"99", 0}, {"401", 0},   {"-150", 0},  {"big", 0}};
+    for (const auto& c : cases) {
+        writeText("config.xml",
+                  std::string("<attributes><int name=\"hud_scale\" value=\"") + c.text +
+                      "\" /></attributes>");
+        EXPECT_EQ(readBack("config.xml").hud_scale, c.expected) << c.text;
+    }
+}
+
 TEST(SettingType, NewSettingsAreWrittenWithTheirType)
 {
     EXPECT_STREQ(settingTypeOf("true"), "bool");

@@ -63,13 +63,13 @@ u32 inRect(const std::vector<bool>& mask, const core::rectf& r)
             n += mask[y * kWidth + x] && r.isPointInside(core::vector2df(float(x), float(y)));
     return n;
 }
-HeadlessGameDef hudGameDef()
+HeadlessGameDef hudGameDef(u32 width = kWidth, u32 height = kHeight)
 {
     HeadlessGameDef def;
     def.config.disable_steam_particles = true; // identical 3D scene in every frame
     def.gameDir = TUMBLOR_GAME_DIR;
     def.driver = video::EDT_OPENGL;
-    def.windowSize = core::dimension2du(kWidth, kHeight);
+    def.windowSize = core::dimension2du(width, height);
     return def;
 }
 
@@ -86,6 +86,11 @@ void loadInterface(HeadlessGame& game)
     app.numberFont = new BitmapFont(app.spriteRenderer, "data/fontbignum.png");
     ASSERT_TRUE(app.textFont->load() && app.numberFont->load());
     app.textFont->setSpacing(-1);
+    for (int factor : {2, 3}) {
+        const std::string x = "-" + std::to_string(factor) + "x.png";
+        app.textFont->addFinerImage(factor, ("data/font" + x).c_str());
+        app.numberFont->addFinerImage(factor, ("data/fontbignum" + x).c_str());
+    }
     PlayState& state = *game.state;
     delete state.buttonSkin;
     state.buttonSkin =
@@ -334,4 +339,76 @@ TEST(HudFrame, PausedShowsInTheMiddleAndTheHudKeepsToTheVisiblePart)
         << "the button is drawn there";
     clipped->drop();
     whole->drop();
+}
+
+// The HUD scales with the window's height: at 3840 x 2160 the goal line is as tall, relative to
+// the window, as at 1280 x 720 (three times the pixels), drawn from the fonts' images made three
+// times as large; 1280 x 720 keeps the HUD's own pixels.
+TEST(HudFrame, TheHudScalesWithTheWindowsHeightFromFinerFonts)
+{
+    if (!gameDataPresent())
+        GTEST_SKIP() << "no game data";
+    struct Measured {
+        float scale = 0;
+        int factor = 0;
+        int hintHeight = 0; // rows the goal line's pixels span
+    };
+    auto measure = [](u32 width, u32 height) {
+        Measured m;
+        HeadlessGame game(hudGameDef(width, height));
+        EXPECT_TRUE(game.ok()) << game.error();
+        if (!game.ok())
+            return m;
+        loadInterface(game);
+        PlayState& state = *game.state;
+        game.start();
+        video::IVideoDriver* driver = game.device->getVideoDriver();
+        video::IImage* frame = nullptr;
+        state.setBeforeEndScene([&] { frame = captureBackBuffer(driver); });
+        state.useRecords(std::make_unique<ThrowRecords>("", 0));
+        auto draw = [&](bool goalKnown) {
+            state.records()->hasBest = goalKnown;
+            state.records()->best.score = goalKnown ? 100 : 0;
+            frame = nullptr;
+            state.render(game.device);
+            return frame;
+        };
+        video::IImage* with = draw(false);
+        video::IImage* without = draw(true);
+        m.scale = game.app->hudScale();
+        m.factor = game.app->textFont->activeFactor();
+        if (!with || !without)
+            return m;
+        if (const char* dir = std::getenv("TUMBLOR_TEST_FRAMES"))
+            driver->writeImageToFile(with,
+                                     (std::string(dir) + "/hud_" + std::to_string(width) + "x" +
+                                      std::to_string(height) + ".png")
+                                         .c_str());
+        // The goal line: what differs above the score, in the middle of the screen (BEST shows
+        // beside the score in the other frame).
+        int top = -1, bottom = -1;
+        for (u32 y = 0; y < height * 9 / 10; ++y)
+            for (u32 x = width / 4; x < width * 3 / 4; ++x) {
+                const video::SColor p = with->getPixel(x, y), q = without->getPixel(x, y);
+                if (std::abs(int(p.getRed()) - int(q.getRed())) +
+                        std::abs(int(p.getGreen()) - int(q.getGreen())) >
+                    60) {
+                    top = top < 0 ? int(y) : top;
+                    bottom = int(y);
+                }
+            }
+        m.hintHeight = top < 0 ? 0 : bottom - top + 1;
+        with->drop();
+        without->drop();
+        return m;
+    };
+    const Measured small = measure(1280, 720);
+    const Measured large = measure(3840, 2160);
+    EXPECT_FLOAT_EQ(small.scale, 1.0f);
+    EXPECT_EQ(small.factor, 1) << "1280 x 720 draws from the fonts' own images";
+    EXPECT_FLOAT_EQ(large.scale, 3.0f);
+    EXPECT_EQ(large.factor, 3) << "drawn from the images three times as large";
+    ASSERT_GT(small.hintHeight, 20);
+    EXPECT_GE(float(large.hintHeight) / 2160.0f, 0.97f * float(small.hintHeight) / 720.0f)
+        << small.hintHeight << " rows at 720, " << large.hintHeight << " at 2160";
 }

@@ -242,10 +242,47 @@ TEST_F(PlayOverlaysTest, PanelChangesApplyAndAreStored)
         o.stepWindowSize(*state, -1);
         EXPECT_EQ(app->displayRequest.windowSize, sizes[0]);
     }
+    // The HUD's size steps through AUTO and the fixed sizes, each stored.
+    for (const s32 next : {100, 150, 200, 300, 0}) {
+        o.stepHudScale(*state);
+        EXPECT_EQ(app->config.hud_scale, next);
+        EXPECT_EQ(stored().hud_scale, next);
+    }
     app->displayRequest = {};
     o.toggleFullScreen(*state);
     EXPECT_TRUE(app->displayRequest.pending);
     EXPECT_TRUE(app->displayRequest.fullscreen);
     EXPECT_EQ(app->displayRequest.windowSize, app->windowedSize);
     app->displayRequest = {};
+}
+
+// With the HUD drawn twice its size, a press lands on what is drawn under it: the corner
+// button at twice its place opens the settings; the place it has at its own size does not.
+TEST_F(PlayOverlaysTest, AtTwiceTheSizeAPressFindsTheWidgetDrawnUnderIt)
+{
+    ASSERT_TRUE(loaded);
+    enterAndStart();
+    app->config.hud_scale = 200;
+    const core::dimension2du layout = app->hudLayoutSize();
+    ASSERT_EQ(layout.Width * 2, app->hudSize().Width);
+    const OverlayLayout l = layoutOverlays(layout.Width, layout.Height);
+    const GuiRect& button = l.settingsButton;
+    auto clickAt = [this, layout](int x, int y) {
+        moveTo(x, y);
+        press();
+        for (int frame = 0; frame < 2; ++frame) {
+            state->gui.begin(0, false);
+            overlays().draw(*state, layout.Width, layout.Height);
+            state->gui.end();
+            if (frame == 0)
+                state->onMouseUp(SEvent::SMouseInput{});
+        }
+    };
+    // Right of the button at its own size, inside it at twice the size.
+    clickAt(int(button.x + button.width + 4), int(button.y + button.height / 2));
+    EXPECT_EQ(overlays().shown(), PlayOverlays::Shown::Settings);
+    overlays().show(PlayOverlays::Shown::None);
+    clickAt(int(2 * (button.x + button.width) + 4), int(button.y + button.height / 2));
+    EXPECT_EQ(overlays().shown(), PlayOverlays::Shown::None);
+    app->config.hud_scale = 0;
 }

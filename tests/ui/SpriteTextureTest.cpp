@@ -231,6 +231,15 @@ TEST_F(SpriteTextureTest, PassProjectionMapsPixelsToTheScreen)
     const core::matrix4 gl = SpriteRenderer::passProjection(video::EDT_OPENGL, 800, 600);
     EXPECT_FLOAT_EQ(toClip(gl, 0, 0).X, -1.0f);
     EXPECT_FLOAT_EQ(toClip(gl, 800, 600).Y, -1.0f);
+
+    // At scale 3, a pass 1280 x 720 covers a 3840 x 2160 screen; Direct3D's half pixel stays
+    // half a screen pixel.
+    const core::matrix4 large = SpriteRenderer::passProjection(video::EDT_OPENGL, 3840, 2160, 3.0f);
+    EXPECT_FLOAT_EQ(toClip(large, 1280, 720).X, 1.0f);
+    EXPECT_FLOAT_EQ(toClip(large, 1280, 720).Y, -1.0f);
+    const core::vector3df d3dLarge =
+        toClip(SpriteRenderer::passProjection(video::EDT_DIRECT3D9, 3840, 2160, 3.0f), 640, 360);
+    EXPECT_NEAR(d3dLarge.X, -1.0f / 3840, 1e-6);
 }
 
 } // namespace

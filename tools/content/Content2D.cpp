@@ -72,6 +72,17 @@ bool writeContent2D(const std::string& outDir)
             return false;
         }
     }
+    // The fonts again at two and three times their size, for a HUD drawn larger.
+    for (int factor : kFinerFontFactors)
+        for (const auto& [name, style] :
+             {std::pair{"font", textFontStyle()}, std::pair{"fontbignum", numberFontStyle()}}) {
+            const std::string path = outDir + "/" + name + "-" + std::to_string(factor) + "x.png";
+            const RgbaImage image = makeBitmapFont(finerFontStyle(style, factor));
+            if (image.width == 0 || !writePng(path, image)) {
+                std::fprintf(stderr, "tumblor-content: cannot write %s\n", path.c_str());
+                return false;
+            }
+        }
     for (int size : kIconSizes) {
         const std::string path = outDir + "/icon-" + std::to_string(size) + ".png";
         if (!writePng(path, makeGameIcon(size))) {

@@ -30,6 +30,19 @@ BitmapFontStyle numberFontStyle()
     return s;
 }
 
+BitmapFontStyle finerFontStyle(const BitmapFontStyle& style, int factor)
+{
+    BitmapFontStyle s = style;
+    s.cell *= factor;
+    s.pixelSize *= factor;
+    s.outline *= float(factor);
+    s.shadowOffset *= factor;
+    s.shadowBlur *= factor;
+    if (style.cell > 32)
+        s.glyphs = '9' - kFontFirstChar + 1;
+    return s;
+}
+
 RgbaImage makeBitmapFont(const BitmapFontStyle& style)
 {
     TextFace face;
@@ -54,8 +67,11 @@ RgbaImage makeBitmapFont(const BitmapFontStyle& style)
     }
     const float baseline = static_cast<float>((cell - above - below) / 2 + above);
 
-    RgbaImage out(cell, cell * kFontGlyphCount);
-    for (int i = 1; i < kFontGlyphCount; ++i) { // cell 0 (space) stays empty
+    // The baseline above comes from every glyph, written or not: finer images of the font keep
+    // the same one, scaled.
+    const int glyphs = std::clamp(style.glyphs, 1, kFontGlyphCount);
+    RgbaImage out(cell, cell * glyphs);
+    for (int i = 1; i < glyphs; ++i) { // cell 0 (space) stays empty
         const std::string text(1, static_cast<char>(kFontFirstChar + i));
         Mask glyph(cell, cell);
         face.drawCentred(glyph, text, cell * 0.5f, baseline);

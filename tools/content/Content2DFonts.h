@@ -14,6 +14,7 @@ struct BitmapFontStyle {
     float outline = 2.0f; // dark rim around the glyph, pixels
     int shadowOffset = 1; // shadow displacement right and down, pixels
     int shadowBlur = 1;   // shadow softness, pixels
+    int glyphs = 95;      // cells written (from the space on); a score font needs the digits only
 };
 
 constexpr int kFontFirstChar = 32;
@@ -22,6 +23,11 @@ constexpr int kFontGlyphCount = 95;
 // The text font ("data/font.png", 32 px cells) and the score font ("data/fontbignum.png", 96 px).
 BitmapFontStyle textFontStyle();
 BitmapFontStyle numberFontStyle();
+// The same font `factor` times as large, for a HUD drawn larger ("data/font-2x.png" ...): every
+// measure scaled, the score font's cells up to '9' only (its texture stays within what drivers
+// take).
+BitmapFontStyle finerFontStyle(const BitmapFontStyle& style, int factor);
+constexpr int kFinerFontFactors[] = {2, 3};
 
 // The font image, or an empty image after printing what failed (a missing font file, a glyph
 // wider than its cell).
