@@ -80,10 +80,19 @@ core::dimension2du screenSize(IrrlichtDevice* device)
     // occasionally fails under Xvfb).
     Display* display = nullptr;
     Window window = 0;
-    if (!x11WindowOf(device, display, window))
+    if (x11WindowOf(device, display, window))
+        return {u32(DisplayWidth(display, DefaultScreen(display))),
+                u32(DisplayHeight(display, DefaultScreen(display)))};
+    // The software drivers show no X handles: a connection of the game's own asks.
+    if (!device || device->getVideoDriver()->getDriverType() == video::EDT_NULL)
         return {0, 0};
-    return {u32(DisplayWidth(display, DefaultScreen(display))),
-            u32(DisplayHeight(display, DefaultScreen(display)))};
+    Display* own = XOpenDisplay(nullptr);
+    if (!own)
+        return {0, 0};
+    const core::dimension2du size(u32(DisplayWidth(own, DefaultScreen(own))),
+                                  u32(DisplayHeight(own, DefaultScreen(own))));
+    XCloseDisplay(own);
+    return size;
 #else
     if (!device || device->getVideoDriver()->getDriverType() == video::EDT_NULL)
         return {0, 0};

@@ -60,11 +60,13 @@ void key(unsigned long window, const std::string& keys)
     GameProcess::keys(window, keys);
 }
 
-// The shipped configuration with steam off (a still scene while the game stands still) and
-// the given window size.
-std::string configWith(int width, int height)
+// The shipped configuration with steam off (a still scene while the game stands still), the
+// given window size and driver.
+std::string configWith(int width, int height, const std::string& driver = "OpenGL")
 {
     std::string text = GameProcess::shippedConfig();
+    text = std::regex_replace(text, std::regex("video_driver\" value=\"[A-Za-z0-9_]+"),
+                              "video_driver\" value=\"" + driver);
     text = std::regex_replace(text, std::regex("resolution_width\" value=\"[0-9]+"),
                               "resolution_width\" value=\"" + std::to_string(width));
     text = std::regex_replace(text, std::regex("resolution_height\" value=\"[0-9]+"),
@@ -274,13 +276,17 @@ TEST(Display, AWindowLargerThanTheScreenKeepsItsHudOnTheScreen)
     EXPECT_EQ(game.waitExit(10000), 0) << game.output();
 }
 
-// F11 makes the device anew in full screen (the screen's size) in the middle of a throw, which
-// ends with the same score as the same throw without the switch; Alt+Enter goes back to the
-// window's size.
-TEST(Display, FullScreenAndBackKeepTheThrowInFlight)
+// F11 in the middle of a throw goes to full screen (the screen's size), and the throw ends with
+// the same score as the same throw without the switch; Alt+Enter goes back to the window's
+// size. With OpenGL the window itself covers the screen; with Burning's Video, whose window the
+// game cannot reach, the engine's full screen makes the device anew and the throw is carried.
+class FullScreenSwitch : public ::testing::TestWithParam<const char*> {};
+
+TEST_P(FullScreenSwitch, KeepsTheThrowInFlight)
 {
     GameProcess game;
-    const unsigned long window = startToSauna(game, "full-screen", configWith(800, 600));
+    const unsigned long window = startToSauna(game, std::string("full-screen-") + GetParam(),
+                                              configWith(800, 600, GetParam()));
     ASSERT_NE(window, 0u) << game.output();
     key(window, "space"); // a throw without a shove: the same every time
     ASSERT_TRUE(waitThrows(game, 1, kThrowWaitMs)) << game.output();
@@ -334,6 +340,9 @@ TEST(Display, FullScreenAndBackKeepTheThrowInFlight)
     GameProcess::requestClose(windowed);
     EXPECT_EQ(game.waitExit(10000), 0) << game.output();
 }
+
+INSTANTIATE_TEST_SUITE_P(Drivers, FullScreenSwitch,
+                         ::testing::Values("OpenGL", "UnSupported_Software_BurningsVideo"));
 
 // A screenshot is written on a worker while the game goes on; F11 right after F12 changes the
 // window's size under it. Round after round, with freed memory scribbled over, the game neither

@@ -6,6 +6,7 @@
 
 #include "game/HeadlessGame.h"
 #include "game/Records.h"
+#include "support/RecordFixtures.h"
 
 #include <chrono>
 #include <filesystem>
@@ -17,22 +18,6 @@
 namespace fs = std::filesystem;
 
 namespace {
-std::string goldenNeck()
-{
-    std::ifstream in(std::string(TUMBLOR_SOURCE_DIR) + "/tests/data/replays/neck.replay");
-    std::stringstream text;
-    text << in.rdbuf();
-    return text.str();
-}
-
-std::string replaced(std::string text, const std::string& from, const std::string& to)
-{
-    const std::size_t at = text.find(from);
-    if (at != std::string::npos)
-        text.replace(at, from.size(), to);
-    return text;
-}
-
 fs::path recordsFolder(const std::string& name)
 {
     const fs::path dir = fs::temp_directory_path() /

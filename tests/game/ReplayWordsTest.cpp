@@ -4,31 +4,12 @@
 #include "support/GameFixture.h"
 
 #include "game/PlayerWords.h"
+#include "support/RecordFixtures.h"
 
 #include <filesystem>
 #include <fstream>
-#include <sstream>
 
 namespace fs = std::filesystem;
-
-namespace {
-std::string goldenNeck()
-{
-    std::ifstream in(std::string(TUMBLOR_SOURCE_DIR) + "/tests/data/replays/neck.replay");
-    std::stringstream text;
-    text << in.rdbuf();
-    return text.str();
-}
-
-std::string replaced(std::string text, const std::string& from, const std::string& to)
-{
-    const std::size_t at = text.find(from);
-    EXPECT_NE(at, std::string::npos) << from;
-    if (at != std::string::npos)
-        text.replace(at, from.size(), to);
-    return text;
-}
-} // namespace
 
 using ReplayWordsTest = GameFixture;
 

@@ -1,7 +1,12 @@
 #pragma once
 // A kept throw for the records' tests: one shove, 600 steps and the given score; the checkpoint
 // hashes are made up (step * 7919 + salt), so two throws with other salts differ in their poses.
+// And the golden neck throw's file text, with a way to edit it as a hostile player would.
 #include "throw/Replay.h"
+
+#include <fstream>
+#include <sstream>
+#include <string>
 
 inline Replay throwScoring(double score, uint64_t salt = 0)
 {
@@ -14,4 +19,22 @@ inline Replay throwScoring(double score, uint64_t salt = 0)
     r.score = score;
     r.shownScore = int(score + 0.5);
     return r;
+}
+
+// The text of tests/data/replays/neck.replay (a shove on the neck that scores 4157).
+inline std::string goldenNeck()
+{
+    std::ifstream in(std::string(TUMBLOR_SOURCE_DIR) + "/tests/data/replays/neck.replay");
+    std::stringstream text;
+    text << in.rdbuf();
+    return text.str();
+}
+
+// text with its first `from` replaced by `to` (unchanged when from is not there).
+inline std::string replaced(std::string text, const std::string& from, const std::string& to)
+{
+    const std::size_t at = text.find(from);
+    if (at != std::string::npos)
+        text.replace(at, from.size(), to);
+    return text;
 }
