@@ -18,6 +18,12 @@ display_config() {
       "$game/config.xml"
 }
 
+# no_player_settings: each run here reads its folder's config.xml, not settings an earlier run
+# stored for the player (F11 stores the display), and the checks after these find none either.
+no_player_settings() {
+  find "$WINEPREFIX/drive_c/users" -path '*AppData/Roaming/doded-tumblor/config.xml' -delete 2>/dev/null
+}
+
 # placement WINDOW: "X Y W H" of the window on the screen.
 placement() {
   xwininfo -id "$1" 2>/dev/null | awk '/Absolute upper-left X/ { x = $4 } /Absolute upper-left Y/ { y = $4 }
@@ -38,6 +44,7 @@ wait_placement() {
 
 read -r screen_w screen_h < <(game_screen_size)
 for driver in OpenGL Direct3D9; do
+  no_player_settings
   dir=$(make_folder "full-screen-$driver" none)
   display_config "$driver" 1000 600 > "$dir/config.xml"
   start_game "$dir"
@@ -53,6 +60,8 @@ for driver in OpenGL Direct3D9; do
     back=$(wait_placement "$win" "w >= 996 && w <= 1000 && h == 600")
     echo "$back" | awk '{ exit !($3 >= 996 && $3 <= 1000 && $4 == 600) }' || ok=1
     seen="full screen at '$full', back at '$back' (screen ${screen_w}x$screen_h)"
+    # The driver asked for is the one that draws (the caption names it).
+    caption "$win" | grep -q "$([ $driver = OpenGL ] && echo OpenGL || echo Direct3D)" || ok=1
     game_key "$win" q
   fi
   wait_exit 30
@@ -60,6 +69,7 @@ for driver in OpenGL Direct3D9; do
 done
 
 # Escape closes the keys first; with nothing open it quits.
+no_player_settings
 dir=$(make_folder escape shipped)
 start_game "$dir"
 ok=1
@@ -75,6 +85,7 @@ game_alive && { game_stop; wait_exit 5; }
 check escape_closes_the_help_first $ok "output: $(tail -n 3 "$dir/output.txt")"
 
 # A window 1024 pixels high: the HUD drawn 1024/720 times its size, from the finer fonts.
+no_player_settings
 dir=$(make_folder hud-large none)
 display_config OpenGL 1280 1024 > "$dir/config.xml"
 start_game "$dir"
@@ -84,10 +95,13 @@ if win=$(find_window "^$GAME_CAPTION" 120) && wait_for_sauna "$win" hud-large 60
   sleep 1
   capture "$win" hud-large
   read -r w h < <(game_window_size "$win")
+  [ "$h" -ge 1000 ] || ok=2 # the window has the height asked for (Wine trims a few pixels)
   # The launch button, scaled with the HUD, still takes a press in the bottom-right corner.
   xdotool mousemove --window "$win" $((w - 60)) $((h - 50)) click 1 >/dev/null 2>&1
-  game_wait_throw 1 180 >/dev/null && ! grep -q "cannot be read" "$dir/output.txt" && ok=0
+  [ $ok = 1 ] && game_wait_throw 1 180 >/dev/null && ! grep -q "cannot be read" "$dir/output.txt" &&
+    ok=0
   game_key "$win" q
 fi
 wait_exit 30
 check hud_scales_with_the_window $ok "output: $(tail -n 3 "$dir/output.txt")"
+no_player_settings
