@@ -1,114 +1,18 @@
 // The real binary under Xvfb (a 1280 x 1024 screen): pause holds the countdown, a lost focus
 // pauses and a click resumes; a stored window larger than the screen keeps its HUD on the
-// screen; F11 and Alt+Enter switch to full screen and back with the throw in flight going on;
-// with a window manager, full screen is its own (no frame, no mode change) and the window's size
-// is kept across it and across a restart.
-#include "support/GameProcess.h"
+// screen; F11 and Alt+Enter switch to full screen and back with the throw in flight going on.
+// (With a window manager: WindowManagerTest.cpp.)
+#include "DisplayDriving.h"
 
 #include <gtest/gtest.h>
 
 #include <chrono>
-#include <csignal>
-#include <cstdio>
 #include <filesystem>
 #include <regex>
 #include <string>
-#include <sys/wait.h>
-#include <thread>
-#include <unistd.h>
 
 namespace {
-using Clock = std::chrono::steady_clock;
-const char* kCaption = "Brimlok - Doded Tumblor (prototype game) v";
-
-void sleepMs(int ms)
-{
-    std::this_thread::sleep_for(std::chrono::milliseconds(ms));
-}
-
-std::string shot(const std::string& name)
-{
-    const std::string dir = std::string(TUMBLOR_BINARY_DIR) + "/test-shots";
-    std::filesystem::create_directories(dir);
-    return dir + "/" + name + ".png";
-}
-
-// Captures a window (or the whole screen for "root") into build/test-shots/<name>.png.
-PixelFrame grab(const std::string& window, const std::string& name)
-{
-    PixelFrame frame;
-    for (int attempt = 0; attempt < 3 && frame.empty(); ++attempt) {
-        if (!GameProcess::run("import -window " + window + " " + shot(name) + " 2>/dev/null") ||
-            !frame.load(shot(name)))
-            sleepMs(100);
-    }
-    return frame;
-}
-
-PixelFrame grab(unsigned long window, const std::string& name)
-{
-    return grab(std::to_string(window), name);
-}
-
-void xdo(const std::string& args)
-{
-    GameProcess::xdo(args);
-}
-
-void key(unsigned long window, const std::string& keys)
-{
-    GameProcess::keys(window, keys);
-}
-
-// The shipped configuration with steam off (a still scene while the game stands still), the
-// given window size and driver.
-std::string configWith(int width, int height, const std::string& driver = "OpenGL")
-{
-    std::string text = GameProcess::shippedConfig();
-    text = std::regex_replace(text, std::regex("video_driver\" value=\"[A-Za-z0-9_]+"),
-                              "video_driver\" value=\"" + driver);
-    text = std::regex_replace(text, std::regex("resolution_width\" value=\"[0-9]+"),
-                              "resolution_width\" value=\"" + std::to_string(width));
-    text = std::regex_replace(text, std::regex("resolution_height\" value=\"[0-9]+"),
-                              "resolution_height\" value=\"" + std::to_string(height));
-    // Without shadows the frames come faster on a busy machine; nothing here is about them.
-    text = std::regex_replace(text, std::regex("stencil_buffer\" value=\"true"),
-                              "stencil_buffer\" value=\"false");
-    return std::regex_replace(text, std::regex("disable_steam_particles\" value=\"false"),
-                              "disable_steam_particles\" value=\"true");
-}
-
-// The sauna fills the frame: its corners are not black (the intro's are).
-bool looksLikeSauna(const PixelFrame& f)
-{
-    if (f.empty())
-        return false;
-    int lit = 0;
-    for (auto [x, y] : {std::pair{4, 4}, {f.width - 5, 4}, {4, f.height / 2}})
-        lit += (f.at(x, y) & 0xffffff) != 0;
-    return lit >= 2;
-}
-
-// Starts the game and skips the splash and the intro with Home (which in play only puts the
-// camera home); returns the main window once the sauna shows, 0 on failure.
-unsigned long startToSauna(GameProcess& game, const std::string& name, const std::string& config,
-                           std::vector<std::string> env = {})
-{
-    env.push_back("SDL_AUDIODRIVER=dummy");
-    if (!game.start(GameProcess::makeGameFolder(name, config), "./tumblor", env))
-        return 0;
-    const unsigned long window = game.waitForWindow(kCaption, 40000);
-    if (!window)
-        return 0;
-    const auto end = Clock::now() + std::chrono::seconds(30);
-    while (Clock::now() < end) {
-        key(window, "Home");
-        if (looksLikeSauna(grab(window, name + "-start")))
-            return window;
-        sleepMs(300);
-    }
-    return 0;
-}
+using namespace display_test;
 
 int throwsOver(const GameProcess& game)
 {
@@ -176,13 +80,6 @@ PixelFrame waitStill(unsigned long window, const std::string& name)
 double buttonCornerChange(const PixelFrame& a, const PixelFrame& b)
 {
     return a.difference(b, a.width - 260, a.height - 140, a.width, a.height);
-}
-
-std::string fileText(const std::string& path)
-{
-    ByteBuffer bytes;
-    readWholeFile(path, bytes);
-    return std::string(bytes.begin(), bytes.end());
 }
 
 unsigned long rootWindow()
@@ -384,135 +281,4 @@ TEST(Display, AWindowDestroyedFromOutsideEndsTheGame)
     EXPECT_EQ(game.waitExit(10000), 0) << game.output();
     EXPECT_NE(game.output().find("The game's window is gone; the game ends."), std::string::npos)
         << game.output();
-}
-
-namespace {
-// A command's standard output.
-std::string commandOutput(const std::string& command)
-{
-    std::string text;
-    if (FILE* pipe = popen(command.c_str(), "r")) {
-        char buffer[512];
-        while (std::fgets(buffer, sizeof buffer, pipe))
-            text += buffer;
-        pclose(pipe);
-    }
-    return text;
-}
-
-// A window's place on the screen (its drawing area's top-left corner) and size.
-struct Placement {
-    int x = -1, y = -1, width = 0, height = 0;
-    bool operator==(const Placement& o) const
-    {
-        return x == o.x && y == o.y && width == o.width && height == o.height;
-    }
-};
-
-Placement placementOf(unsigned long window)
-{
-    Placement p;
-    const std::string info =
-        commandOutput("xwininfo -id " + std::to_string(window) + " 2>/dev/null");
-    std::smatch m;
-    if (std::regex_search(info, m, std::regex("Absolute upper-left X: +(-?[0-9]+)")))
-        p.x = std::stoi(m[1]);
-    if (std::regex_search(info, m, std::regex("Absolute upper-left Y: +(-?[0-9]+)")))
-        p.y = std::stoi(m[1]);
-    if (std::regex_search(info, m, std::regex("Width: +([0-9]+)")))
-        p.width = std::stoi(m[1]);
-    if (std::regex_search(info, m, std::regex("Height: +([0-9]+)")))
-        p.height = std::stoi(m[1]);
-    return p;
-}
-
-// Waits until the window has the size (and, when x >= 0, the place); the last placement seen.
-Placement waitPlacement(unsigned long window, int width, int height, int x = -1, int y = -1)
-{
-    Placement p;
-    for (int i = 0; i < 100; ++i) {
-        p = placementOf(window);
-        if (p.width == width && p.height == height && (x < 0 || (p.x == x && p.y == y)))
-            break;
-        sleepMs(100);
-    }
-    return p;
-}
-
-// A window manager in the test's own display (openbox, which offers EWMH full screen), ended
-// with the test.
-class WindowManager {
-public:
-    WindowManager()
-    {
-        pid_ = fork();
-        if (pid_ == 0) {
-            execlp("openbox", "openbox", "--sm-disable", static_cast<char*>(nullptr));
-            _exit(127);
-        }
-        for (int i = 0; i < 100 && !running(); ++i)
-            sleepMs(100);
-    }
-    ~WindowManager()
-    {
-        if (pid_ > 0) {
-            kill(pid_, SIGTERM);
-            waitpid(pid_, nullptr, 0);
-        }
-    }
-    // Whether it has said so on the root window (EWMH's supporting-manager check).
-    bool running() const
-    {
-        return commandOutput("xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null")
-                   .find("window id") != std::string::npos;
-    }
-
-private:
-    pid_t pid_ = -1;
-};
-} // namespace
-
-// Full screen is the window manager's (no frame, the whole screen, no mode change) and gives the
-// window back at its own size; quitting in full screen keeps that size for the next start, which
-// opens in full screen and comes back to it.
-TEST(Display, FullScreenIsTheWindowManagersAndKeepsTheWindowsSize)
-{
-    WindowManager manager;
-    ASSERT_TRUE(manager.running()) << "openbox did not start";
-    GameProcess game;
-    const unsigned long window = startToSauna(game, "wm-full-screen", configWith(1000, 600));
-    ASSERT_NE(window, 0u) << game.output();
-    const Placement windowed = waitPlacement(window, 1000, 600);
-    ASSERT_EQ(windowed.width, 1000);
-    EXPECT_GT(windowed.y, 0) << "a title bar above the window";
-
-    key(window, "F11");
-    const Placement full = waitPlacement(window, 1280, 1024, 0, 0);
-    EXPECT_EQ(full, (Placement{0, 0, 1280, 1024})) << "the whole screen, with no frame";
-    EXPECT_TRUE(looksLikeSauna(grab(window, "wm-full-screen-full")));
-    key(window, "F11");
-    EXPECT_EQ(waitPlacement(window, 1000, 600, windowed.x, windowed.y), windowed)
-        << "back where it was, at its size";
-
-    key(window, "F11");
-    waitPlacement(window, 1280, 1024, 0, 0);
-    key(window, "q");
-    ASSERT_EQ(game.waitExit(10000), 0) << game.output();
-    const std::string stored = fileText(game.folder + "/xdg-config/doded-tumblor/config.xml");
-    EXPECT_NE(stored.find("full_screen\" value=\"true"), std::string::npos) << stored;
-    EXPECT_NE(stored.find("resolution_width\" value=\"1000"), std::string::npos) << stored;
-    EXPECT_NE(stored.find("resolution_height\" value=\"600"), std::string::npos) << stored;
-
-    GameProcess again;
-    ASSERT_TRUE(again.start(game.folder, "./tumblor", {"SDL_AUDIODRIVER=dummy"}));
-    const unsigned long second = again.waitForWindow(kCaption, 40000);
-    ASSERT_NE(second, 0u) << again.output();
-    EXPECT_EQ(waitPlacement(second, 1280, 1024, 0, 0), (Placement{0, 0, 1280, 1024}));
-    key(second, "F11");
-    EXPECT_EQ(waitPlacement(second, 1000, 600).width, 1000);
-    GameProcess::requestClose(second); // the intro may still play: Q is the play state's
-    EXPECT_EQ(again.waitExit(10000), 0) << again.output();
-    EXPECT_EQ(again.output().find("VidMode or RandR extension must be installed"),
-              std::string::npos)
-        << "no mode change asked of the engine";
 }

@@ -286,3 +286,22 @@ TEST_F(PlayOverlaysTest, AtTwiceTheSizeAPressFindsTheWidgetDrawnUnderIt)
     EXPECT_EQ(overlays().shown(), PlayOverlays::Shown::None);
     app->config.hud_scale = 0;
 }
+
+// A display change that cannot be made leaves the window as it was and says so in the player's
+// words; the technical reason goes to standard error only.
+TEST_F(PlayOverlaysTest, ADisplayChangeThatCannotBeMadeSaysSoInThePlayersWords)
+{
+    ASSERT_TRUE(loaded);
+    enterAndStart();
+    app->currentState = state;
+    const StartupConfig before = app->config;
+    testing::internal::CaptureStderr();
+    app->requestDisplay(false, core::dimension2du(20000, 20000));
+    app->applyDisplayRequest();
+    const std::string said = testing::internal::GetCapturedStderr();
+    EXPECT_EQ(state->notice(), "THE WINDOW CANNOT BE 20000 x 20000: IT STAYS AS IT WAS");
+    EXPECT_NE(said.find("display: no driver draws a window of 20000 x 20000"), std::string::npos)
+        << said;
+    EXPECT_EQ(app->config.resolution_width, before.resolution_width);
+    EXPECT_FALSE(app->displayRequest.pending);
+}
