@@ -87,8 +87,8 @@ inline bool looksLikeSauna(const PixelFrame& f)
 
 // Starts the game and skips the splash and the intro with Home (which in play only puts the
 // camera home); returns the main window once the sauna shows, 0 on failure.
-inline unsigned long startToSauna(GameProcess& game, const std::string& name, const std::string& config,
-                           std::vector<std::string> env = {})
+inline unsigned long startToSauna(GameProcess& game, const std::string& name,
+                                  const std::string& config, std::vector<std::string> env = {})
 {
     env.push_back("SDL_AUDIODRIVER=dummy");
     if (!game.start(GameProcess::makeGameFolder(name, config), "./tumblor", env))
@@ -105,7 +105,6 @@ inline unsigned long startToSauna(GameProcess& game, const std::string& name, co
     }
     return 0;
 }
-
 
 inline std::string fileText(const std::string& path)
 {

@@ -142,4 +142,3 @@ TEST(Display, FullScreenIsTheWindowManagersAndKeepsTheWindowsSize)
               std::string::npos)
         << "no mode change asked of the engine";
 }
-
