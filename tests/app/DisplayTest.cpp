@@ -221,7 +221,7 @@ TEST_P(FullScreenSwitch, KeepsTheThrowInFlight)
         carried = fileText(lastReplay);
     }
     EXPECT_EQ(carried, plain) << "the same checkpoints and end pose";
-    EXPECT_TRUE(looksLikeSauna(grab(full, "full-screen-sauna")));
+    EXPECT_TRUE(looksLikeSauna(grab(full, std::string("full-screen-sauna-") + GetParam())));
 
     key(full, "alt+Return");
     unsigned long windowed = 0;
