@@ -62,14 +62,19 @@ u32 GuiContext::updateWidget(s32 id, WidgetSkin* skin, const GuiRect& area)
     return state;
 }
 
-bool GuiContext::button(float x, float y, s32 id, WidgetSkin* skin, float width, float height)
+s32 GuiContext::placeWidget(s32 id, WidgetSkin* skin, float x, float y, float width, float height)
 {
     if (id == -1)
         id = s32(++idCounter_);
-    const GuiRect area{x, y, width, height};
-    const u32 state = updateWidget(id, skin, area);
+    const u32 state = updateWidget(id, skin, GuiRect{x, y, width, height});
     if (skin)
         skin->draw(*this, state, x, y, width, height);
+    return id;
+}
+
+bool GuiContext::button(float x, float y, s32 id, WidgetSkin* skin, float width, float height)
+{
+    id = placeWidget(id, skin, x, y, width, height);
     bool clicked = !mouseDown_ && hot_ == id && active_ == id;
     if (focus_ == id && key_.code == GUI_KEY_ENTER) {
         key_.code = GUI_KEY_NONE;
@@ -81,12 +86,7 @@ bool GuiContext::button(float x, float y, s32 id, WidgetSkin* skin, float width,
 bool GuiContext::slider(float x, float y, s32 id, WidgetSkin* skin, float width, float height,
                         s32& value, s32 steps)
 {
-    if (id == -1)
-        id = s32(++idCounter_);
-    const GuiRect area{x, y, width, height};
-    const u32 state = updateWidget(id, skin, area);
-    if (skin)
-        skin->draw(*this, state, x, y, width, height);
+    id = placeWidget(id, skin, x, y, width, height);
     s32 next = value;
     if (!mouseDown_ && hot_ == id && active_ == id && width > 0)
         next = s32(std::lround((f32(mouseX_) - x) / width * f32(steps)));

@@ -85,6 +85,10 @@ public:
 private:
     // Hot/active/focus bookkeeping of one widget; returns its state for this frame.
     irr::u32 updateWidget(irr::s32 id, WidgetSkin* skin, const GuiRect& area);
+    // What every widget does first: its id (a new one for -1), its state this frame, its skin
+    // drawn in that state. Returns the id.
+    irr::s32 placeWidget(irr::s32 id, WidgetSkin* skin, float x, float y, float width,
+                         float height);
     void buttonChange(bool down);
 
     static constexpr int kMaxPending = 8; // button changes kept for the coming frames
