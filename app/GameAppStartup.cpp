@@ -145,11 +145,8 @@ bool GameApp::loadGame(bool splash, u32& splashTime)
     if (!numberFont->load())
         return false;
     // The same fonts at two and three times the size, read when a larger HUD first needs them.
-    for (const auto& [font, name] :
-         {std::pair{textFont, "data/font"}, std::pair{numberFont, "data/fontbignum"}})
-        for (int factor : {2, 3})
-            font->addFinerImage(
-                factor, (std::string(name) + "-" + std::to_string(factor) + "x.png").c_str());
+    textFont->addFinerImages({2, 3});
+    numberFont->addFinerImages({2, 3});
 
     if (config.image_mouse_cursor)
         ownerDevice->getCursorControl()->setVisible(false);

@@ -150,6 +150,16 @@ void BitmapFont::addFinerImage(int factor, const char* fileName)
         finer_.push_back({factor, fileName, nullptr, false});
 }
 
+void BitmapFont::addFinerImages(std::initializer_list<int> factors)
+{
+    std::string stem = fileName_;
+    const std::size_t dot = stem.rfind('.');
+    const std::string extension = dot == std::string::npos ? "" : stem.substr(dot);
+    stem = stem.substr(0, dot);
+    for (int factor : factors)
+        addFinerImage(factor, (stem + "-" + std::to_string(factor) + "x" + extension).c_str());
+}
+
 void BitmapFont::useScale(float scale)
 {
     active_ = nullptr;

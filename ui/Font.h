@@ -11,6 +11,7 @@
 
 #include <irrlicht.h>
 
+#include <initializer_list>
 #include <memory>
 #include <string>
 #include <vector>
@@ -91,6 +92,9 @@ public:
     bool buildGlyphs() override;
 
     void addFinerImage(int factor, const char* fileName);
+    // Finer images beside this one, named as the content tool names them: "data/font.png" at
+    // factor 2 is "data/font-2x.png".
+    void addFinerImages(std::initializer_list<int> factors);
     // The finest image no finer than the scale needs (a factor of at least scale, the smallest
     // such), or this one; an image that cannot be read is left out for good.
     void useScale(float scale);

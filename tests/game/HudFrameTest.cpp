@@ -86,11 +86,8 @@ void loadInterface(HeadlessGame& game)
     app.numberFont = new BitmapFont(app.spriteRenderer, "data/fontbignum.png");
     ASSERT_TRUE(app.textFont->load() && app.numberFont->load());
     app.textFont->setSpacing(-1);
-    for (int factor : {2, 3}) {
-        const std::string x = "-" + std::to_string(factor) + "x.png";
-        app.textFont->addFinerImage(factor, ("data/font" + x).c_str());
-        app.numberFont->addFinerImage(factor, ("data/fontbignum" + x).c_str());
-    }
+    app.textFont->addFinerImages({2, 3});
+    app.numberFont->addFinerImages({2, 3});
     PlayState& state = *game.state;
     delete state.buttonSkin;
     state.buttonSkin =
