@@ -19,6 +19,24 @@ struct Device {
     ~Device() { device->drop(); }
 };
 
+// A camera of the device's scene with the play camera's orbit animator, placed at position and
+// looking at target.
+struct OrbitRig {
+    scene::ICameraSceneNode* camera;
+    OrbitCameraAnimator* orbit; // owned by the camera
+};
+
+OrbitRig addOrbitCamera(Device& d, const core::vector3df& position, const core::vector3df& target)
+{
+    scene::ICameraSceneNode* camera = d.device->getSceneManager()->addCameraSceneNode(nullptr);
+    auto* orbit = new OrbitCameraAnimator(d.device->getCursorControl(), -300.0f, 10.0f, 15.0f);
+    camera->addAnimator(orbit);
+    orbit->drop();
+    camera->setPosition(position);
+    camera->setTarget(target);
+    return {camera, orbit};
+}
+
 void expectNear(const core::vector3df& a, const core::vector3df& b, float tolerance,
                 const char* what)
 {
@@ -128,12 +146,9 @@ TEST(OrbitCamera, VerticalZoomDragsAndTheWheelZoom)
 {
     Device d;
     scene::ISceneManager* smgr = d.device->getSceneManager();
-    scene::ICameraSceneNode* camera = smgr->addCameraSceneNode(nullptr);
-    auto* orbit = new OrbitCameraAnimator(d.device->getCursorControl(), -300.0f, 10.0f, 15.0f);
-    camera->addAnimator(orbit);
-    orbit->drop();
-    camera->setPosition(core::vector3df(1, 2, 3));
-    camera->setTarget(core::vector3df(0.5f, 1, -1));
+    const OrbitRig rig = addOrbitCamera(d, core::vector3df(1, 2, 3), core::vector3df(0.5f, 1, -1));
+    scene::ICameraSceneNode* camera = rig.camera;
+    OrbitCameraAnimator* orbit = rig.orbit;
     camera->updateAbsolutePosition();
     orbit->alignTo(camera);
     frame(smgr, 16);
@@ -181,12 +196,9 @@ TEST(OrbitCamera, AlignedToAPlacedCameraKeepsItsViewUntilDragged)
     for (const Placement& p : placements) {
         Device d;
         scene::ISceneManager* smgr = d.device->getSceneManager();
-        scene::ICameraSceneNode* camera = smgr->addCameraSceneNode(nullptr);
-        auto* orbit = new OrbitCameraAnimator(d.device->getCursorControl(), -300.0f, 10.0f, 15.0f);
-        camera->addAnimator(orbit);
-        orbit->drop();
-        camera->setPosition(p.position);
-        camera->setTarget(p.target);
+        const OrbitRig rig = addOrbitCamera(d, p.position, p.target);
+        scene::ICameraSceneNode* camera = rig.camera;
+        OrbitCameraAnimator* orbit = rig.orbit;
         camera->setUpVector(core::vector3df(0, 1, 0));
         camera->updateAbsolutePosition();
         camera->render();
@@ -240,13 +252,9 @@ TEST(OrbitCamera, HomePutsTheCameraBackAfterEveryKindOfDrag)
         SCOPED_TRACE(d.name);
         Device device;
         scene::ISceneManager* smgr = device.device->getSceneManager();
-        scene::ICameraSceneNode* camera = smgr->addCameraSceneNode(nullptr);
-        auto* orbit =
-            new OrbitCameraAnimator(device.device->getCursorControl(), -300.0f, 10.0f, 15.0f);
-        camera->addAnimator(orbit);
-        orbit->drop();
-        camera->setPosition(home);
-        camera->setTarget(homeTarget);
+        const OrbitRig rig = addOrbitCamera(device, home, homeTarget);
+        scene::ICameraSceneNode* camera = rig.camera;
+        OrbitCameraAnimator* orbit = rig.orbit;
         orbit->setHome(camera);
         u32 time = 0;
         frame(smgr, time);
