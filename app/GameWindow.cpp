@@ -125,13 +125,12 @@ void makeWindowResizable(IrrlichtDevice* device)
 }
 
 #if defined(_WIN32)
-namespace {
-BOOL CALLBACK setIconOfEngineWindow(HWND window, LPARAM set)
+bool setWindowIcon(IrrlichtDevice* device, SpriteRenderer*)
 {
-    char className[64] = {0};
-    GetClassNameA(window, className, sizeof className);
-    if (std::string(className) != "CIrrDeviceWin32")
-        return TRUE;
+    HWND window = engineWindowOf(device);
+    if (!window)
+        return false;
+    bool set = false;
     struct {
         WPARAM which;
         int width, height;
@@ -143,20 +142,9 @@ BOOL CALLBACK setIconOfEngineWindow(HWND window, LPARAM set)
                        GetSystemMetrics(size.width), GetSystemMetrics(size.height), LR_SHARED);
         if (icon) {
             SendMessageW(window, WM_SETICON, size.which, reinterpret_cast<LPARAM>(icon));
-            *reinterpret_cast<bool*>(set) = true;
+            set = true;
         }
     }
-    return TRUE;
-}
-} // namespace
-
-bool setWindowIcon(IrrlichtDevice* device, SpriteRenderer*)
-{
-    // The engine's window belongs to this thread and has the engine's own class name.
-    bool set = false;
-    if (device)
-        EnumThreadWindows(GetCurrentThreadId(), &setIconOfEngineWindow,
-                          reinterpret_cast<LPARAM>(&set));
     return set;
 }
 
